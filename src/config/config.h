@@ -1,0 +1,13 @@
+#pragma once
+
+// Build-time configuration: fixed when the program is built, never changed at run time.
+struct Config {
+    // The daemon is reached through the Unix-socket transport; no other transport exists.
+    static constexpr bool USE_METHOD_CHANNEL = false;
+    // Screens use their desktop layout.
+    static constexpr bool MOBILE_VIEW = false;
+    // The Shroud Platform mode is offered.
+    static constexpr bool IS_SHROUD_PLATFORM_SUPPORT = true;
+    // First six characters of the source commit, generated at build time; compared with the daemon's.
+    static const char *const CI_COMMIT_SHA;
+};

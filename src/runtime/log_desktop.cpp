@@ -1,0 +1,110 @@
+#include "runtime/log_desktop.h"
+
+#include "runtime/log_file.h"
+
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+QString label(LogLevel level)
+{
+    const auto coloured = [](int colour, const char *text) {
+        return QStringLiteral("\x1b[38;5;%1m%2\x1b[0m").arg(colour).arg(QLatin1String(text));
+    };
+    switch (level) {
+    case LogLevel::trace:
+        return coloured(244, "[T]");
+    case LogLevel::debug:
+        return QStringLiteral("[D]");
+    case LogLevel::info:
+        return coloured(12, "[I]");
+    case LogLevel::warning:
+        return coloured(208, "[W]");
+    case LogLevel::error:
+        return coloured(196, "[E]");
+    case LogLevel::fatal:
+        return coloured(199, "[FATAL]");
+    case LogLevel::all:
+    case LogLevel::nothing:
+    case LogLevel::off:
+        break;
+    }
+    throw std::invalid_argument("Log events cannot use the level all, nothing or off");
+}
+
+QString compactJson(const QVariant &value)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+LogMessage::LogMessage(const nlohmann::ordered_json &value)
+    : m_text(QString::fromStdString(value.is_string() ? value.get<std::string>()
+                                                      : value.dump(-1, ' ', false,
+                                                                   nlohmann::ordered_json::error_handler_t::replace)))
+{
+}
+
+LogMessage::LogMessage(const QVariantMap &map) : m_text(compactJson(map)) {}
+
+LogMessage::LogMessage(const QVariantList &list) : m_text(compactJson(list)) {}
+
+QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error)
+{
+    QString line = label(level) + QStringLiteral("  ") + message;
+    if (error)
+        line += QStringLiteral("  ERROR: ") + *error;
+    return line;
+}
+
+Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLogFile> file)
+    : m_console(console), m_fallback(fallback), m_file(std::move(file))
+{
+}
+
+Logger::~Logger() = default;
+
+void Logger::debug(const LogMessage &message, const std::optional<LogError> &error)
+{
+    log(LogLevel::debug, message, error);
+}
+
+void Logger::info(const LogMessage &message, const std::optional<LogError> &error)
+{
+    log(LogLevel::info, message, error);
+}
+
+void Logger::error(const LogMessage &message, const std::optional<LogError> &error)
+{
+    log(LogLevel::error, message, error);
+}
+
+void Logger::log(LogLevel level, const LogMessage &message, const std::optional<LogError> &error)
+{
+    const QString line = formatLogLine(level, message.text(), error ? std::optional(error->text()) : std::nullopt);
+    if (!MyFilter::shouldLog(level))
+        return;
+
+    const QByteArray bytes = line.toUtf8() + '\n';
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), m_console) == std::size_t(bytes.size())
+                         && std::fflush(m_console) == 0;
+    if (!written) {
+        std::clearerr(m_console);
+        std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(errno ? errno : EIO));
+        std::fflush(m_fallback);
+    }
+    if (m_file)
+        m_file->append(bytes);
+}
+
+Logger &logger()
+{
+    static Logger instance(stdout, stdout, std::make_unique<DatedLogFile>());
+    return instance;
+}

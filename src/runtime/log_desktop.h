@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <nlohmann/json.hpp>
+
+#include <concepts>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+class DatedLogFile;
+
+// Weights order the levels; all, nothing and off exist only for filters and never label an event.
+enum class LogLevel : int {
+    all = 0,
+    trace = 1000,
+    debug = 2000,
+    info = 3000,
+    warning = 4000,
+    error = 5000,
+    fatal = 6000,
+    nothing = 9999,
+    off = 10000,
+};
+
+// The text of a log message. Maps and lists become compact JSON, a callable is called first and its
+// result used, anything else is written by its ordinary text form.
+class LogMessage {
+public:
+    LogMessage(const char *text) : m_text(QString::fromUtf8(text)) {}
+    LogMessage(const QString &text) : m_text(text) {}
+    LogMessage(const std::string &text) : m_text(QString::fromStdString(text)) {}
+    LogMessage(const nlohmann::ordered_json &value);
+    LogMessage(const QVariantMap &map);
+    LogMessage(const QVariantList &list);
+    LogMessage(bool value) : m_text(value ? QStringLiteral("true") : QStringLiteral("false")) {}
+    template <typename T>
+        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+    LogMessage(T value) : m_text(QString::number(value)) {}
+    template <std::invocable F>
+    LogMessage(F &&produce) : LogMessage(std::forward<F>(produce)()) {}
+
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The optional error value of an event, kept as its text form.
+class LogError {
+public:
+    LogError(const std::exception &error) : m_text(QString::fromUtf8(error.what())) {}
+    LogError(const QString &text) : m_text(text) {}
+    LogError(const char *text) : m_text(QString::fromUtf8(text)) {}
+
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The single line printed for one event: label, two blanks, message, and the error when present.
+QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error = {});
+
+// Lets every event through whatever its level: debug and trace lines are printed in every build.
+struct MyFilter {
+    static bool shouldLog(LogLevel) { return true; }
+};
+
+// The application logger: one line per event on standard output, copied into today's log file.
+// Output failures never reach the caller.
+class Logger {
+public:
+    // `console` receives the lines; `fallback` reports a failure to write them.
+    Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLogFile> file);
+    ~Logger();
+    Logger(const Logger &) = delete;
+    Logger &operator=(const Logger &) = delete;
+
+    void debug(const LogMessage &message, const std::optional<LogError> &error = {});
+    void info(const LogMessage &message, const std::optional<LogError> &error = {});
+    void error(const LogMessage &message, const std::optional<LogError> &error = {});
+    // Throws std::invalid_argument for the filter-only levels all, nothing and off.
+    void log(LogLevel level, const LogMessage &message, const std::optional<LogError> &error = {});
+
+private:
+    std::FILE *m_console;
+    std::FILE *m_fallback;
+    std::unique_ptr<DatedLogFile> m_file;
+};
+
+// The process-wide application logger, created on first use.
+Logger &logger();

@@ -1,0 +1,44 @@
+#include "runtime/log_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+QString applicationSupportDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString logFileName(const QString &applicationName, QDate day)
+{
+    return applicationName + QLatin1Char('_') + day.toString(QStringLiteral("dd_MM_yyyy")) + QStringLiteral(".log");
+}
+
+DatedLogFile::DatedLogFile(QString directory, QString applicationName)
+    : m_directory(std::move(directory)), m_applicationName(std::move(applicationName))
+{
+}
+
+void DatedLogFile::append(const QByteArray &line)
+{
+    const QDate today = QDate::currentDate();
+    if (today != m_day && !openFor(today))
+        return;
+    m_file.write(line);
+}
+
+bool DatedLogFile::openFor(QDate day)
+{
+    m_file.close();
+    if (m_directory.isEmpty())
+        m_directory = applicationSupportDirectory();
+    if (m_applicationName.isEmpty())
+        m_applicationName = QCoreApplication::applicationName();
+    if (m_directory.isEmpty() || m_applicationName.isEmpty() || !QDir().mkpath(m_directory))
+        return false;
+    m_file.setFileName(QDir(m_directory).filePath(logFileName(m_applicationName, day)));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    m_day = day;
+    return true;
+}

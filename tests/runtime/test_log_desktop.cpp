@@ -1,0 +1,125 @@
+#include "runtime/log_desktop.h"
+#include "runtime/log_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+const QString esc = QStringLiteral("\x1b");
+
+QString readAll(std::FILE *file)
+{
+    std::fflush(file);
+    std::rewind(file);
+    QByteArray bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, qsizetype(n));
+    return QString::fromUtf8(bytes);
+}
+
+struct LineCase {
+    const char *name;
+    LogLevel level;
+    QString expected;
+};
+
+class LogLineFormat : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LogLineFormat, LabelsEachLevelWithItsColour)
+{
+    EXPECT_EQ(formatLogLine(GetParam().level, QStringLiteral("updated service list")), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LogLineFormat,
+    testing::Values(LineCase{"trace", LogLevel::trace, esc + "[38;5;244m[T]" + esc + "[0m  updated service list"},
+                    LineCase{"debug", LogLevel::debug, "[D]  updated service list"},
+                    LineCase{"info", LogLevel::info, esc + "[38;5;12m[I]" + esc + "[0m  updated service list"},
+                    LineCase{"warning", LogLevel::warning, esc + "[38;5;208m[W]" + esc + "[0m  updated service list"},
+                    LineCase{"error", LogLevel::error, esc + "[38;5;196m[E]" + esc + "[0m  updated service list"},
+                    LineCase{"fatal", LogLevel::fatal, esc + "[38;5;199m[FATAL]" + esc + "[0m  updated service list"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(LogLine, AppendsTheErrorAfterTwoBlanks)
+{
+    EXPECT_EQ(formatLogLine(LogLevel::debug, QStringLiteral("boot failed"), QStringLiteral("socket missing")),
+              QStringLiteral("[D]  boot failed  ERROR: socket missing"));
+}
+
+TEST(LogMessage, WritesEachKindOfValueByItsTextForm)
+{
+    EXPECT_EQ(LogMessage(QVariantMap{{"a", 1}}).text(), QStringLiteral(R"({"a":1})"));
+    EXPECT_EQ(LogMessage(QVariantList{1, "x"}).text(), QStringLiteral(R"([1,"x"])"));
+    EXPECT_EQ(LogMessage(nlohmann::ordered_json{{"z", 1}, {"a", {true, nullptr}}}).text(),
+              QStringLiteral(R"({"z":1,"a":[true,null]})"));
+    EXPECT_EQ(LogMessage(nlohmann::ordered_json("plain")).text(), QStringLiteral("plain"));
+    EXPECT_EQ(LogMessage(42).text(), QStringLiteral("42"));
+    EXPECT_EQ(LogMessage(false).text(), QStringLiteral("false"));
+    EXPECT_EQ(LogMessage([] { return QStringLiteral("made late"); }).text(), QStringLiteral("made late"));
+}
+
+class LoggerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        console = std::tmpfile();
+        fallback = std::tmpfile();
+    }
+    void TearDown() override
+    {
+        std::fclose(console);
+        std::fclose(fallback);
+    }
+
+    QTemporaryDir dir;
+    std::FILE *console = nullptr;
+    std::FILE *fallback = nullptr;
+};
+
+TEST_F(LoggerTest, WritesOneLinePerEventToConsoleAndTodaysFile)
+{
+    Logger log(console, fallback, std::make_unique<DatedLogFile>(dir.path(), QStringLiteral("gui")));
+    log.debug("first");
+    log.error("second", LogError(std::runtime_error("boom")));
+
+    const QString expected = QStringLiteral("[D]  first\n") + esc + "[38;5;196m[E]" + esc + "[0m  second  ERROR: boom\n";
+    EXPECT_EQ(readAll(console), expected);
+
+    QFile file(QDir(dir.path()).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected);
+}
+
+TEST_F(LoggerTest, RejectsFilterOnlyLevels)
+{
+    Logger log(console, fallback, nullptr);
+    for (LogLevel level : {LogLevel::all, LogLevel::nothing, LogLevel::off})
+        EXPECT_THROW(log.log(level, "never"), std::invalid_argument);
+    EXPECT_EQ(readAll(console), QString());
+}
+
+TEST_F(LoggerTest, ReportsAnOutputFailureInsteadOfThrowing)
+{
+    std::FILE *full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    Logger log(full, fallback, nullptr);
+    EXPECT_NO_THROW(log.info("lost"));
+    std::fclose(full);
+    EXPECT_TRUE(readAll(fallback).startsWith(QStringLiteral("Logger failed to write a line: ")));
+}
+
+TEST(LogFileName, UsesTwoDigitDayAndMonth)
+{
+    EXPECT_EQ(logFileName(QStringLiteral("gui"), QDate(2024, 3, 5)), QStringLiteral("gui_05_03_2024.log"));
+}
+
+} // namespace
