@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/components/nav_item.h"
+
+#include <QAbstractButton>
+
+// One entry of the side bar: tinted icon, label, selection bar and badge.
+class NavItemButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    NavItemButton(const NavItem &item, bool selected, QWidget *parent = nullptr);
+
+    bool isSelected() const { return m_selected; }
+    bool hasBadge() const { return m_item.badge; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    NavItem m_item;
+    bool m_selected;
+};

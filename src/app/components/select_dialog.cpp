@@ -1,0 +1,73 @@
+#include "app/components/select_dialog.h"
+
+#include "app/components/hover_container.h"
+#include "app/components/spacing.h"
+#include "app/components/vt_fonts.h"
+#include "app/components/vt_modal.h"
+#include "app/components/vt_theme.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int bodyWidth = 316;
+constexpr int bodyHeight = 381;
+constexpr int bodyMargin = 10;
+constexpr int rowPadding = 10;
+constexpr int frameSize = 500;
+} // namespace
+
+VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int count, SelectRowBuilder rowBuilder,
+                              int selectedIndex, const QString &title)
+{
+    auto *body = new QWidget;
+    body->setFixedSize(bodyWidth + 2 * bodyMargin, bodyHeight);
+    auto *scroll = new QScrollArea(body);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *rows = new QWidget(scroll);
+    rows->setStyleSheet(QStringLiteral("background: white;"));
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    scroll->setWidget(rows);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(bodyMargin, 0, bodyMargin, 0);
+    bodyLayout->addWidget(scroll);
+
+    auto *modal = new VTModal(title, body, context);
+    modal->setMaximumCardSize({frameSize, frameSize});
+    QPointer<VTModal> guard(modal);
+    for (int index = 0; index < count; ++index) {
+        auto *row = new HoverContainer(rowBuilder(index, index == selectedIndex), rows);
+        QObject::connect(row, &HoverContainer::clicked, modal, [guard, onSelected, index] {
+            onSelected(index);
+            // The handler may already have closed every dialog.
+            if (guard)
+                guard->accept();
+        });
+        column->addWidget(row);
+    }
+    column->addWidget(new Spacing(0, 20, rows));
+    column->addStretch();
+    modal->show();
+    return modal;
+}
+
+VTModal *showSelectDialog(QWidget *context, SelectionHandler onSelected, const QStringList &items,
+                          const QString &title, int selectedIndex)
+{
+    const auto buildRow = [](const QString &text, bool selected) -> QWidget * {
+        auto *label = new QLabel(text);
+        label->setFont(VTFonts::text(Theme::bodySize, QFont::DemiBold));
+        const QRgb colour = selected ? Theme::accentBlue : Theme::darkBlue;
+        label->setStyleSheet(QStringLiteral("color: #%1; background: transparent;").arg(colour, 6, 16, QLatin1Char('0')));
+        label->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
+        label->setAccessibleName(text);
+        return label;
+    };
+    return showSelectDialogGeneric(context, std::move(onSelected), items, buildRow, selectedIndex, title);
+}

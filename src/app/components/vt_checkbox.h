@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A check box that shows its own value at once on a click and then reports it. A value given
+// later by the screen always wins over what the user clicked.
+class VTCheckbox : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit VTCheckbox(bool value, QWidget *parent = nullptr);
+
+    void setValue(bool value);
+    bool value() const { return isChecked(); }
+
+    QSize sizeHint() const override;
+
+signals:
+    void valueChanged(bool value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

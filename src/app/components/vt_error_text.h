@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLabel>
+
+// A form's error in red; with no text it takes no space at all.
+class VTErrorText : public QLabel {
+    Q_OBJECT
+public:
+    explicit VTErrorText(const QString &text = {}, QWidget *parent = nullptr);
+
+    void setErrorText(const QString &text);
+};

@@ -1,0 +1,137 @@
+#include "app/components/vt_input.h"
+
+#include "app/components/vt_fonts.h"
+#include "app/components/vt_icon.h"
+#include "app/components/vt_theme.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+// Room above the outline for the floating label.
+constexpr int labelRoom = 8;
+constexpr int eyeSize = 24;
+} // namespace
+
+VTInput::VTInput(VTInputType type, const QString &label, QWidget *parent)
+    : QWidget(parent)
+    , m_type(type)
+    , m_label(QStringLiteral("  %1 ").arg(label))
+    , m_hidden(type == VTInputType::password)
+    , m_field(new QLineEdit(this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(Theme::inputHeight + labelRoom);
+    setAccessibleName(label);
+
+    m_field->setFrame(false);
+    m_field->setAccessibleName(label);
+    m_field->setFont(VTFonts::text(Theme::inputTextSize));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #%1; "
+                                          "lineedit-password-character: 8226; }")
+                               .arg(Theme::darkBlue, 6, 16, QLatin1Char('0')));
+    m_field->installEventFilter(this);
+    m_field->setInputMethodHints(type == VTInputType::number ? Qt::ImhPreferNumbers : Qt::ImhNone);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(Theme::inputPadding + Theme::inputLeadIn, labelRoom + Theme::inputPadding,
+                            Theme::inputPadding, Theme::inputPadding);
+    row->addWidget(m_field);
+    if (type == VTInputType::password) {
+        m_eye = new VTIcon(MaterialIcon::visibilityOff, eyeSize, QColor(Theme::eyeHidden), this);
+        m_eye->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        m_eye->setCursor(Qt::PointingHandCursor);
+        m_eye->setAccessibleName(QStringLiteral("show password"));
+        m_eye->installEventFilter(this);
+        row->addWidget(m_eye);
+    }
+    applyHidden();
+
+    connect(m_field, &QLineEdit::textEdited, this, &VTInput::textEdited);
+    connect(m_field, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
+    connect(m_field, &QLineEdit::returnPressed, this, &VTInput::submitted);
+}
+
+QString VTInput::text() const
+{
+    return m_field->text();
+}
+
+void VTInput::setText(const QString &text)
+{
+    m_field->setText(text);
+}
+
+void VTInput::setInputFilter(const QValidator *filter)
+{
+    m_field->setValidator(filter);
+}
+
+void VTInput::toggleTextHidden()
+{
+    m_hidden = !m_hidden;
+    applyHidden();
+}
+
+void VTInput::applyHidden()
+{
+    m_field->setEchoMode(m_hidden ? QLineEdit::Password : QLineEdit::Normal);
+    if (m_hidden)
+        m_field->setInputMethodHints(m_field->inputMethodHints() | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    if (m_eye) {
+        m_eye->setIcon(m_hidden ? MaterialIcon::visibilityOff : MaterialIcon::visibility);
+        m_eye->setColour(QColor(m_hidden ? Theme::eyeHidden : Theme::eyeShown));
+    }
+}
+
+bool VTInput::labelFloats() const
+{
+    return m_field->hasFocus() || !m_field->text().isEmpty();
+}
+
+QFont VTInput::labelFont() const
+{
+    const bool small = m_type == VTInputType::number || m_type == VTInputType::multiRoute || labelFloats();
+    const bool semiBold = m_type == VTInputType::number || m_type == VTInputType::multiRoute;
+    return VTFonts::text(small ? Theme::inputLabelSize - (labelFloats() ? 1 : 0) : Theme::inputTextSize,
+                         semiBold ? QFont::DemiBold : QFont::Normal);
+}
+
+bool VTInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    if (watched == m_eye && event->type() == QEvent::MouseButtonRelease) {
+        toggleTextHidden();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VTInput::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF outline = QRectF(rect()).adjusted(0.5, labelRoom + 0.5, -0.5, -0.5);
+    painter.setPen(QPen(QColor(Theme::darkBlue), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(outline, Theme::inputRadius, Theme::inputRadius);
+
+    const QFont font = labelFont();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    if (labelFloats()) {
+        const QRectF labelBox(Theme::inputLeadIn, labelRoom - metrics.height() / 2.0,
+                              metrics.horizontalAdvance(m_label), metrics.height());
+        painter.fillRect(labelBox, Qt::white);
+        painter.setPen(QColor(Theme::darkBlue));
+        painter.drawText(labelBox, Qt::AlignCenter, m_label);
+    } else {
+        painter.setPen(Theme::withAlpha(Theme::darkBlue, 0.75));
+        const QRectF inside = outline.adjusted(Theme::inputPadding, 0, 0, 0);
+        painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    }
+}

@@ -1,0 +1,100 @@
+#include "app/components/vt_modal.h"
+
+#include "app/components/vt_fonts.h"
+#include "app/components/vt_theme.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The card itself: white with rounded corners.
+class ModalCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(rect(), Theme::modalRadius, Theme::modalRadius);
+    }
+};
+
+} // namespace
+
+VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
+    : QDialog(context->window())
+    , m_title(title)
+    , m_card(new ModalCard(this))
+{
+    // A child of the window rather than a window of its own, so it dims exactly the window it
+    // belongs to and needs no compositor for its rounded corners.
+    setWindowFlags(Qt::Widget);
+    setModal(true);
+    setAccessibleName(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *cardLayout = new QVBoxLayout(m_card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+    auto *heading = new QLabel(title, m_card);
+    heading->setFont(VTFonts::text(Theme::modalTitleSize, QFont::Bold));
+    heading->setStyleSheet(QStringLiteral("color: #%1;").arg(Theme::darkBlue, 6, 16, QLatin1Char('0')));
+    heading->setContentsMargins(Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin,
+                                Theme::modalTitleMargin);
+    heading->setVisible(!title.isEmpty());
+    cardLayout->addWidget(heading);
+    cardLayout->addWidget(content);
+
+    auto *centre = new QVBoxLayout(this);
+    centre->addWidget(m_card, 0, Qt::AlignCenter);
+
+    parentWidget()->installEventFilter(this);
+    coverWindow();
+    raise();
+}
+
+void VTModal::setMaximumCardSize(QSize size)
+{
+    m_card->setMaximumSize(size);
+}
+
+void VTModal::closeAll(QWidget *context)
+{
+    const QList<VTModal *> open = context->window()->findChildren<VTModal *>(Qt::FindDirectChildrenOnly);
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (QPointer<VTModal> modal = *it; modal && modal->isVisible())
+            modal->reject();
+    }
+}
+
+void VTModal::coverWindow()
+{
+    setGeometry(parentWidget()->rect());
+}
+
+bool VTModal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        coverWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+void VTModal::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::withAlpha(0x000000, Theme::barrierOpacity));
+}
+
+void VTModal::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        reject();
+}

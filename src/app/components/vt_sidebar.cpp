@@ -1,0 +1,57 @@
+#include "app/components/vt_sidebar.h"
+
+#include "app/components/nav_item_button.h"
+#include "app/components/vt_theme.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int shadowWidth = 6;
+}
+
+VTSidebar::VTSidebar(QWidget *parent)
+    : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("sidebar"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *listHolder = new QWidget(scroll);
+    m_list = new QVBoxLayout(listHolder);
+    m_list->setContentsMargins(0, Theme::sidebarTopGap, 0, 0);
+    m_list->setSpacing(0);
+    scroll->setWidget(listHolder);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, shadowWidth, 0);
+    layout->addWidget(scroll);
+}
+
+void VTSidebar::setItems(const QList<NavItem> &items, const NavItem &selected)
+{
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const NavItem &item : items) {
+        auto *button = new NavItemButton(item, item.label == selected.label, this);
+        connect(button, &NavItemButton::clicked, this, [this, item] { emit tapped(item); });
+        m_list->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    m_list->addStretch();
+}
+
+void VTSidebar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int edge = width() - shadowWidth;
+    painter.fillRect(QRect(0, 0, edge, height()), QColor(Theme::sidebarBackground));
+    QLinearGradient shadow(edge, 0, width(), 0);
+    shadow.setColorAt(0, Theme::withAlpha(0x000000, 0.08));
+    shadow.setColorAt(1, Theme::withAlpha(0x000000, 0));
+    painter.fillRect(QRect(edge, 0, shadowWidth, height()), shadow);
+}

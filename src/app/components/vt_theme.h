@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QColor>
+#include <QRgb>
+
+// Every colour and size of the application's look. Widgets read these instead of writing numbers.
+namespace Theme {
+
+// Colours
+inline constexpr QRgb darkBlue = 0x142255;
+inline constexpr QRgb gradientStart = 0x13BEE5;
+inline constexpr QRgb gradientEnd = 0x287CC7;
+inline constexpr QRgb accentBlue = 0x297DC8;
+inline constexpr QRgb eyeShown = 0x287CC7;
+inline constexpr QRgb grey = 0x828AA5;
+inline constexpr QRgb eyeHidden = 0x9E9E9E;
+inline constexpr QRgb activeDot = 0x13BEE5;
+inline constexpr QRgb inactiveDot = 0xD9D9D9;
+inline constexpr QRgb sidebarBackground = 0xF3F4F6;
+inline constexpr QRgb panelBorder = 0xE3E4EB;
+inline constexpr QRgb footerText = 0xCECDCD;
+inline constexpr QRgb errorRed = 0xF44336;
+inline constexpr QRgb topbarStart = 0x1A2A63;
+inline constexpr QRgb topbarEnd = 0x10102A;
+inline constexpr QRgb menuBorder = 0x374164;
+inline constexpr QRgb messageBarBackground = 0x323232;
+inline constexpr QRgb messageBarAction = 0x13BEE5;
+
+inline QColor withAlpha(QRgb rgb, qreal opacity)
+{
+    QColor colour(rgb);
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
+// Opacities
+inline constexpr qreal cardBorderOpacity = 0.12;
+inline constexpr qreal tableLineOpacity = 0.26;
+inline constexpr qreal tableHeaderOpacity = 0.05;
+inline constexpr qreal hoverOpacity = 0.07;
+inline constexpr qreal barrierOpacity = 0.54;
+inline constexpr qreal menuBorderOpacity = 0.25;
+
+// Text sizes (pixels)
+inline constexpr int buttonTextSize = 18;
+inline constexpr int selectTextSize = 13;
+inline constexpr int linkTextSize = 14;
+inline constexpr int inputTextSize = 15;
+inline constexpr int inputLabelSize = 13;
+inline constexpr int errorTextSize = 15;
+inline constexpr int modalTitleSize = 20;
+inline constexpr int bodySmallSize = 12;
+inline constexpr int bodySize = 14;
+inline constexpr int navLabelSize = 10;
+inline constexpr int footerSize = 15;
+
+// Shapes and sizes (pixels)
+inline constexpr int selectRadius = 10;
+inline constexpr int selectBorder = 2;
+inline constexpr int inputRadius = 5;
+inline constexpr int inputPadding = 8;
+inline constexpr int inputLeadIn = 10;
+inline constexpr int inputHeight = 48;
+inline constexpr int checkboxSize = 18;
+inline constexpr int cardRadius = 12;
+inline constexpr int cardBorder = 2;
+inline constexpr int modalRadius = 12;
+inline constexpr int modalTitleMargin = 16;
+inline constexpr int tableRadius = 12;
+inline constexpr int tableCellPadding = 8;
+inline constexpr qreal tableLine = 0.5;
+inline constexpr int buttonIconGap = 5;
+inline constexpr int secondaryPaddingH = 8;
+inline constexpr int secondaryPaddingV = 4;
+inline constexpr int defaultIconSize = 25;
+inline constexpr int sidebarWidth = 77;
+inline constexpr int sidebarTopGap = 20;
+inline constexpr int navItemWidth = 62;
+inline constexpr int navItemHeight = 65;
+inline constexpr int navIconSize = 30;
+inline constexpr int navIconGap = 2;
+inline constexpr int navBarWidth = 2;
+inline constexpr int navBarHeight = 42;
+inline constexpr int navBadgeSize = 10;
+inline constexpr int leftPanelWidth = 380;
+inline constexpr int leftPanelBorder = 2;
+inline constexpr int footerBottom = 35;
+inline constexpr int messageBarMargin = 12;
+inline constexpr int messageBarRadius = 4;
+
+// Timing (milliseconds)
+inline constexpr int loadingTurnMs = 2000;
+inline constexpr int hoverFadeMs = 50;
+inline constexpr int messageBarMs = 4000;
+
+} // namespace Theme
