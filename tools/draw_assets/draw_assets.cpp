@@ -109,7 +109,7 @@ QImage background()
     painter.setPen(QPen(QColor(40, 124, 199, 40), 1.5));
     QList<QPointF> nodes;
     for (int i = 0; i < 46; ++i)
-        nodes.append(QPointF(random.bounded(width), 140 + random.bounded(360)));
+        nodes.append(QPointF(random.bounded(width), 200 + random.bounded(320)));
     for (int i = 0; i < nodes.size(); ++i) {
         for (int j = i + 1; j < nodes.size(); ++j) {
             if (QLineF(nodes[i], nodes[j]).length() < 190)
@@ -126,10 +126,10 @@ QImage background()
         QColor top, bottom;
     };
     const Wave waves[] = {
-        {300, 42, 900, 0.4, QColor(0xE4, 0xF5, 0xFB), QColor(0xD2, 0xEC, 0xF7)},
-        {390, 36, 700, 1.9, QColor(0xC3, 0xE6, 0xF5), QColor(0xA7, 0xD6, 0xEE)},
-        {480, 30, 560, 3.1, QColor(0x7F, 0xC6, 0xE9), QColor(0x4E, 0xA4, 0xDA)},
-        {560, 24, 820, 4.6, QColor(0x28, 0x7C, 0xC7), QColor(0x14, 0x22, 0x55)},
+        {360, 26, 1700, 0.4, QColor(0xEC, 0xF7, 0xFC), QColor(0xDA, 0xEF, 0xF8)},
+        {440, 22, 1300, 1.9, QColor(0xCF, 0xEB, 0xF7), QColor(0xB4, 0xDC, 0xF0)},
+        {520, 18, 1100, 3.1, QColor(0x8C, 0xCB, 0xEB), QColor(0x5A, 0xAA, 0xDC)},
+        {590, 14, 1500, 4.6, QColor(0x28, 0x7C, 0xC7), QColor(0x1C, 0x3F, 0x86)},
     };
     for (const Wave &wave : waves) {
         QPainterPath path(QPointF(0, height));

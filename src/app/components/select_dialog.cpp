@@ -64,8 +64,9 @@ VTModal *showSelectDialog(QWidget *context, SelectionHandler onSelected, const Q
         auto *label = new QLabel(text);
         label->setFont(VTFonts::text(Theme::bodySize, QFont::DemiBold));
         const QRgb colour = selected ? Theme::accentBlue : Theme::darkBlue;
-        label->setStyleSheet(QStringLiteral("color: #%1; background: transparent;").arg(colour, 6, 16, QLatin1Char('0')));
-        label->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
+        label->setStyleSheet(QStringLiteral("color: #%1; background: transparent; padding: %2px;")
+                                 .arg(colour, 6, 16, QLatin1Char('0'))
+                                 .arg(rowPadding));
         label->setAccessibleName(text);
         return label;
     };

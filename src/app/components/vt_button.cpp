@@ -151,7 +151,7 @@ void VTButton::rebuild()
     setText(m_label);
     while (QLayoutItem *item = m_row->takeAt(0)) {
         if (QWidget *widget = item->widget(); widget && widget != m_content)
-            widget->deleteLater();
+            delete widget;
         delete item;
     }
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;

@@ -46,11 +46,15 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     cardLayout->setSpacing(0);
     auto *heading = new QLabel(title, m_card);
     heading->setFont(VTFonts::text(Theme::modalTitleSize, QFont::Bold));
-    heading->setStyleSheet(QStringLiteral("color: #%1;").arg(Theme::darkBlue, 6, 16, QLatin1Char('0')));
-    heading->setContentsMargins(Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin,
-                                Theme::modalTitleMargin);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, QColor(Theme::darkBlue));
+    heading->setPalette(palette);
     heading->setVisible(!title.isEmpty());
-    cardLayout->addWidget(heading);
+    auto *headingBox = new QVBoxLayout;
+    headingBox->setContentsMargins(Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin,
+                                   Theme::modalTitleMargin);
+    headingBox->addWidget(heading);
+    cardLayout->addLayout(headingBox);
     cardLayout->addWidget(content);
 
     auto *centre = new QVBoxLayout(this);

@@ -1,0 +1,213 @@
+#include "app/components/hover_container.h"
+#include "app/components/nav_item_button.h"
+#include "app/components/vt_button.h"
+#include "app/components/vt_checkbox.h"
+#include "app/components/vt_data_table.h"
+#include "app/components/vt_error_text.h"
+#include "app/components/vt_input.h"
+#include "app/components/vt_loading_icon.h"
+#include "app/components/vt_sidebar.h"
+#include "app/components/vt_theme.h"
+#include "support/run_task.h"
+
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown white host the controls under test live in.
+struct Host : testing::Test {
+    QWidget window;
+    QVBoxLayout *column = new QVBoxLayout(&window);
+
+    template <typename W>
+    W *add(W *widget)
+    {
+        column->addWidget(widget);
+        window.resize(400, 300);
+        window.show();
+        return widget;
+    }
+};
+
+using Components = Host;
+
+TEST_F(Components, LoadingPrimaryButtonShowsLabelGapAndTurningIconAndIgnoresClicks)
+{
+    auto *button = add(new VTButton(QStringLiteral("Login"), VTButtonType::primary));
+    button->setFixedHeight(44);
+    button->setLoading(true);
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::qWait(20);
+
+    auto *icon = button->findChild<VTLoadingIcon *>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isTurning());
+    EXPECT_EQ(button->layout()->spacing(), Theme::buttonIconGap);
+    EXPECT_EQ(icon->width(), qRound(Theme::buttonTextSize * 1.2));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 0);
+
+    button->setLoading(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(Components, BusySecondaryButtonIsFilledGreyWithWhiteText)
+{
+    auto *button = add(new VTButton(QStringLiteral("Cancel"), VTButtonType::secondary));
+    button->setFixedSize(200, 44);
+    EXPECT_EQ(button->textColour(), QColor(Theme::darkBlue));
+    button->setButtonDisabled(true);
+    EXPECT_EQ(button->textColour(), QColor(Qt::white));
+    const QImage image = button->grab().toImage();
+    EXPECT_EQ(image.pixelColor(100, 3).rgb(), QColor(Theme::grey).rgb());
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(Components, PrimaryButtonRunsFromGradientStartToEnd)
+{
+    auto *button = add(new VTButton(QStringLiteral("Go"), VTButtonType::primary));
+    button->setFixedSize(300, 44);
+    const QImage image = button->grab().toImage();
+    const QColor left = image.pixelColor(24, 3);
+    const QColor right = image.pixelColor(276, 3);
+    const QColor start(Theme::gradientStart);
+    const QColor end(Theme::gradientEnd);
+    EXPECT_NEAR(left.green(), start.green(), 12);
+    EXPECT_NEAR(right.green(), end.green(), 12);
+    EXPECT_NEAR(right.red(), end.red(), 12);
+}
+
+TEST_F(Components, EmptyErrorTextTakesNoSpace)
+{
+    auto *error = add(new VTErrorText);
+    EXPECT_TRUE(error->isHidden());
+    EXPECT_EQ(error->height() * error->isVisible(), 0);
+    error->setErrorText(QStringLiteral("Incorrect email or password."));
+    EXPECT_TRUE(error->isVisible());
+    error->setErrorText({});
+    EXPECT_TRUE(error->isHidden());
+}
+
+TEST_F(Components, DataTableWithoutRowsOrHeadersShowsNothing)
+{
+    const QList<VTTableCell> headers{QStringLiteral("Name"), QStringLiteral("Port")};
+    VTDataTable noRows(headers, {});
+    VTDataTable noHeaders({}, {{QStringLiteral("Lab"), QVariant(443)}});
+    VTDataTable full(headers, {{QStringLiteral("Lab"), QVariant(443)}});
+    EXPECT_TRUE(noRows.isEmpty());
+    EXPECT_EQ(noRows.maximumSize(), QSize(0, 0));
+    EXPECT_TRUE(noHeaders.isEmpty());
+    EXPECT_FALSE(full.isEmpty());
+    QStringList texts;
+    for (const QLabel *label : full.findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Name"), QStringLiteral("Port"), QStringLiteral("Lab"),
+                                  QStringLiteral("443")}));
+}
+
+TEST_F(Components, PasswordInputHidesEachCharacterUntilTheEyeIsPressed)
+{
+    auto *input = add(new VTInput(VTInputType::password, QStringLiteral("Password")));
+    QTest::keyClicks(input->field(), QStringLiteral("a b "));
+    EXPECT_EQ(input->text(), QStringLiteral("a b "));
+    EXPECT_EQ(input->field()->displayText(), QString(4, QChar(0x2022)));
+
+    QWidget *eyeButton = nullptr;
+    for (QWidget *child : input->findChildren<QWidget *>())
+        if (child->accessibleName() == QStringLiteral("show password"))
+            eyeButton = child;
+    ASSERT_NE(eyeButton, nullptr);
+    QTest::mouseClick(eyeButton, Qt::LeftButton);
+    EXPECT_FALSE(input->isTextHidden());
+    EXPECT_EQ(input->field()->displayText(), QStringLiteral("a b "));
+    QTest::mouseClick(eyeButton, Qt::LeftButton);
+    EXPECT_TRUE(input->isTextHidden());
+}
+
+TEST_F(Components, InputSubmitsOnEnterAndTextInputsShowTextPlainly)
+{
+    auto *input = add(new VTInput(VTInputType::text, QStringLiteral("Your email")));
+    QSignalSpy submitted(input, &VTInput::submitted);
+    QTest::keyClicks(input->field(), QStringLiteral("me@x.example"));
+    QTest::keyClick(input->field(), Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+    EXPECT_EQ(input->field()->displayText(), QStringLiteral("me@x.example"));
+}
+
+TEST_F(Components, CheckboxReportsClicksAndTakesOverLaterValues)
+{
+    auto *box = add(new VTCheckbox(false));
+    QSignalSpy changes(box, &VTCheckbox::valueChanged);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_TRUE(changes.at(0).at(0).toBool());
+    EXPECT_TRUE(box->value());
+
+    // The screen decides otherwise after the click: its value is shown.
+    box->setValue(false);
+    EXPECT_FALSE(box->value());
+    EXPECT_EQ(changes.count(), 1);
+
+    box->setEnabled(false);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->value());
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(Components, LoadingIconTurnsCounterClockwiseOnlyWhileShown)
+{
+    auto *icon = add(new VTLoadingIcon(36, Qt::black));
+    ASSERT_TRUE(icon->isTurning());
+    ASSERT_TRUE(waitUntil([&] { return icon->angle() < -10; }));
+    EXPECT_GT(icon->angle(), -360);
+    icon->hide();
+    EXPECT_FALSE(icon->isTurning());
+    icon->show();
+    EXPECT_TRUE(icon->isTurning());
+}
+
+TEST_F(Components, HoverContainerFadesInAndOut)
+{
+    auto *hover = add(new HoverContainer(new QLabel(QStringLiteral("row"))));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(hover, &enter);
+    EXPECT_TRUE(hover->isHovered());
+    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->shade(), Theme::hoverOpacity); }));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(hover, &leave);
+    EXPECT_FALSE(hover->isHovered());
+    EXPECT_TRUE(waitUntil([&] { return hover->shade() == 0; }));
+}
+
+TEST_F(Components, SidebarMarksTheEntryWithTheSelectedLabelAndReportsTaps)
+{
+    auto *sidebar = add(new VTSidebar);
+    const QList<NavItem> items{
+        {0, QStringLiteral("Access"), QStringLiteral(":/assets/icons/icon_bulb.png"), false},
+        {2, QStringLiteral("Services"), QStringLiteral(":/assets/icons/icon_ghost.png"), true},
+    };
+    // Selection goes by label, not by route.
+    sidebar->setItems(items, NavItem{99, QStringLiteral("Services"), {}, false});
+    QSignalSpy taps(sidebar, &VTSidebar::tapped);
+    const QList<NavItemButton *> buttons = sidebar->findChildren<NavItemButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_FALSE(buttons[0]->isSelected());
+    EXPECT_TRUE(buttons[1]->isSelected());
+    EXPECT_TRUE(buttons[1]->hasBadge());
+    EXPECT_EQ(buttons[0]->size(), QSize(Theme::navItemWidth, Theme::navItemHeight));
+
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    ASSERT_EQ(taps.count(), 1);
+    EXPECT_EQ(taps.at(0).at(0).value<NavItem>().label, QStringLiteral("Access"));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "app/components/hover_container.h"
+#include "app/components/select_dialog.h"
+#include "app/components/vt_modal.h"
+#include "app/utils/message_bar.h"
+#include "app/utils/open_url_in_browser.h"
+#include "app/utils/show_alert.h"
+#include "support/run_task.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the desktop's handlers so nothing is really opened.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> seen;
+    Q_INVOKABLE void open(const QUrl &url) { seen << url; }
+};
+
+struct Window : testing::Test {
+    QWidget window;
+
+    void SetUp() override
+    {
+        window.resize(600, 720);
+        window.show();
+    }
+
+    QList<MessageBar *> bars() const { return window.findChildren<MessageBar *>(); }
+};
+
+using Messages = Window;
+using SelectDialog = Window;
+
+TEST_F(Messages, SecondAlertReplacesTheFirst)
+{
+    showAlert(&window, QStringLiteral("first"));
+    showAlert(&window, QStringLiteral("second"));
+    ASSERT_TRUE(waitUntil([&] { return !bars().isEmpty(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(bars().size(), 1);
+    EXPECT_EQ(bars().front()->message(), QStringLiteral("second"));
+    EXPECT_EQ(bars().front()->geometry().bottom(), window.height() - 1 - 12);
+}
+
+TEST_F(Messages, OkHidesTheBar)
+{
+    showAlert(&window, QStringLiteral("Error: boom"));
+    ASSERT_TRUE(waitUntil([&] { return !bars().isEmpty(); }));
+    QAbstractButton *ok = bars().front()->findChild<QAbstractButton *>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return bars().isEmpty(); }));
+}
+
+TEST_F(Messages, AlertForAContextClosedBeforeItIsDrawnShowsNothing)
+{
+    auto *screen = new QWidget(&window);
+    showAlert(screen, QStringLiteral("late"));
+    delete screen;
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(bars().isEmpty());
+}
+
+TEST_F(Messages, OpenUrlHandsTheAddressToTheDesktop)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    openUrlInBrowser(QStringLiteral("https://console.example/auth/signup"));
+    openUrlInBrowser(QStringLiteral("mailto:support@example.org"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    EXPECT_EQ(catcher.seen, (QList<QUrl>{QUrl(QStringLiteral("https://console.example/auth/signup")),
+                                         QUrl(QStringLiteral("mailto:support@example.org"))}));
+}
+
+const QStringList languages{QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Español")};
+
+TEST_F(SelectDialog, ClickingARowReportsItsIndexThenCloses)
+{
+    QList<int> chosen;
+    QPointer<VTModal> dialog = showSelectDialog(
+        &window, [&](int index) { chosen << index; }, languages, QStringLiteral("Change language"), 1);
+    QApplication::processEvents();
+    const QList<HoverContainer *> rows = dialog->findChildren<HoverContainer *>();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2]->findChild<QLabel *>()->text(), QStringLiteral("Español"));
+    EXPECT_EQ(dialog->title(), QStringLiteral("Change language"));
+    EXPECT_EQ(dialog->geometry(), window.rect());
+
+    QTest::mouseClick(rows[2], Qt::LeftButton);
+    EXPECT_EQ(chosen, QList<int>{2});
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+}
+
+TEST_F(SelectDialog, MarksOnlyTheSelectedRow)
+{
+    QPointer<VTModal> dialog =
+        showSelectDialog(&window, [](int) {}, languages, QStringLiteral("Change language"), 1);
+    const QList<QLabel *> labels = dialog->findChildren<HoverContainer *>()[1]->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels[0]->styleSheet().contains(QStringLiteral("#297dc8")));
+    EXPECT_TRUE(dialog->findChildren<HoverContainer *>()[0]->findChild<QLabel *>()->styleSheet().contains(
+        QStringLiteral("#142255")));
+    dialog->reject();
+}
+
+TEST_F(SelectDialog, DismissingOutsideTheCardChoosesNothing)
+{
+    int calls = 0;
+    QPointer<VTModal> dialog =
+        showSelectDialog(&window, [&](int) { ++calls; }, languages, QStringLiteral("Change language"));
+    QApplication::processEvents();
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SelectDialog, HandlerThatClosesEveryDialogLeavesNothingBehind)
+{
+    QPointer<VTModal> outer = new VTModal(QStringLiteral("Application settings"), new QLabel(QStringLiteral("x")),
+                                          &window);
+    outer->show();
+    QPointer<VTModal> list =
+        showSelectDialog(&window, [&](int) { VTModal::closeAll(&window); }, languages, QStringLiteral("Port"));
+    QApplication::processEvents();
+    QTest::mouseClick(list->findChildren<HoverContainer *>()[0], Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return outer.isNull() && list.isNull(); }));
+}
+
+} // namespace
+
+#include "test_messages_and_choices.moc"
