@@ -51,7 +51,7 @@ void VTSidebar::paintEvent(QPaintEvent *)
     const int edge = width() - shadowWidth;
     painter.fillRect(QRect(0, 0, edge, height()), QColor(Theme::sidebarBackground));
     QLinearGradient shadow(edge, 0, width(), 0);
-    shadow.setColorAt(0, Theme::withAlpha(0x000000, 0.08));
+    shadow.setColorAt(0, Theme::withAlpha(0x000000, 0.06));
     shadow.setColorAt(1, Theme::withAlpha(0x000000, 0));
     painter.fillRect(QRect(edge, 0, shadowWidth, height()), shadow);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The account menu's choices.
+enum class VTTopbarItem { myAccount, settings, changeLanguage, reportBug, signOut };
+
+// The band across the top of the main view: logo, plan text and the account button whose menu
+// reports the user's choice. Hidden, it keeps no height at all (a desktop has no top inset).
+class VTTopbar : public QWidget {
+    Q_OBJECT
+public:
+    explicit VTTopbar(bool hidden, QWidget *parent = nullptr);
+
+    void setUserName(const QString &name);
+    void setPlanText(const QString &text);
+    QString userName() const;
+    QString planText() const;
+    // Opens the account menu below the bar's lower right corner.
+    void openMenu();
+
+signals:
+    void logoClicked();
+    void planClicked();
+    void menuChosen(VTTopbarItem item);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_hidden;
+    QLabel *m_logo = nullptr;
+    QLabel *m_plan = nullptr;
+    QLabel *m_name = nullptr;
+    QWidget *m_account = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+// The frame of every screen before sign-in: picture background, logo and title above the given
+// content, and a footer with the version and the way to another language.
+class LandingPageLayout : public QWidget {
+    Q_OBJECT
+public:
+    // `version` is the client's version tag, empty while it is not known.
+    LandingPageLayout(QWidget *content, const QString &version, QWidget *parent = nullptr);
+};
