@@ -74,7 +74,7 @@ TEST(Translations, EveryLocaleHasTheSameKeysAndParameters)
             SCOPED_TRACE(key.toStdString());
             const auto entry = translated.lookup(key);
             ASSERT_TRUE(entry.has_value());
-            EXPECT_FALSE(std::get_if<QString>(&*entry) && std::get<QString>(*entry).isEmpty());
+            EXPECT_FALSE(translated.text(key)->isEmpty());
             QStringList names = parameterNamesOf(*entry);
             QStringList englishNames = parameterNamesOf(*english.lookup(key));
             names.sort();
