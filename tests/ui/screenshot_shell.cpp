@@ -6,7 +6,9 @@
 #include "app/components/vt_sidebar.h"
 #include "app/components/vt_theme.h"
 #include "app/components/vt_topbar.h"
+#include "app/screens/auth/boot_error_card.h"
 #include "app/screens/auth/landing_page_layout.h"
+#include "app/screens/auth/need_to_upgrade_card.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "ui/screenshot.h"
 
@@ -38,6 +40,23 @@ TEST_F(ScreenshotShell, LandingFrames)
     saveScreenshot(&window, QStringLiteral("landing_loading"));
     showChangeLanguageDialog(&window);
     saveScreenshot(&window, QStringLiteral("landing_language_dialog"));
+}
+
+TEST_F(ScreenshotShell, LandingCards)
+{
+    show(new LandingPageLayout(
+        new BootErrorCard(QStringLiteral("Cannot connect to the service. Please run this command in a terminal: "
+                                         "sudo systemctl restart rarezudov")),
+        QStringLiteral("1.0.0")));
+    saveScreenshot(&window, QStringLiteral("landing_boot_error"));
+}
+
+TEST_F(ScreenshotShell, UpgradeCard)
+{
+    show(new LandingPageLayout(new NeedToUpgradeCard(QStringLiteral("1.0.0"), QStringLiteral("1.2.0"),
+                                                     QStringLiteral("https://console.example/download")),
+                               QStringLiteral("1.0.0")));
+    saveScreenshot(&window, QStringLiteral("landing_upgrade_card"));
 }
 
 TEST_F(ScreenshotShell, MainFrame)
