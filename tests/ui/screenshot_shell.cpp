@@ -6,6 +6,7 @@
 #include "app/components/vt_sidebar.h"
 #include "app/components/vt_theme.h"
 #include "app/components/vt_topbar.h"
+#include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/boot_error_card.h"
 #include "app/screens/auth/landing_page_layout.h"
 #include "app/screens/auth/need_to_upgrade_card.h"
@@ -57,6 +58,28 @@ TEST_F(ScreenshotShell, UpgradeCard)
                                                      QStringLiteral("https://console.example/download")),
                                QStringLiteral("1.0.0")));
     saveScreenshot(&window, QStringLiteral("landing_upgrade_card"));
+}
+
+TEST_F(ScreenshotShell, SignInForms)
+{
+    auto *card = new AuthCard;
+    show(new LandingPageLayout(card, QStringLiteral("1.0.0")));
+    saveScreenshot(&window, QStringLiteral("signin_password"));
+    card->setErrorText(QStringLiteral("Incorrect email or password."));
+    saveScreenshot(&window, QStringLiteral("signin_password_error"));
+    card->setErrorText({});
+    card->setBusy(true);
+    saveScreenshot(&window, QStringLiteral("signin_password_busy"));
+    card->setBusy(false);
+    card->setLoginState(LoginState::sso);
+    saveScreenshot(&window, QStringLiteral("signin_sso"));
+    card->setBusy(true);
+    saveScreenshot(&window, QStringLiteral("signin_sso_busy"));
+    card->setBusy(false);
+    card->setLoginState(LoginState::mfa);
+    saveScreenshot(&window, QStringLiteral("signin_mfa"));
+    card->setErrorText(QStringLiteral("Invalid code. Please try again"));
+    saveScreenshot(&window, QStringLiteral("signin_mfa_error"));
 }
 
 TEST_F(ScreenshotShell, MainFrame)

@@ -86,6 +86,32 @@ TEST_F(Components, PrimaryButtonRunsFromGradientStartToEnd)
     EXPECT_NEAR(right.red(), end.red(), 12);
 }
 
+// Counts the pixels of `image` within a small distance of `colour`.
+int pixelsNear(const QImage &image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+                         + qAbs(pixel.blue() - colour.blue())
+                     < 40;
+        }
+    return count;
+}
+
+TEST_F(Components, ButtonLabelsAreDrawnInTheirTypesColour)
+{
+    auto *link = add(new VTButton(QStringLiteral("Forgot your password?"), VTButtonType::link));
+    link->setFixedHeight(24);
+    auto *primary = add(new VTButton(QStringLiteral("Login"), VTButtonType::primary));
+    primary->setFixedSize(200, 44);
+    QApplication::processEvents();
+    EXPECT_GT(pixelsNear(link->grab().toImage(), QColor(Theme::accentBlue)), 50);
+    EXPECT_EQ(pixelsNear(link->grab().toImage(), Qt::black), 0);
+    EXPECT_GT(pixelsNear(primary->grab().toImage(), Qt::white), 50);
+}
+
 TEST_F(Components, EmptyErrorTextTakesNoSpace)
 {
     auto *error = add(new VTErrorText);

@@ -163,6 +163,8 @@ void VTButton::rebuild()
         auto *text = new QLabel(m_label, this);
         text->setFont(textFont());
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Inside a button a label would otherwise take the button-text role and ignore its own colour.
+        text->setForegroundRole(QPalette::WindowText);
         QPalette palette = text->palette();
         palette.setColor(QPalette::WindowText, textColour());
         palette.setColor(QPalette::Disabled, QPalette::WindowText, textColour());
