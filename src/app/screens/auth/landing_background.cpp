@@ -1,10 +1,31 @@
 #include "app/screens/auth/landing_background.h"
 
+#include <QImageReader>
 #include <QPainter>
+
+namespace {
+
+const QString picturePath = QStringLiteral(":/assets/veltrane_background.jpg");
+
+// The picture's part that covers `target` when scaled to cover it from the bottom centre, decoded
+// straight at the target's size.
+QImage coverFromBottom(const QSize &target)
+{
+    QImageReader reader(picturePath);
+    const QSize full = reader.size();
+    if (full.isEmpty() || target.isEmpty())
+        return {};
+    const qreal scale = qMax(qreal(target.width()) / full.width(), qreal(target.height()) / full.height());
+    const QSize part(qMin(full.width(), qCeil(target.width() / scale)), qMin(full.height(), qCeil(target.height() / scale)));
+    reader.setClipRect(QRect(QPoint((full.width() - part.width()) / 2, full.height() - part.height()), part));
+    reader.setScaledSize(target);
+    return reader.read();
+}
+
+} // namespace
 
 LandingBackground::LandingBackground(QWidget *parent)
     : QWidget(parent)
-    , m_picture(QStringLiteral(":/assets/veltrane_background.jpg"))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -12,16 +33,15 @@ LandingBackground::LandingBackground(QWidget *parent)
 void LandingBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    if (m_picture.isNull())
-        return;
     const qreal ratio = devicePixelRatioF();
-    const QSize target = QSize(width(), height()) * ratio;
-    if (m_scaledFor != target) {
-        m_scaled = m_picture.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        m_scaled.setDevicePixelRatio(ratio);
-        m_scaledFor = target;
+    const QSize target = size() * ratio;
+    if (m_shownFor != target) {
+        m_shown = QPixmap::fromImage(coverFromBottom(target));
+        m_shown.setDevicePixelRatio(ratio);
+        m_shownFor = target;
     }
-    const QSizeF shown = m_scaled.deviceIndependentSize();
-    painter.drawPixmap(QPointF((width() - shown.width()) / 2, height() - shown.height()), m_scaled);
+    if (m_shown.isNull())
+        painter.fillRect(rect(), Qt::white);
+    else
+        painter.drawPixmap(0, 0, m_shown);
 }

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // White, with the landing picture across the full width, anchored to the bottom centre and scaled
-// to cover. The scaled picture is kept until the size changes.
+// to cover. Only the part that shows is decoded, and it is kept until the size changes.
 class LandingBackground : public QWidget {
     Q_OBJECT
 public:
@@ -14,7 +14,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_picture;
-    QPixmap m_scaled;
-    QSize m_scaledFor;
+    QPixmap m_shown;
+    QSize m_shownFor;
 };
