@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/enum_names.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+// The daemon engine's log levels.
+enum class SDKLogLevel { Data, Trace, Debug, Info, Warning, Error, None };
+
+template <>
+struct EnumNames<SDKLogLevel> {
+    static constexpr std::string_view type = "SDKLogLevel";
+    static constexpr std::array<std::string_view, 7> names{"Data", "Trace", "Debug", "Info",
+                                                            "Warning", "Error", "None"};
+};
+
+// The daemon engine's configuration.
+struct SDKConfig {
+    // Throws DecodingError when "logLevel" names no member or "sdkNodePort" is not an integer.
+    static SDKConfig fromJson(const nlohmann::ordered_json &json);
+
+    nlohmann::ordered_json toJson() const;
+    SDKConfig clone() const { return *this; }
+
+    bool operator==(const SDKConfig &) const = default;
+
+    SDKLogLevel logLevel = SDKLogLevel::Info;
+    // The connection port; none lets the daemon choose.
+    std::optional<int> sdkNodePort;
+};
+
+// How routes behave when their connection is lost.
+struct VeltraneSDKConnSettings {
+    VeltraneSDKConnSettings() = default;
+    VeltraneSDKConnSettings(bool reconnect, bool killSwitchOn) : autoReconnect(reconnect), killSwitch(killSwitchOn) {}
+    // A flag is on only when its value is the JSON literal true; only a non-object fails.
+    explicit VeltraneSDKConnSettings(const nlohmann::ordered_json &json);
+
+    nlohmann::ordered_json toJson() const;
+
+    bool operator==(const VeltraneSDKConnSettings &) const = default;
+
+    bool autoReconnect = false;
+    bool killSwitch = false;
+};
