@@ -107,14 +107,16 @@ public:
     template <typename Read>
     auto object(std::string_view key, Read &&read) const
     {
-        return nested(key, [&] { return read(JsonObjectReader(required(key))); });
+        const nlohmann::ordered_json &value = required(key);
+        return nested(key, [&] { return read(JsonObjectReader(value)); });
     }
 
     // Builds a nested record from the value under `key`; its failures name their path through `key`.
     template <typename Record, typename... Args>
     Record record(std::string_view key, Args &&...args) const
     {
-        return nested(key, [&] { return Record(required(key), std::forward<Args>(args)...); });
+        const nlohmann::ordered_json &value = required(key);
+        return nested(key, [&] { return Record(value, std::forward<Args>(args)...); });
     }
 
     // Builds one record per element of the array under `key`; failures name "key[index]".

@@ -11,7 +11,7 @@ struct VeltraneURI {
     // by parsing its "localIP". Throws DecodingError when "localIP" or a needed part is wrong.
     static VeltraneURI fromJSON(const nlohmann::ordered_json &service);
 
-    QString toString() const { return uri.toString(); }
+    QString toString() const { return uri.toString(QUrl::FullyEncoded); }
 
     bool operator==(const VeltraneURI &) const = default;
 
