@@ -10,7 +10,7 @@
 // One published or installed version of the client.
 class VeltraneVersion {
 public:
-    // Throws DecodingError when "tag" is missing, or any key read is present but not text.
+    // Throws RecordDecodingError when "tag" is missing, or any key read is present but not text.
     explicit VeltraneVersion(const nlohmann::ordered_json &json);
 
     // The version of the installed client; only the tag is set.
