@@ -143,6 +143,13 @@ bool JsonObjectReader::flag(std::string_view key) const
     return value.get<bool>();
 }
 
+std::optional<bool> JsonObjectReader::optionalFlag(std::string_view key) const
+{
+    if (!find(key))
+        return std::nullopt;
+    return flag(key);
+}
+
 double JsonObjectReader::number(std::string_view key) const
 {
     const Json &value = required(key);

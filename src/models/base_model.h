@@ -4,6 +4,7 @@
 #include "shared/utils.h"
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,6 @@
 
 #include <concepts>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -83,15 +83,17 @@ public:
     // Missing or null gives nothing; any other value must be text.
     std::optional<QString> optionalText(std::string_view key) const;
     bool flag(std::string_view key) const;
+    // Missing or null gives nothing; any other value must be a boolean.
+    std::optional<bool> optionalFlag(std::string_view key) const;
     double number(std::string_view key) const;
 
-    template <std::integral T = std::int64_t>
+    template <std::integral T = qint64>
     T integer(std::string_view key) const
     {
         return integerValue<T>(required(key), key);
     }
 
-    template <std::integral T = std::int64_t>
+    template <std::integral T = qint64>
     std::optional<T> optionalInteger(std::string_view key) const
     {
         const nlohmann::ordered_json *value = find(key);
@@ -161,11 +163,11 @@ private:
     static T integerValue(const nlohmann::ordered_json &value, std::string_view key)
     {
         if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
+            const auto number = value.get<quint64>();
             if (std::in_range<T>(number))
                 return T(number);
         } else if (value.is_number_integer()) {
-            const auto number = value.get<std::int64_t>();
+            const auto number = value.get<qint64>();
             if (std::in_range<T>(number))
                 return T(number);
         } else {

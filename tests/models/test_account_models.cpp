@@ -45,7 +45,7 @@ TEST(VeltraneVersion, ComputesItsNumberFromTheTag)
 {
     struct Row {
         const char *tag;
-        std::int64_t number;
+        qint64 number;
         bool logged;
     };
     const Row rows[] = {
