@@ -1,15 +1,13 @@
 #pragma once
 
-#include "models/enum_names.h"
+#include "shared/utils.h"
 
-#include <array>
+#include <optional>
 #include <string_view>
 
 // The mode whose routes the daemon runs.
 enum class ApplicationMode { umbralAccess, umbralServices, shroudPlatform };
 
+std::string_view toString(ApplicationMode mode);
 template <>
-struct EnumNames<ApplicationMode> {
-    static constexpr std::string_view type = "ApplicationMode";
-    static constexpr std::array<std::string_view, 3> names{"umbralAccess", "umbralServices", "shroudPlatform"};
-};
+std::optional<ApplicationMode> fromString<ApplicationMode>(std::string_view name);

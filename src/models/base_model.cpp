@@ -26,17 +26,17 @@ std::string compact(const Json &value)
 
 } // namespace
 
-DecodingError::DecodingError(std::string key, std::string problem)
-    : std::runtime_error(describe(key, problem)), m_key(std::move(key)), m_problem(std::move(problem))
+RecordDecodingError::RecordDecodingError(std::string key, std::string problem)
+    : DecodingError(QString::fromStdString(describe(key, problem))), m_key(std::move(key)), m_problem(std::move(problem))
 {
 }
 
-DecodingError DecodingError::nestedIn(std::string_view parent) const
+RecordDecodingError RecordDecodingError::nestedIn(std::string_view parent) const
 {
     std::string path(parent);
     if (!m_key.empty() && m_key.front() != '[')
         path += '.';
-    return DecodingError(path + m_key, m_problem);
+    return RecordDecodingError(path + m_key, m_problem);
 }
 
 void requireNestingWithin(const Json &value, std::string_view key)
@@ -48,7 +48,7 @@ void requireNestingWithin(const Json &value, std::string_view key)
         if (!current->is_structured())
             continue;
         if (depth >= kMaxJsonNesting)
-            throw DecodingError(std::string(key), "nested too deeply");
+            throw RecordDecodingError(std::string(key), "nested too deeply");
         for (const Json &child : *current)
             pending.emplace_back(&child, depth + 1);
     }
@@ -98,7 +98,7 @@ Json optionalTextJson(const std::optional<QString> &text)
 JsonObjectReader::JsonObjectReader(const Json &value) : m_object(value)
 {
     if (!value.is_object())
-        throw DecodingError({}, "expected an object");
+        throw RecordDecodingError({}, "expected an object");
 }
 
 const Json *JsonObjectReader::find(std::string_view key) const
@@ -116,7 +116,7 @@ const Json &JsonObjectReader::required(std::string_view key) const
 {
     const auto found = m_object.find(key);
     if (found == m_object.end())
-        throw DecodingError(std::string(key), "is missing");
+        throw RecordDecodingError(std::string(key), "is missing");
     return *found;
 }
 
@@ -124,7 +124,7 @@ QString JsonObjectReader::text(std::string_view key) const
 {
     const Json &value = required(key);
     if (!value.is_string())
-        throw DecodingError(std::string(key), "expected text");
+        throw RecordDecodingError(std::string(key), "expected text");
     return fromUtf8(value.get_ref<const std::string &>());
 }
 
@@ -139,15 +139,22 @@ bool JsonObjectReader::flag(std::string_view key) const
 {
     const Json &value = required(key);
     if (!value.is_boolean())
-        throw DecodingError(std::string(key), "expected a boolean");
+        throw RecordDecodingError(std::string(key), "expected a boolean");
     return value.get<bool>();
+}
+
+std::optional<bool> JsonObjectReader::optionalFlag(std::string_view key) const
+{
+    if (!find(key))
+        return std::nullopt;
+    return flag(key);
 }
 
 double JsonObjectReader::number(std::string_view key) const
 {
     const Json &value = required(key);
     if (!value.is_number())
-        throw DecodingError(std::string(key), "expected a number");
+        throw RecordDecodingError(std::string(key), "expected a number");
     return value.get<double>();
 }
 
@@ -155,7 +162,7 @@ const Json &JsonObjectReader::array(std::string_view key) const
 {
     const Json &value = required(key);
     if (!value.is_array())
-        throw DecodingError(std::string(key), "expected a list");
+        throw RecordDecodingError(std::string(key), "expected a list");
     return value;
 }
 

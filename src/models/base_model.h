@@ -1,8 +1,10 @@
 #pragma once
 
-#include "models/enum_names.h"
+#include "shared/exceptions.h"
+#include "shared/utils.h"
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,6 @@
 
 #include <concepts>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -21,15 +22,15 @@
 // A record could not be built from the daemon's JSON: a required key is missing, a value has the wrong
 // type, or an enumeration name matches no member. `key` is the path of the offending value inside the
 // object that was read ("location.lat", "list[2]._id"); it is empty when the object itself is wrong.
-class DecodingError : public std::runtime_error {
+class RecordDecodingError : public DecodingError {
 public:
-    DecodingError(std::string key, std::string problem);
+    RecordDecodingError(std::string key, std::string problem);
 
     const std::string &key() const { return m_key; }
     const std::string &problem() const { return m_problem; }
 
     // The same failure, with its key seen from the object that holds the failed one under `parent`.
-    DecodingError nestedIn(std::string_view parent) const;
+    RecordDecodingError nestedIn(std::string_view parent) const;
 
 private:
     std::string m_key;
@@ -40,7 +41,7 @@ private:
 // recurses without bound.
 inline constexpr int kMaxJsonNesting = 100;
 
-// Throws DecodingError for `key` when `value` nests arrays or objects deeper than kMaxJsonNesting.
+// Throws RecordDecodingError for `key` when `value` nests arrays or objects deeper than kMaxJsonNesting.
 void requireNestingWithin(const nlohmann::ordered_json &value, std::string_view key);
 
 // The ordinary text form of one JSON value: a text as it is, anything else as compact JSON (443 becomes
@@ -50,17 +51,26 @@ QString jsonTextForm(const nlohmann::ordered_json &value, std::string_view key);
 // The map text used by log lines: {key: value, key: value}, lists as [a, b], texts without quotes.
 QString mapText(const nlohmann::ordered_json &value);
 
+// The text form of an enumeration member in log lines: the type name, a full stop and the member name.
+template <typename Enum>
+QString enumText(std::string_view type, Enum value)
+{
+    const std::string_view member = toString(value);
+    return QString::fromUtf8(type.data(), qsizetype(type.size())) + QLatin1Char('.')
+           + QString::fromUtf8(member.data(), qsizetype(member.size()));
+}
+
 // A number as its shortest exact JSON text, with a fractional part always written ("1.0").
 QString numberText(double value);
 
 // A text, or JSON null when absent.
 nlohmann::ordered_json optionalTextJson(const std::optional<QString> &text);
 
-// Typed, checked access to the keys of one JSON object. Every failure is a DecodingError that names the
+// Typed, checked access to the keys of one JSON object. Every failure is a RecordDecodingError that names the
 // key; nested readers and records report the full path of the key inside the outermost object.
 class JsonObjectReader {
 public:
-    // Throws DecodingError when `value` is not an object.
+    // Throws RecordDecodingError when `value` is not an object.
     explicit JsonObjectReader(const nlohmann::ordered_json &value);
 
     const nlohmann::ordered_json &json() const { return m_object; }
@@ -73,15 +83,17 @@ public:
     // Missing or null gives nothing; any other value must be text.
     std::optional<QString> optionalText(std::string_view key) const;
     bool flag(std::string_view key) const;
+    // Missing or null gives nothing; any other value must be a boolean.
+    std::optional<bool> optionalFlag(std::string_view key) const;
     double number(std::string_view key) const;
 
-    template <std::integral T = std::int64_t>
+    template <std::integral T = qint64>
     T integer(std::string_view key) const
     {
         return integerValue<T>(required(key), key);
     }
 
-    template <std::integral T = std::int64_t>
+    template <std::integral T = qint64>
     std::optional<T> optionalInteger(std::string_view key) const
     {
         const nlohmann::ordered_json *value = find(key);
@@ -93,9 +105,9 @@ public:
     Enum member(std::string_view key) const
     {
         const QString name = text(key);
-        if (const auto found = enumFromName<Enum>(name.toStdString()))
+        if (const auto found = fromString<Enum>(name.toStdString()))
             return *found;
-        throw DecodingError(std::string(key), "names no member of " + std::string(EnumNames<Enum>::type));
+        throw RecordDecodingError(std::string(key), "names no member");
     }
 
     // The value under `key`, which must be an array.
@@ -133,13 +145,13 @@ public:
         return result;
     }
 
-    // Runs `read`, rewriting the key of a DecodingError it throws as seen from this object.
+    // Runs `read`, rewriting the key of a RecordDecodingError it throws as seen from this object.
     template <typename Read>
     static auto nested(std::string_view key, Read &&read) -> decltype(read())
     {
         try {
             return read();
-        } catch (const DecodingError &error) {
+        } catch (const RecordDecodingError &error) {
             throw error.nestedIn(key);
         }
     }
@@ -151,17 +163,17 @@ private:
     static T integerValue(const nlohmann::ordered_json &value, std::string_view key)
     {
         if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
+            const auto number = value.get<quint64>();
             if (std::in_range<T>(number))
                 return T(number);
         } else if (value.is_number_integer()) {
-            const auto number = value.get<std::int64_t>();
+            const auto number = value.get<qint64>();
             if (std::in_range<T>(number))
                 return T(number);
         } else {
-            throw DecodingError(std::string(key), "expected an integer");
+            throw RecordDecodingError(std::string(key), "expected an integer");
         }
-        throw DecodingError(std::string(key), "integer out of range");
+        throw RecordDecodingError(std::string(key), "integer out of range");
     }
 
     const nlohmann::ordered_json &m_object;

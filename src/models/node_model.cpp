@@ -6,6 +6,35 @@
 
 using Json = nlohmann::ordered_json;
 
+namespace {
+
+constexpr std::array<std::string_view, 3> kNodeCompatNames{"pu", "master", "zurazavu"};
+constexpr std::array<std::string_view, 5> kNodeRoleNames{"pu1", "pu2", "slave", "master", "holo"};
+
+} // namespace
+
+std::string_view toString(VeltraneNodeCompat compat)
+{
+    return enumName(kNodeCompatNames, compat);
+}
+
+template <>
+std::optional<VeltraneNodeCompat> fromString<VeltraneNodeCompat>(std::string_view name)
+{
+    return enumFromName<VeltraneNodeCompat>(kNodeCompatNames, name);
+}
+
+std::string_view toString(NodeRole role)
+{
+    return enumName(kNodeRoleNames, role);
+}
+
+template <>
+std::optional<NodeRole> fromString<NodeRole>(std::string_view name)
+{
+    return enumFromName<NodeRole>(kNodeRoleNames, name);
+}
+
 const NodeRoleInfo &nodeRoleInfo(NodeRole role)
 {
     static constexpr std::array<NodeRoleInfo, 5> table{{
@@ -17,7 +46,7 @@ const NodeRoleInfo &nodeRoleInfo(NodeRole role)
     }};
     const auto index = std::size_t(role);
     if (index >= table.size())
-        throw std::invalid_argument("Unknown node role");
+        throw std::out_of_range("enumeration value without a name");
     return table[index];
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/enum_names.h"
+#include "shared/utils.h"
 
 #include <QHash>
 #include <QList>
@@ -11,25 +11,22 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 // The kind of node list asked of the daemon.
 enum class VeltraneNodeCompat { pu, master, zurazavu };
 
+std::string_view toString(VeltraneNodeCompat compat);
 template <>
-struct EnumNames<VeltraneNodeCompat> {
-    static constexpr std::string_view type = "VeltraneNodeCompat";
-    static constexpr std::array<std::string_view, 3> names{"pu", "master", "zurazavu"};
-};
+std::optional<VeltraneNodeCompat> fromString<VeltraneNodeCompat>(std::string_view name);
 
 // The five hops of a route, in route order; iteration over roles follows this order.
 enum class NodeRole { pu1, pu2, slave, master, holo };
 
+std::string_view toString(NodeRole role);
 template <>
-struct EnumNames<NodeRole> {
-    static constexpr std::string_view type = "NodeRole";
-    static constexpr std::array<std::string_view, 5> names{"pu1", "pu2", "slave", "master", "holo"};
-};
+std::optional<NodeRole> fromString<NodeRole>(std::string_view name);
 
 inline constexpr std::array<NodeRole, 5> kNodeRoles{NodeRole::pu1, NodeRole::pu2, NodeRole::slave,
                                                    NodeRole::master, NodeRole::holo};
@@ -48,7 +45,7 @@ const NodeRoleInfo &nodeRoleInfo(NodeRole role);
 // One node of the operator's network. The received object is kept and written back unchanged.
 class VeltraneNode {
 public:
-    // Throws DecodingError when a required key is missing or has the wrong type.
+    // Throws RecordDecodingError when a required key is missing or has the wrong type.
     explicit VeltraneNode(const nlohmann::ordered_json &json);
 
     // Stands in for a node that none of the fetched lists holds.

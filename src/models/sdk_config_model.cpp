@@ -4,6 +4,23 @@
 
 using Json = nlohmann::ordered_json;
 
+namespace {
+
+constexpr std::array<std::string_view, 7> kLogLevelNames{"Data", "Trace", "Debug", "Info", "Warning", "Error", "None"};
+
+} // namespace
+
+std::string_view toString(SDKLogLevel level)
+{
+    return enumName(kLogLevelNames, level);
+}
+
+template <>
+std::optional<SDKLogLevel> fromString<SDKLogLevel>(std::string_view name)
+{
+    return enumFromName<SDKLogLevel>(kLogLevelNames, name);
+}
+
 SDKConfig SDKConfig::fromJson(const Json &json)
 {
     const JsonObjectReader object(json);
@@ -16,7 +33,7 @@ SDKConfig SDKConfig::fromJson(const Json &json)
 Json SDKConfig::toJson() const
 {
     Json json = Json::object();
-    json["logLevel"] = enumName(logLevel);
+    json["logLevel"] = toString(logLevel);
     json["sdkNodePort"] = sdkNodePort ? Json(*sdkNodePort) : Json(nullptr);
     return json;
 }

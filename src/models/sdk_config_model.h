@@ -1,26 +1,22 @@
 #pragma once
 
-#include "models/enum_names.h"
+#include "shared/utils.h"
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <optional>
 #include <string_view>
 
 // The daemon engine's log levels.
 enum class SDKLogLevel { Data, Trace, Debug, Info, Warning, Error, None };
 
+std::string_view toString(SDKLogLevel level);
 template <>
-struct EnumNames<SDKLogLevel> {
-    static constexpr std::string_view type = "SDKLogLevel";
-    static constexpr std::array<std::string_view, 7> names{"Data", "Trace", "Debug", "Info",
-                                                            "Warning", "Error", "None"};
-};
+std::optional<SDKLogLevel> fromString<SDKLogLevel>(std::string_view name);
 
 // The daemon engine's configuration.
 struct SDKConfig {
-    // Throws DecodingError when "logLevel" names no member or "sdkNodePort" is not an integer.
+    // Throws RecordDecodingError when "logLevel" names no member or "sdkNodePort" is not an integer.
     static SDKConfig fromJson(const nlohmann::ordered_json &json);
 
     nlohmann::ordered_json toJson() const;

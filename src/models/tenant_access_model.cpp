@@ -32,7 +32,7 @@ QUrl uriOf(const JsonObjectReader &parts)
     uri.setHost(parts.optionalText("host").value_or(ip));
     if (const auto port = parts.optionalInteger<int>("port")) {
         if (*port < 0 || *port > 65535)
-            throw DecodingError("port", "integer out of range");
+            throw RecordDecodingError("port", "integer out of range");
         uri.setPort(*port);
     }
     if (const auto path = parts.optionalText("path"); path && !path->isEmpty())

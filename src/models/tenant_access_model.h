@@ -8,7 +8,7 @@
 // The local address of a tenant service.
 struct VeltraneURI {
     // Built from the whole service object: from the first of its "localURIs" when it has some, else
-    // by parsing its "localIP". Throws DecodingError when "localIP" or a needed part is wrong.
+    // by parsing its "localIP". Throws RecordDecodingError when "localIP" or a needed part is wrong.
     static VeltraneURI fromJSON(const nlohmann::ordered_json &service);
 
     QString toString() const { return uri.toString(QUrl::FullyEncoded); }
@@ -23,7 +23,7 @@ struct VeltraneURI {
 // One tenant service the user may reach. The received object is kept and sent back unchanged.
 class VeltraneTenantAccess {
 public:
-    // Throws DecodingError when a required key is missing or has the wrong type.
+    // Throws RecordDecodingError when a required key is missing or has the wrong type.
     explicit VeltraneTenantAccess(const nlohmann::ordered_json &json);
 
     const nlohmann::ordered_json &toJson() const { return rawData; }

@@ -7,7 +7,7 @@
 // The signed-in user. The received object is kept and is the record's JSON form.
 class VeltraneUser {
 public:
-    // Throws DecodingError when a required key is missing or has the wrong type.
+    // Throws RecordDecodingError when a required key is missing or has the wrong type.
     explicit VeltraneUser(const nlohmann::ordered_json &json);
 
     const nlohmann::ordered_json &toJson() const { return rawData; }

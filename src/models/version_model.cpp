@@ -11,14 +11,14 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::int64_t kPartLimit = 1000;
+constexpr qint64 kPartLimit = 1000;
 
 // A version part: decimal digits only, small enough that the number cannot overflow.
-std::optional<std::int64_t> partOf(const QString &text)
+std::optional<qint64> partOf(const QString &text)
 {
     if (text.isEmpty() || text.size() > 12)
         return std::nullopt;
-    std::int64_t value = 0;
+    qint64 value = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<std::int64_t> partOf(const QString &text)
     return value;
 }
 
-std::int64_t numberOf(const QString &tag)
+qint64 numberOf(const QString &tag)
 {
     const QStringList parts = tag.split(QLatin1Char('.'));
     if (parts.size() >= 3) {

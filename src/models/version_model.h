@@ -2,15 +2,15 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
 
 // One published or installed version of the client.
 class VeltraneVersion {
 public:
-    // Throws DecodingError when "tag" is missing, or any key read is present but not text.
+    // Throws RecordDecodingError when "tag" is missing, or any key read is present but not text.
     explicit VeltraneVersion(const nlohmann::ordered_json &json);
 
     // The version of the installed client; only the tag is set.
@@ -21,7 +21,7 @@ public:
     QString toString() const { return tag; }
 
     // major × 1000000 + minor × 1000 + patch, or 0 when the tag does not start with three numbers.
-    std::int64_t number() const { return m_number; }
+    qint64 number() const { return m_number; }
 
     bool operator==(const VeltraneVersion &) const = default;
 
@@ -35,5 +35,5 @@ public:
 private:
     explicit VeltraneVersion(QString versionTag);
 
-    std::int64_t m_number = 0;
+    qint64 m_number = 0;
 };

@@ -34,7 +34,7 @@ TEST(VeltraneUser, ReadsFieldsAndKeepsTheObject)
             try {
                 VeltraneUser broken(with(json, key, bad));
                 ADD_FAILURE() << key << " " << bad.dump();
-            } catch (const DecodingError &error) {
+            } catch (const RecordDecodingError &error) {
                 EXPECT_EQ(error.key(), key);
             }
         }
@@ -45,7 +45,7 @@ TEST(VeltraneVersion, ComputesItsNumberFromTheTag)
 {
     struct Row {
         const char *tag;
-        std::int64_t number;
+        qint64 number;
         bool logged;
     };
     const Row rows[] = {
@@ -85,7 +85,7 @@ TEST(VeltraneVersion, OptionalKeysDefaultToEmptyButMustBeTextWhenPresent)
         try {
             VeltraneVersion broken(with(parse(R"({"tag": "1.0.0"})"), key, nullptr));
             ADD_FAILURE() << key;
-        } catch (const DecodingError &error) {
+        } catch (const RecordDecodingError &error) {
             EXPECT_EQ(error.key(), key);
         }
     }
@@ -128,7 +128,7 @@ TEST(SDKConfig, ReadsWritesAndRejectsUnknownLevels)
         try {
             SDKConfig::fromJson(parse(row.json));
             ADD_FAILURE() << row.json;
-        } catch (const DecodingError &error) {
+        } catch (const RecordDecodingError &error) {
             EXPECT_EQ(error.key(), row.key) << row.json;
         }
     }
@@ -173,9 +173,9 @@ TEST(ServiceInfo, DefaultsMissingOrNullValues)
 
 TEST(ApplicationMode, TravelsByMemberName)
 {
-    EXPECT_EQ(enumName(ApplicationMode::shroudPlatform), "shroudPlatform");
-    EXPECT_EQ(enumFromName<ApplicationMode>("umbralServices"), ApplicationMode::umbralServices);
-    EXPECT_EQ(enumFromName<ApplicationMode>("UmbralServices"), std::nullopt);
+    EXPECT_EQ(toString(ApplicationMode::shroudPlatform), "shroudPlatform");
+    EXPECT_EQ(fromString<ApplicationMode>("umbralServices"), ApplicationMode::umbralServices);
+    EXPECT_EQ(fromString<ApplicationMode>("UmbralServices"), std::nullopt);
 }
 
 TEST(LatLong, ReadsLongitudeFirst)

@@ -71,7 +71,7 @@ TEST(VeltraneNode, RejectsBrokenNodesNamingTheKey)
         try {
             VeltraneNode node(row.json);
             ADD_FAILURE() << "read a node from " << row.json.dump();
-        } catch (const DecodingError &error) {
+        } catch (const RecordDecodingError &error) {
             EXPECT_EQ(error.key(), row.key) << error.what();
         }
     }
@@ -155,13 +155,13 @@ TEST(NodeRole, EachRoleHasItsSlotCandidatesAndLabel)
 
 TEST(NodeEnumerations, HaveCheckedNamesAndTextForms)
 {
-    EXPECT_EQ(enumText(NodeRole::holo), "NodeRole.holo");
-    EXPECT_EQ(enumText(VeltraneNodeCompat::zurazavu), "VeltraneNodeCompat.zurazavu");
-    EXPECT_EQ(enumName(VeltraneNodeCompat::pu), "pu");
-    EXPECT_EQ(enumFromName<NodeRole>("slave"), NodeRole::slave);
-    EXPECT_EQ(enumFromName<NodeRole>("Slave"), std::nullopt);
-    EXPECT_THROW(enumName(static_cast<NodeRole>(5)), std::invalid_argument);
-    EXPECT_THROW(nodeRoleInfo(static_cast<NodeRole>(-1)), std::invalid_argument);
+    EXPECT_EQ(enumText("NodeRole", NodeRole::holo), "NodeRole.holo");
+    EXPECT_EQ(enumText("VeltraneNodeCompat", VeltraneNodeCompat::zurazavu), "VeltraneNodeCompat.zurazavu");
+    EXPECT_EQ(toString(VeltraneNodeCompat::pu), "pu");
+    EXPECT_EQ(fromString<NodeRole>("slave"), NodeRole::slave);
+    EXPECT_EQ(fromString<NodeRole>("Slave"), std::nullopt);
+    EXPECT_THROW(toString(static_cast<NodeRole>(5)), std::out_of_range);
+    EXPECT_THROW(nodeRoleInfo(static_cast<NodeRole>(-1)), std::out_of_range);
 }
 
 } // namespace

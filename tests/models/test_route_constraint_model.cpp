@@ -129,7 +129,7 @@ TEST(VeltraneRouteConstraint, RejectsMissingOrMistypedSlots)
         try {
             VeltraneRouteConstraint constraint(row.json);
             ADD_FAILURE() << "read " << row.json.dump();
-        } catch (const DecodingError &error) {
+        } catch (const RecordDecodingError &error) {
             EXPECT_EQ(error.key(), row.key) << error.what();
         }
     }

@@ -91,7 +91,7 @@ TEST(VeltraneTenantAccess, RejectsBrokenServicesNamingTheKey)
         try {
             VeltraneTenantAccess service(row.json);
             ADD_FAILURE() << "read " << row.json.dump();
-        } catch (const DecodingError &error) {
+        } catch (const RecordDecodingError &error) {
             EXPECT_EQ(error.key(), row.key) << error.what();
         }
     }
