@@ -127,6 +127,17 @@ TEST_F(SelectDialog, DismissingOutsideTheCardChoosesNothing)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(SelectDialog, EscapeDismissesWithoutAChoice)
+{
+    int calls = 0;
+    QPointer<VTModal> dialog =
+        showSelectDialog(&window, [&](int) { ++calls; }, languages, QStringLiteral("Change language"));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(SelectDialog, HandlerThatClosesEveryDialogLeavesNothingBehind)
 {
     QPointer<VTModal> outer = new VTModal(QStringLiteral("Application settings"), new QLabel(QStringLiteral("x")),

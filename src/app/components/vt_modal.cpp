@@ -61,8 +61,16 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     centre->addWidget(m_card, 0, Qt::AlignCenter);
 
     parentWidget()->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
     coverWindow();
     raise();
+}
+
+void VTModal::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Keys go to the dialog, so Escape dismisses it as it would a window of its own.
+    setFocus();
 }
 
 void VTModal::setMaximumCardSize(QSize size)
