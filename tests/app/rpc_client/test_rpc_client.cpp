@@ -243,7 +243,9 @@ TEST(ClientReboots, LeaveNoWaitingFrameBehind)
             collect(client._makeRPCRequest(TestRequest(RPCProcedureName::get_all_routes)), outcome);
             outcomes.push_back(outcome);
         }
-        ASSERT_TRUE(waitUntil([&] { return server.lines().size() == 3; }));
+        // Nobody waits for this one; its frame must still go.
+        client._makeRPCRequest(TestRequest(RPCProcedureName::get_route));
+        ASSERT_TRUE(waitUntil([&] { return server.lines().size() == 4; }));
         if (cycle % 2 == 0) {
             server.disconnectClient();
             ASSERT_TRUE(waitUntil([&] { return outcomes.back()->done; }));
