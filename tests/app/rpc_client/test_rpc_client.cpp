@@ -130,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                      throws<DecodingError>()}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST_F(ClientTest, FailsARequestWhoseResponseIsNestedWithoutBound)
+{
+    auto pending = request(RPCProcedureName::get_all_routes);
+    const QByteArray nested = QByteArray(200'000, '[') + QByteArray(200'000, ']');
+    server.write(QByteArray::fromStdString(R"({"reqId":")" + reqIdOf(0) + R"(","type":"procedure","data":)") + nested
+                 + "}\n");
+    ASSERT_TRUE(waitUntil([&] { return pending->done; }));
+    throws<DecodingError>()(pending->error);
+}
+
 TEST_F(ClientTest, ReturnsAnEmptyObjectForProceduresWithoutResult)
 {
     auto pending = request(RPCProcedureName::do_route_stop, {{"routeId", 4}});
