@@ -76,7 +76,7 @@ QString VeltranePlatformProtocolConstraint::toString() const
 VeltranePlatformRouteConstraint::VeltranePlatformRouteConstraint(const Json &json, RouteDecoding decoding)
 {
     const JsonObjectReader object(json);
-    id = object.integer("Id");
+    id = object.integer<int>("Id");
     filterName = object.optionalText("filterName");
     protocols = object.records<VeltranePlatformProtocolConstraint>("Protocols");
     veltraneRouteConstraint = object.record<VeltraneRouteConstraint>("veltraneRouteConstraint");

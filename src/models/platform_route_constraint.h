@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -66,7 +65,7 @@ struct VeltranePlatformRouteConstraint {
 
     bool operator==(const VeltranePlatformRouteConstraint &) const = default;
 
-    qint64 id = 0;
+    int id = 0;
     std::optional<QString> filterName;
     VeltraneRouteConstraint veltraneRouteConstraint;
     // The route last started for this platform route.

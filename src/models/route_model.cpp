@@ -62,7 +62,7 @@ std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name)
 VeltraneRoute::VeltraneRoute(const Json &json)
 {
     const JsonObjectReader object(json);
-    id = object.integer("id");
+    id = object.integer<int>("id");
     for (const auto &[key, member] : kAddresses)
         this->*member = object.optionalText(key);
     status = object.member<UserRouteStatus>("status");

@@ -6,7 +6,6 @@
 #include "shared/utils.h"
 
 #include <QString>
-#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +36,7 @@ struct VeltraneRoute {
 
     bool operator==(const VeltraneRoute &) const = default;
 
-    qint64 id = -1;
+    int id = -1;
     UserRouteStatus status = UserRouteStatus::PENDING_START;
     std::optional<VeltraneTenantAccess> service;
     std::optional<QString> pu1;

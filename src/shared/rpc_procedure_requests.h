@@ -9,7 +9,6 @@
 #include "shared/rpc_common.h"
 
 #include <QString>
-#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -70,27 +69,27 @@ public:
 
 class PGetRouteRequest : public ProcedureRequest<RPCProcedureName::get_route> {
 public:
-    explicit PGetRouteRequest(qint64 id) : routeId(id) {}
+    explicit PGetRouteRequest(int id) : routeId(id) {}
     nlohmann::ordered_json toJson() const override;
 
-    qint64 routeId;
+    int routeId;
 };
 
 class PStopRouteRequest : public ProcedureRequest<RPCProcedureName::do_route_stop> {
 public:
-    explicit PStopRouteRequest(qint64 id) : routeId(id) {}
+    explicit PStopRouteRequest(int id) : routeId(id) {}
     nlohmann::ordered_json toJson() const override;
 
-    qint64 routeId;
+    int routeId;
 };
 
 // Unlike get and stop, the daemon reads this route id under "routeID".
 class PRestartRouteRequest : public ProcedureRequest<RPCProcedureName::restart_route> {
 public:
-    explicit PRestartRouteRequest(qint64 id) : routeId(id) {}
+    explicit PRestartRouteRequest(int id) : routeId(id) {}
     nlohmann::ordered_json toJson() const override;
 
-    qint64 routeId;
+    int routeId;
 };
 
 // Starts the personal route through a route constraint, or a tunnel to one tenant service.
@@ -120,7 +119,7 @@ class PSetPlatformRoutesRequest : public ProcedureRequest<RPCProcedureName::do_s
 public:
     PSetPlatformRoutesRequest(SetPlatformConstraintCommand platformCommand,
                               std::optional<VeltranePlatformRouteConstraint> platformConstraint,
-                              std::optional<qint64> routeKey)
+                              std::optional<int> routeKey)
         : command(platformCommand), constraint(std::move(platformConstraint)), key(routeKey)
     {
     }
@@ -129,7 +128,7 @@ public:
 
     SetPlatformConstraintCommand command;
     std::optional<VeltranePlatformRouteConstraint> constraint;
-    std::optional<qint64> key;
+    std::optional<int> key;
 };
 
 class PSaveApplicationModeRequest : public ProcedureRequest<RPCProcedureName::save_application_mode> {

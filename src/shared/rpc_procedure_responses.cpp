@@ -9,9 +9,9 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // A platform route key: a decimal integer, nothing else.
-qint64 routeKeyOf(const std::string &text)
+int routeKeyOf(const std::string &text)
 {
-    qint64 key = 0;
+    int key = 0;
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, key);
     if (text.empty() || error != std::errc() || stop != end)
@@ -21,7 +21,7 @@ qint64 routeKeyOf(const std::string &text)
 
 } // namespace
 
-RouteStartResponse::RouteStartResponse(const Json &json) : routeId(JsonObjectReader(json).integer("routeId")) {}
+RouteStartResponse::RouteStartResponse(const Json &json) : routeId(JsonObjectReader(json).integer<int>("routeId")) {}
 
 Json RouteStartResponse::toJson() const
 {

@@ -32,7 +32,7 @@ struct RouteStartResponse {
 
     nlohmann::ordered_json toJson() const;
 
-    qint64 routeId;
+    int routeId;
 };
 
 // A response without a result.
@@ -207,7 +207,7 @@ public:
     explicit PGetPlatformRoutesResponse(nlohmann::ordered_json responseData);
     nlohmann::ordered_json toJson() const override;
 
-    QMap<qint64, VeltranePlatformRouteConstraint> result;
+    QMap<int, VeltranePlatformRouteConstraint> result;
 };
 
 // The saved application mode; none saved reads as Umbral Access.
