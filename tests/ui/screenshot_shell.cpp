@@ -62,7 +62,7 @@ TEST_F(ScreenshotShell, UpgradeCard)
 
 TEST_F(ScreenshotShell, SignInForms)
 {
-    auto *card = new AuthCard;
+    auto *card = new AuthCard([]() -> QCoro::Task<bool> { co_return true; });
     show(new LandingPageLayout(card, QStringLiteral("1.0.0")));
     saveScreenshot(&window, QStringLiteral("signin_password"));
     card->setErrorText(QStringLiteral("Incorrect email or password."));

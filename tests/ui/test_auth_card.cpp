@@ -13,7 +13,7 @@
 namespace {
 
 struct SignInCard : testing::Test {
-    AuthCard card;
+    AuthCard card{[]() -> QCoro::Task<bool> { co_return true; }};
 
     void SetUp() override { card.show(); }
 
@@ -59,21 +59,6 @@ TEST_F(SignInCard, EditingEmailPasswordOrCodeClearsTheErrorButTheSsoEmailDoesNot
         type(QLatin1String(row.field), QStringLiteral("1"));
         EXPECT_EQ(card.errorText().isEmpty(), row.clears) << row.field;
     }
-}
-
-TEST_F(SignInCard, EveryWayToSubmitThePasswordFormAsksOnce)
-{
-    QSignalSpy asked(&card, &AuthCard::passwordSignInRequested);
-    QTest::keyClick(input(QStringLiteral("Your email"))->field(), Qt::Key_Return);
-    QTest::keyClick(input(QStringLiteral("Password"))->field(), Qt::Key_Return);
-    QTest::mouseClick(button(QStringLiteral("Login")), Qt::LeftButton);
-    EXPECT_EQ(asked.count(), 3);
-
-    // A busy card's main button cannot be pressed twice.
-    card.setBusy(true);
-    QTest::mouseClick(button(QStringLiteral("Login")), Qt::LeftButton);
-    EXPECT_EQ(asked.count(), 3);
-    EXPECT_TRUE(button(QStringLiteral("Login"))->isLoading());
 }
 
 TEST_F(SignInCard, CodeFieldTakesOnlyDigitsWithoutLimit)

@@ -1,6 +1,12 @@
 #include "app/screens/auth/auth_card.h"
 
 #include "app/components/spacing.h"
+#include "app/rpc_client/method_channel_desktop.h"
+#include "app/rpc_client/rpc_client.h"
+#include "app/utils/open_url_in_browser.h"
+#include "config/config.h"
+#include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_error_text.h"
 #include "app/components/vt_input.h"
@@ -8,7 +14,10 @@
 #include "app/components/vt_theme.h"
 #include "i18n/locale_settings.h"
 
+#include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -19,10 +28,32 @@ constexpr int sideMargin = 45;
 constexpr int gap = 24;
 constexpr int buttonHeight = 44;
 constexpr int linkHeight = 24;
+constexpr std::chrono::seconds ssoPollPause(2);
+
+QCoro::Task<> pause(std::chrono::milliseconds length)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(length);
+    co_await timer;
+}
+
+QString ssoErrorText(VeltraneAPIError code)
+{
+    switch (code) {
+    case VeltraneAPIError::ERR_SSO_NOT_CONFIGURED:
+        return translate(u"landing_page.sso.your_email_is_not_configured_to_use_sso");
+    case VeltraneAPIError::ERR_SSO_SESSION_INVALID:
+        return translate(u"landing_page.sso.session_expired_please_login_again");
+    default:
+        return translate(u"landing_page.sso.unknown_response_please_login_again");
+    }
+}
 } // namespace
 
-AuthCard::AuthCard(QWidget *parent)
+AuthCard::AuthCard(UserReloader reloadUser, QWidget *parent)
     : VTCard(LandingCard::width, cardHeight, parent)
+    , m_reloadUser(std::move(reloadUser))
 {
     setAccessibleName(QStringLiteral("sign in"));
     contentLayout()->setContentsMargins(sideMargin, 0, sideMargin, 0);
@@ -128,9 +159,10 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
         addInput(column, VTInputType::password, translate(u"landing_page.password"), &m_password, true);
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *login = addMainButton(column, translate(u"landing_page.login"));
-    connect(email, &VTInput::submitted, this, &AuthCard::passwordSignInRequested);
-    connect(password, &VTInput::submitted, this, &AuthCard::passwordSignInRequested);
-    connect(login, &QAbstractButton::clicked, this, &AuthCard::passwordSignInRequested);
+    const auto signIn = [this] { signInWithPassword(); };
+    connect(email, &VTInput::submitted, this, signIn);
+    connect(password, &VTInput::submitted, this, signIn);
+    connect(login, &QAbstractButton::clicked, this, signIn);
     column->addWidget(new Spacing(0, 20, m_form));
 
     auto *links = new QHBoxLayout;
@@ -146,8 +178,10 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     links->addWidget(forgot);
     links->addStretch();
     column->addLayout(links);
-    connect(signUp, &QAbstractButton::clicked, this, &AuthCard::signUpRequested);
-    connect(forgot, &QAbstractButton::clicked, this, &AuthCard::forgotPasswordRequested);
+    connect(signUp, &QAbstractButton::clicked, this, [] { RPCClient::instance().userSignup(); });
+    connect(forgot, &QAbstractButton::clicked, this, [] {
+        openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password"));
+    });
 
     auto *useSso = new VTButton(translate(u"landing_page.use_single_signon"), VTButtonType::link, m_form);
     useSso->setFixedHeight(linkHeight);
@@ -165,8 +199,9 @@ void AuthCard::buildSsoForm(QVBoxLayout *column)
         addInput(column, VTInputType::text, translate(u"landing_page.sso.enter_email"), &m_ssoEmail, false);
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *login = addMainButton(column, translate(u"landing_page.login"));
-    connect(email, &VTInput::submitted, this, &AuthCard::singleSignOnRequested);
-    connect(login, &QAbstractButton::clicked, this, &AuthCard::singleSignOnRequested);
+    const auto signIn = [this] { signInWithSingleSignOn(); };
+    connect(email, &VTInput::submitted, this, signIn);
+    connect(login, &QAbstractButton::clicked, this, signIn);
     column->addWidget(new Spacing(0, 15, m_form));
     m_ssoBack = new VTButton(translate(u"landing_page.sso.login_with_a_password"), VTButtonType::link, m_form);
     m_ssoBack->setFixedHeight(linkHeight);
@@ -174,6 +209,7 @@ void AuthCard::buildSsoForm(QVBoxLayout *column)
     // Leaving the form also ends a running single sign-on: its poll stops once it sees the card idle.
     connect(m_ssoBack, &QAbstractButton::clicked, this, [this] {
         m_busy = false;
+        ++m_ssoRun;
         m_error.clear();
         setLoginState(LoginState::password);
     });
@@ -187,6 +223,139 @@ void AuthCard::buildMfaForm(QVBoxLayout *column)
     code->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *ok = addMainButton(column, translate(u"common.ok"));
-    connect(code, &VTInput::submitted, this, &AuthCard::codeSubmitted);
-    connect(ok, &QAbstractButton::clicked, this, &AuthCard::codeSubmitted);
+    const auto send = [this] { sendCode(); };
+    connect(code, &VTInput::submitted, this, send);
+    connect(ok, &QAbstractButton::clicked, this, send);
+}
+
+QCoro::Task<> AuthCard::finishSignIn()
+{
+    QPointer<AuthCard> self(this);
+    const bool loaded = co_await m_reloadUser();
+    if (!self)
+        co_return;
+    if (!loaded)
+        throw VeltraneAPIException(VeltraneAPIError::ERR_UNKNOWN, translate(u"error.unknown_error_please_try_again"));
+    setBusy(false);
+    setErrorText({});
+    emit signedIn();
+}
+
+// Failures that are not the platform's: the forms have no text of their own for them.
+void AuthCard::showSignInFailure(const std::exception &error)
+{
+    logger().error(QStringLiteral("Sign-in failed"), LogError(error));
+    setBusy(false);
+    setErrorText(translate(u"error.unknown_error_please_try_again"));
+}
+
+QCoro::Task<> AuthCard::signInWithPassword()
+{
+    if (m_busy)
+        co_return;
+    QPointer<AuthCard> self(this);
+    setBusy(true);
+    setErrorText({});
+    try {
+        const PlatformSigninResponse answer = co_await RPCClient::instance().userSignin(m_email.trimmed(), m_password);
+        if (!self)
+            co_return;
+        if (!answer.mfaId) {
+            co_await finishSignIn();
+            co_return;
+        }
+        m_busy = false;
+        m_mfaContext = answer;
+        m_error.clear();
+        setLoginState(LoginState::mfa);
+    } catch (const RequestAbandoned &) {
+    } catch (const VeltraneAPIException &error) {
+        if (self) {
+            setBusy(false);
+            setErrorText(error.message());
+        }
+    } catch (const std::exception &error) {
+        if (self)
+            showSignInFailure(error);
+    }
+}
+
+QCoro::Task<> AuthCard::signInWithSingleSignOn()
+{
+    if (m_busy)
+        co_return;
+    QPointer<AuthCard> self(this);
+    const quint64 run = ++m_ssoRun;
+    setBusy(true);
+    try {
+        const SSOSession session = co_await RPCClient::instance().userSSOLogin(m_ssoEmail.trimmed());
+        if (!self)
+            co_return;
+        openUrlInBrowser(session.redirectUri);
+        while (self && m_busy && run == m_ssoRun) {
+            const SSOGetTokenResponse poll = co_await RPCClient::instance().userSSOGetToken(session.ssoSessionId);
+            if (!self)
+                co_return;
+            if (!poll.response) {
+                co_await pause(ssoPollPause);
+                continue;
+            }
+            // An answer already on its way when the user cancelled is still taken.
+            if (poll.response->value) {
+                co_await finishSignIn();
+            } else if (poll.response->mfaId) {
+                m_mfaContext = poll.response;
+                m_busy = false;
+                setLoginState(LoginState::mfa);
+            }
+            break;
+        }
+    } catch (const RequestAbandoned &) {
+        co_return;
+    } catch (const VeltraneAPIException &error) {
+        if (self)
+            setErrorText(ssoErrorText(error.code()));
+    } catch (const std::exception &error) {
+        if (self)
+            showSignInFailure(error);
+    }
+    if (self && run == m_ssoRun)
+        setBusy(false);
+}
+
+QCoro::Task<> AuthCard::sendCode()
+{
+    if (m_busy)
+        co_return;
+    QPointer<AuthCard> self(this);
+    setBusy(true);
+    setErrorText({});
+    try {
+        const QString mfaId = m_mfaContext && m_mfaContext->mfaId ? *m_mfaContext->mfaId : QString();
+        co_await RPCClient::instance().userResponseMFA(mfaId, m_code.trimmed());
+        if (!self)
+            co_return;
+        co_await finishSignIn();
+    } catch (const RequestAbandoned &) {
+    } catch (const VeltraneAPIException &error) {
+        if (self && error.code() == VeltraneAPIError::ERR_MFA_INVALID) {
+            setBusy(false);
+            setErrorText(translate(u"landing_page.mfa.invalid_code_please_try_again"));
+        } else if (self) {
+            startOverAfterCodeFailure();
+        }
+    } catch (const std::exception &) {
+        if (self)
+            startOverAfterCodeFailure();
+    }
+}
+
+void AuthCard::startOverAfterCodeFailure()
+{
+    m_password.clear();
+    m_code.clear();
+    m_busy = false;
+    m_mfaContext.reset();
+    m_error = translate(u"landing_page.mfa.please_login_again");
+    setLoginState(LoginState::password);
 }

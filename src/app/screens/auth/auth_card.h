@@ -4,19 +4,28 @@
 #include "app/components/vt_input.h"
 #include "app/screens/auth/login_state.h"
 
+#include "models/sign_in_model.h"
+
+#include <QCoro/QCoroTask>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QVBoxLayout;
 class VTButton;
 class VTErrorText;
 
 // The sign-in card with its three forms: e-mail and password, single sign-on, and the second-factor
-// code. It keeps the form's state while it is on screen; each form is rebuilt whole when the state
-// changes, and the typed texts survive the rebuild.
+// code, and the sign-in flows behind them. It keeps the form's state while it is on screen; each
+// form is rebuilt whole when the state changes, and the typed texts survive the rebuild.
 class AuthCard : public VTCard {
     Q_OBJECT
 public:
-    explicit AuthCard(QWidget *parent = nullptr);
+    // Loads the signed-in user once the daemon has accepted a sign-in; false when that fails.
+    using UserReloader = std::function<QCoro::Task<bool>()>;
+
+    explicit AuthCard(UserReloader reloadUser, QWidget *parent = nullptr);
 
     LoginState loginState() const { return m_state; }
     bool isBusy() const { return m_busy; }
@@ -31,14 +40,20 @@ public:
     void setErrorText(const QString &text);
     void clearPasswordAndCode();
 
+    QCoro::Task<> signInWithPassword();
+    QCoro::Task<> signInWithSingleSignOn();
+    QCoro::Task<> sendCode();
+
 signals:
-    void passwordSignInRequested();
-    void singleSignOnRequested();
-    void codeSubmitted();
-    void signUpRequested();
-    void forgotPasswordRequested();
+    // The user is signed in and loaded; the card's owner moves on.
+    void signedIn();
 
 private:
+    // Throws the unknown-error API failure when the user cannot be loaded.
+    QCoro::Task<> finishSignIn();
+    void showSignInFailure(const std::exception &error);
+    void startOverAfterCodeFailure();
+
     void rebuild();
     void buildPasswordForm(QVBoxLayout *column);
     void buildSsoForm(QVBoxLayout *column);
@@ -47,6 +62,7 @@ private:
     VTButton *addMainButton(QVBoxLayout *column, const QString &label);
     void addIntro(QVBoxLayout *column, const QString &text);
 
+    UserReloader m_reloadUser;
     LoginState m_state = LoginState::password;
     bool m_busy = false;
     QString m_error;
@@ -54,6 +70,9 @@ private:
     QString m_password;
     QString m_code;
     QString m_ssoEmail;
+    std::optional<PlatformSigninResponse> m_mfaContext;
+    // Counts single sign-on runs; a poll stops once a newer run or a cancel has begun.
+    quint64 m_ssoRun = 0;
     QWidget *m_form = nullptr;
     VTErrorText *m_errorText = nullptr;
     VTButton *m_mainButton = nullptr;

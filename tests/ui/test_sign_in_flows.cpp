@@ -1,0 +1,266 @@
+#include "app/components/vt_button.h"
+#include "app/components/vt_input.h"
+#include "app/rpc_client/rpc_client.h"
+#include "app/screens/auth/auth_card.h"
+#include "runtime/rpc_desktop_linux.h"
+#include "support/line_server.h"
+#include "support/run_task.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Stands in for the desktop's browser so nothing is really opened.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> seen;
+    Q_INVOKABLE void open(const QUrl &url) { seen << url; }
+};
+
+Json platformError(const char *code, const char *message = nullptr)
+{
+    Json data{{"platform_code", code}};
+    if (message)
+        data["message"] = message;
+    return {{"errorClass", "platform"}, {"data", data}};
+}
+
+Json answer(Json data)
+{
+    return {{"data", std::move(data)}};
+}
+
+// The sign-in card against a daemon double that answers each procedure from a queue the test fills;
+// a request with nothing queued stays unanswered.
+struct SignInFlows : testing::Test {
+    LineServer server;
+    std::map<std::string, QList<Json>> answers;
+    QList<Json> requests;
+    bool userLoads = true;
+    int reloads = 0;
+    UrlCatcher browser;
+    std::unique_ptr<AuthCard> card;
+
+    void SetUp() override
+    {
+        server.onLine([this](const QByteArray &line) {
+            const Json request = Json::parse(line.toStdString());
+            requests << request;
+            QList<Json> &queue = answers[request["procedure"].get<std::string>()];
+            if (queue.isEmpty())
+                return;
+            Json reply{{"reqId", request["reqId"]}, {"type", "procedure"}};
+            reply.update(queue.takeFirst());
+            server.write(QByteArray::fromStdString(reply.dump()) + '\n');
+        });
+        runTask(RPCClient::instance().start(std::make_shared<RPCTransportLinux>(server.path())));
+        ASSERT_TRUE(waitUntil([&] { return server.connected(); }));
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        card = std::make_unique<AuthCard>([this]() -> QCoro::Task<bool> {
+            ++reloads;
+            co_return userLoads;
+        });
+        card->show();
+    }
+    void TearDown() override
+    {
+        card.reset();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        RPCClient::instance().reset();
+        QApplication::processEvents();
+    }
+
+    template <typename W>
+    W *find(const QString &name)
+    {
+        QApplication::processEvents();
+        for (W *widget : card->findChildren<W *>())
+            if (widget->isVisible() && widget->accessibleName() == name)
+                return widget;
+        return nullptr;
+    }
+    void type(const char *label, const QString &text)
+    {
+        QTest::keyClicks(find<VTInput>(QLatin1String(label))->field(), text);
+    }
+    void press(const char *label) { QTest::mouseClick(find<VTButton>(QLatin1String(label)), Qt::LeftButton); }
+    QList<Json> sent(const char *procedure) const
+    {
+        QList<Json> matching;
+        for (const Json &request : requests)
+            if (request["procedure"] == procedure)
+                matching << request;
+        return matching;
+    }
+    bool idle() { return waitUntil([&] { return !card->isBusy(); }); }
+};
+
+TEST_F(SignInFlows, PasswordSignInSendsTheEmailTrimmedAndThePasswordAsTyped)
+{
+    answers["do_platform_user_login"] = {answer({{"value", "token"}})};
+    QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
+    type("Your email", QStringLiteral("  ada@veltrane.example "));
+    type("Password", QStringLiteral(" analytical engine "));
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }));
+    const QList<Json> logins = sent("do_platform_user_login");
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_EQ(logins[0]["data"]["email"], "ada@veltrane.example");
+    EXPECT_EQ(logins[0]["data"]["password"], " analytical engine ");
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(card->isBusy());
+}
+
+TEST_F(SignInFlows, RefusedPasswordShowsThePlatformsTextUntilTheUserTypes)
+{
+    const struct {
+        Json reply;
+        const char *shown;
+    } rows[] = {
+        {platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT", "Wrong credentials"), "Wrong credentials"},
+        {platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT"), "Incorrect email or password."},
+    };
+    for (const auto &row : rows) {
+        answers["do_platform_user_login"] = {row.reply};
+        type("Password", QStringLiteral("x"));
+        press("Login");
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(card->errorText(), QLatin1String(row.shown));
+        EXPECT_EQ(card->loginState(), LoginState::password);
+        type("Your email", QStringLiteral("a"));
+        EXPECT_TRUE(card->errorText().isEmpty());
+    }
+}
+
+TEST_F(SignInFlows, SecondFactorDemandLeadsToTheCodeFormAndAWrongCodeKeepsIt)
+{
+    answers["do_platform_user_login"] = {answer({{"mfaId", "challenge-7"}, {"mfaTypes", {"totp"}}})};
+    answers["do_platform_user_response_mfa"] = {platformError("ERR_MFA_INVALID", "nope"), answer({{"value", "t"}})};
+    QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
+    type("Your email", QStringLiteral("grace@veltrane.example"));
+    type("Password", QStringLiteral("compile-it-1952"));
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return card->loginState() == LoginState::mfa; }));
+    EXPECT_TRUE(card->errorText().isEmpty());
+    EXPECT_FALSE(card->isBusy());
+
+    type("Enter 6-digit code", QStringLiteral(" 000000"));
+    press("OK");
+    ASSERT_TRUE(waitUntil([&] { return !card->errorText().isEmpty(); }));
+    EXPECT_EQ(card->errorText(), QStringLiteral("Invalid code. Please try again"));
+    EXPECT_EQ(card->loginState(), LoginState::mfa);
+    EXPECT_EQ(card->code(), QStringLiteral("000000"));
+
+    press("OK");
+    ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }));
+    const QList<Json> codes = sent("do_platform_user_response_mfa");
+    ASSERT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes[1]["data"]["mfaId"], "challenge-7");
+    EXPECT_EQ(codes[1]["data"]["mfaResponse"], "000000");
+}
+
+TEST_F(SignInFlows, ExpiredSecondFactorStartsOverWithEmptyPasswordAndCode)
+{
+    answers["do_platform_user_login"] = {answer({{"mfaId", "challenge-7"}, {"mfaTypes", {"totp"}}})};
+    answers["do_platform_user_response_mfa"] = {platformError("ERR_MFA_EXPIRED")};
+    type("Your email", QStringLiteral("grace@veltrane.example"));
+    type("Password", QStringLiteral("compile-it-1952"));
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return card->loginState() == LoginState::mfa; }));
+    type("Enter 6-digit code", QStringLiteral("123456"));
+    press("OK");
+    ASSERT_TRUE(waitUntil([&] { return card->loginState() == LoginState::password; }));
+    EXPECT_EQ(card->errorText(), QStringLiteral("Please login again"));
+    EXPECT_TRUE(card->password().isEmpty());
+    EXPECT_TRUE(card->code().isEmpty());
+    EXPECT_EQ(card->email(), QStringLiteral("grace@veltrane.example"));
+    EXPECT_FALSE(card->isBusy());
+}
+
+TEST_F(SignInFlows, AUserThatCannotBeLoadedIsAnUnknownError)
+{
+    userLoads = false;
+    answers["do_platform_user_login"] = {answer({{"value", "token"}})};
+    QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return !card->errorText().isEmpty(); }));
+    EXPECT_EQ(card->errorText(), QStringLiteral("Unknown error, please try again."));
+    EXPECT_EQ(signedIn.count(), 0);
+    EXPECT_FALSE(card->isBusy());
+}
+
+TEST_F(SignInFlows, SingleSignOnForAnEmailWithoutItOpensNoBrowser)
+{
+    answers["do_platform_user_sso_login"] = {platformError("ERR_SSO_NOT_CONFIGURED")};
+    press("Use single sign-on");
+    type("Enter email", QStringLiteral("ada@veltrane.example"));
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return !card->errorText().isEmpty(); }));
+    EXPECT_EQ(card->errorText(), QStringLiteral("Your email is not configured to use SSO"));
+    EXPECT_TRUE(browser.seen.isEmpty());
+    EXPECT_FALSE(card->isBusy());
+}
+
+TEST_F(SignInFlows, SingleSignOnOpensTheBrowserAndPollsUntilTheToken)
+{
+    answers["do_platform_user_sso_login"] = {
+        answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
+    answers["do_platform_user_sso_get_token"] = {answer(Json::object()), answer({{"value", "token"}})};
+    QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
+    press("Use single sign-on");
+    type("Enter email", QStringLiteral(" alan@bletchley.example "));
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }, std::chrono::seconds(5)));
+    EXPECT_EQ(sent("do_platform_user_sso_login")[0]["data"]["email"], "alan@bletchley.example");
+    EXPECT_EQ(browser.seen, QList<QUrl>{QUrl(QStringLiteral("https://idp.example/login"))});
+    const QList<Json> polls = sent("do_platform_user_sso_get_token");
+    ASSERT_EQ(polls.size(), 2);
+    EXPECT_EQ(polls[1]["data"]["sessionID"], "sso-1");
+}
+
+TEST_F(SignInFlows, CancelStopsTheSingleSignOnPoll)
+{
+    answers["do_platform_user_sso_login"] = {
+        answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
+    answers["do_platform_user_sso_get_token"] = {answer(Json::object()), answer(Json::object())};
+    press("Use single sign-on");
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return sent("do_platform_user_sso_get_token").size() == 1; }));
+    press("Cancel");
+    EXPECT_EQ(card->loginState(), LoginState::password);
+    EXPECT_FALSE(card->isBusy());
+    QTest::qWait(2300);
+    EXPECT_EQ(sent("do_platform_user_sso_get_token").size(), 1);
+}
+
+TEST_F(SignInFlows, SingleSignOnAnswerWithASecondFactorLeadsToTheCodeForm)
+{
+    answers["do_platform_user_sso_login"] = {
+        answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
+    answers["do_platform_user_sso_get_token"] = {answer({{"mfaId", "challenge-9"}, {"mfaTypes", {"totp"}}})};
+    answers["do_platform_user_response_mfa"] = {answer({{"value", "t"}})};
+    QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
+    press("Use single sign-on");
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return card->loginState() == LoginState::mfa; }));
+    EXPECT_FALSE(card->isBusy());
+    type("Enter 6-digit code", QStringLiteral("123456"));
+    press("OK");
+    ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }));
+    EXPECT_EQ(sent("do_platform_user_response_mfa")[0]["data"]["mfaId"], "challenge-9");
+}
+
+} // namespace
+
+#include "test_sign_in_flows.moc"
