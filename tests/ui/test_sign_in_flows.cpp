@@ -2,6 +2,7 @@
 #include "app/components/vt_input.h"
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/auth/auth_card.h"
+#include "config/config.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "support/line_server.h"
 #include "support/run_task.h"
@@ -259,6 +260,17 @@ TEST_F(SignInFlows, SingleSignOnAnswerWithASecondFactorLeadsToTheCodeForm)
     press("OK");
     ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }));
     EXPECT_EQ(sent("do_platform_user_response_mfa")[0]["data"]["mfaId"], "challenge-9");
+}
+
+TEST_F(SignInFlows, SignUpAndForgottenPasswordOpenTheWebConsole)
+{
+    press("Sign up");
+    press("Forgot your password?");
+    ASSERT_TRUE(waitUntil([&] { return browser.seen.size() == 2; }));
+    const QString console = QLatin1String(Config::WEB_CONSOLE_URL);
+    EXPECT_EQ(browser.seen[0], QUrl(console + QStringLiteral("/auth/signup")));
+    EXPECT_EQ(browser.seen[1], QUrl(console + QStringLiteral("/auth/forgot-password")));
+    EXPECT_TRUE(requests.isEmpty());
 }
 
 } // namespace
