@@ -1,0 +1,22 @@
+#include "route_status.h"
+
+std::string routeStatusName(UserRouteStatus status)
+{
+    switch (status) {
+    case UserRouteStatus::PENDING_START:
+        return "PENDING_START";
+    case UserRouteStatus::ROUTE_ACTIVE:
+        return "ROUTE_ACTIVE";
+    case UserRouteStatus::PENDING_STOP:
+        return "PENDING_STOP";
+    case UserRouteStatus::ROUTE_INACTIVE:
+        return "ROUTE_INACTIVE";
+    case UserRouteStatus::RECONNECTING:
+        return "RECONNECTING";
+    case UserRouteStatus::RECONNECTING_WITH_KILLSW:
+        return "RECONNECTING_WITH_KILLSW";
+    case UserRouteStatus::PENDING_RECONNECTION:
+        return "PENDING_RECONNECTION";
+    }
+    return "ROUTE_INACTIVE";
+}
