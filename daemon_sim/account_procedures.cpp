@@ -21,7 +21,8 @@ std::string freshId()
 } // namespace
 
 AccountProcedures::AccountProcedures(const Scenario &scenario, SimState &state)
-    : m_scenario(scenario), m_state(state)
+    : m_scenario(scenario)
+    , m_state(state)
 {
 }
 
@@ -71,8 +72,8 @@ json AccountProcedures::respondMfa(const json &data)
     const auto &fixed = m_scenario.fixedTestCode();
     const bool testCode = m_scenario.isTestScenario() && fixed && *fixed == code;
     if (!user || !user->totpKey
-        || !(testCode
-             || Totp::verify(*user->totpKey, QString::fromStdString(code), QDateTime::currentSecsSinceEpoch())))
+        || !(
+            testCode || Totp::verify(*user->totpKey, QString::fromStdString(code), QDateTime::currentSecsSinceEpoch())))
         throw SimFailure::platform("ERR_MFA_INVALID", "The authenticator code is not valid.");
     m_mfaChallenges.erase(challenge);
     return signIn(*user);
@@ -85,11 +86,10 @@ json AccountProcedures::startSso(const json &data)
     if (!user || !user->ssoPolls)
         throw SimFailure::platform("ERR_SSO_NOT_CONFIGURED", "Single sign-on is not set up for this e-mail.");
     const std::string sessionId = freshId();
-    m_ssoSessions[sessionId] = SsoSession{user->email, 0};
+    m_ssoSessions[sessionId] = SsoSession {user->email, 0};
     logger().info("Single sign-on session opened");
-    return {{"ssoSessionId", sessionId},
-            {"type", "saml"},
-            {"redirectUri", m_scenario.consoleUrl() + "/auth/sso/saml?session=" + sessionId}};
+    return {{"ssoSessionId", sessionId}, {"type", "saml"},
+        {"redirectUri", m_scenario.consoleUrl() + "/auth/sso/saml?session=" + sessionId}};
 }
 
 json AccountProcedures::pollSso(const json &data)

@@ -41,14 +41,16 @@ QByteArray error(const QByteArray &reason)
 } // namespace
 
 ControlChannel::ControlChannel(SimDaemon &daemon, QString path, QObject *parent)
-    : QObject(parent), m_daemon(daemon), m_path(std::move(path))
+    : QObject(parent)
+    , m_daemon(daemon)
+    , m_path(std::move(path))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             auto *connection = new SimConnection(socket, ++m_accepted, this);
             connect(connection, &SimConnection::lineReceived, this,
-                    [this](SimConnection *from, const QByteArray &line) { from->writeLine(execute(line)); });
+                [this](SimConnection *from, const QByteArray &line) { from->writeLine(execute(line)); });
             connect(connection, &SimConnection::closed, this, [](SimConnection *closed) { closed->deleteLater(); });
         }
     });
@@ -142,16 +144,14 @@ QByteArray ControlChannel::sendRaw(const QByteArray &kind, const QByteArray &res
         line = "{\"reqId\":\"\xc3\x28\",\"type\":\"event\",\"data\":{\"type\":\"\xff\xfe\"}}";
     } else if (kind == "unknown-reqid") {
         const json response = {{"reqId", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
-                               {"type", "procedure"},
-                               {"data", json::object()}};
+            {"type", "procedure"}, {"data", json::object()}};
         line = QByteArray::fromStdString(response.dump());
     } else if (kind == "giant") {
         const auto bytes = rest.isEmpty() ? std::optional<int>(defaultGiantBytes) : number(rest);
         if (!bytes || *bytes < 0)
             return error("usage: raw giant [<bytes>]");
-        const json event = {{"reqId", "giant"},
-                            {"type", "event"},
-                            {"data", {{"type", "Padding"}, {"padding", std::string(std::size_t(*bytes), 'x')}}}};
+        const json event = {{"reqId", "giant"}, {"type", "event"},
+            {"data", {{"type", "Padding"}, {"padding", std::string(std::size_t(*bytes), 'x')}}}};
         line = QByteArray::fromStdString(event.dump());
     } else if (kind == "text") {
         line = rest;

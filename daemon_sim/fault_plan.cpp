@@ -4,7 +4,7 @@ void FaultPlan::failNext(const std::string &procedure, int times, SimFailure fai
 {
     m_failures.erase(procedure);
     if (times > 0)
-        m_failures.emplace(procedure, PlannedFailure{times, std::move(failure)});
+        m_failures.emplace(procedure, PlannedFailure {times, std::move(failure)});
 }
 
 void FaultPlan::setDelay(const std::string &procedure, std::chrono::milliseconds delay)

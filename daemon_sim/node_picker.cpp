@@ -20,7 +20,7 @@ struct Hop {
 };
 
 // The slave sits in slot ps2 and the master in ps1.
-constexpr std::array<Hop, 5> hops{{
+constexpr std::array<Hop, 5> hops {{
     {"pu1", "pu", &RouteNodes::pu1},
     {"pu2", "pu", &RouteNodes::pu2},
     {"ps2", "pu", &RouteNodes::ps2},
@@ -51,8 +51,8 @@ Choice readChoice(const json &constraint, const std::string &slot)
     if (!constraint.is_object() || !constraint.contains(slot) || !constraint.at(slot).is_object())
         throw SimFailure::generic("route constraint lacks the object " + slot);
     const json &choice = constraint.at(slot);
-    return Choice{choiceText(choice, "country", slot), choiceText(choice, "ip", slot),
-                  choiceText(choice, "continent", slot)};
+    return Choice {
+        choiceText(choice, "country", slot), choiceText(choice, "ip", slot), choiceText(choice, "continent", slot)};
 }
 
 bool fits(const ScenarioNode &node, const Hop &hop, const Choice &choice)
@@ -64,18 +64,21 @@ bool fits(const ScenarioNode &node, const Hop &hop, const Choice &choice)
 
 } // namespace
 
-NodePicker::NodePicker(const std::vector<ScenarioNode> &nodes) : m_nodes(nodes) {}
+NodePicker::NodePicker(const std::vector<ScenarioNode> &nodes)
+    : m_nodes(nodes)
+{
+}
 
 RouteNodes NodePicker::pick(const json &constraint) const
 {
     std::array<Choice, hops.size()> choices;
-    std::array<std::size_t, hops.size()> order{};
+    std::array<std::size_t, hops.size()> order {};
     for (std::size_t i = 0; i < hops.size(); ++i) {
         choices[i] = readChoice(constraint, hops[i].slot);
         order[i] = i;
     }
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return choices[a].rank() < choices[b].rank(); });
+        [&](std::size_t a, std::size_t b) { return choices[a].rank() < choices[b].rank(); });
 
     RouteNodes picked;
     std::set<std::string> used;
@@ -86,8 +89,8 @@ RouteNodes NodePicker::pick(const json &constraint) const
                 candidates.push_back(&node);
         }
         if (candidates.empty())
-            throw SimFailure::platform("ERR_NOT_ENOUGH_NODES",
-                                       std::string("No node is left for the hop ") + hops[i].slot);
+            throw SimFailure::platform(
+                "ERR_NOT_ENOUGH_NODES", std::string("No node is left for the hop ") + hops[i].slot);
         const ScenarioNode *node = candidates[QRandomGenerator::global()->bounded(int(candidates.size()))];
         used.insert(node->address);
         picked.*hops[i].field = node->address;

@@ -13,7 +13,7 @@ struct RouteNodes {
     std::string pu2;
     std::string ps1; // the Master
     std::string ps2; // the Slave
-    std::string pr;  // the Zurazavu
+    std::string pr; // the Zurazavu
 };
 
 // Chooses five distinct active nodes that honour a route constraint. Hops pinned to an address are

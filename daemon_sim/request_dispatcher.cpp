@@ -19,7 +19,9 @@ json response(const std::string &reqId, const json &data)
 } // namespace
 
 RequestDispatcher::RequestDispatcher(const ProcedureTable &procedures, FaultPlan &faults, QObject *parent)
-    : QObject(parent), m_procedures(procedures), m_faults(faults)
+    : QObject(parent)
+    , m_procedures(procedures)
+    , m_faults(faults)
 {
 }
 
@@ -30,14 +32,14 @@ void RequestDispatcher::handleLine(SimConnection *connection, const QByteArray &
         request = json::parse(line.begin(), line.end());
     } catch (const json::parse_error &error) {
         logger().log(LogLevel::warning,
-                     QStringLiteral("Client %1 sent a line that is not JSON, dropped").arg(connection->number()),
-                     LogError(error));
+            QStringLiteral("Client %1 sent a line that is not JSON, dropped").arg(connection->number()),
+            LogError(error));
         return;
     }
     if (!request.is_object() || !request.contains("reqId") || !request.at("reqId").is_string()
         || request.value("type", json()) != "procedure") {
         logger().log(LogLevel::warning,
-                     QStringLiteral("Client %1 sent a line that is no request, dropped").arg(connection->number()));
+            QStringLiteral("Client %1 sent a line that is no request, dropped").arg(connection->number()));
         return;
     }
     const std::string reqId = request.at("reqId").get<std::string>();
@@ -49,20 +51,19 @@ void RequestDispatcher::handleLine(SimConnection *connection, const QByteArray &
         answer(connection, reqId, name, data);
         return;
     }
-    QTimer::singleShot(delay, this, [this, target = QPointer(connection), reqId, name, data] {
-        answer(target, reqId, name, data);
-    });
+    QTimer::singleShot(
+        delay, this, [this, target = QPointer(connection), reqId, name, data] { answer(target, reqId, name, data); });
 }
 
-void RequestDispatcher::answer(const QPointer<SimConnection> &connection, const std::string &reqId,
-                               const std::string &procedure, const json &data)
+void RequestDispatcher::answer(
+    const QPointer<SimConnection> &connection, const std::string &reqId, const std::string &procedure, const json &data)
 {
     json line;
     try {
         line = response(reqId, run(procedure, data));
     } catch (const SimFailure &failure) {
-        logger().info(QStringLiteral("%1 fails: %2").arg(QString::fromStdString(procedure),
-                                                         QString::fromUtf8(failure.what())));
+        logger().info(
+            QStringLiteral("%1 fails: %2").arg(QString::fromStdString(procedure), QString::fromUtf8(failure.what())));
         line = response(reqId, failure.data());
         line["errorClass"] = failure.errorClass();
     }

@@ -22,7 +22,7 @@ public:
 
 private:
     void answer(const QPointer<SimConnection> &connection, const std::string &reqId, const std::string &procedure,
-                const nlohmann::ordered_json &data);
+        const nlohmann::ordered_json &data);
     nlohmann::ordered_json run(const std::string &procedure, const nlohmann::ordered_json &data);
 
     const ProcedureTable &m_procedures;

@@ -5,7 +5,10 @@
 using json = nlohmann::ordered_json;
 
 RouteEngine::RouteEngine(const Scenario &scenario, SimState &state, QObject *parent)
-    : QObject(parent), m_scenario(scenario), m_state(state), m_picker(scenario.nodes())
+    : QObject(parent)
+    , m_scenario(scenario)
+    , m_state(state)
+    , m_picker(scenario.nodes())
 {
 }
 
@@ -13,7 +16,7 @@ RouteEngine::~RouteEngine() = default;
 
 int RouteEngine::startPrivacy(const json &constraint)
 {
-    return add(Route{0, false, m_picker.pick(constraint), json(), UserRouteStatus::PENDING_START, nullptr});
+    return add(Route {0, false, m_picker.pick(constraint), json(), UserRouteStatus::PENDING_START, nullptr});
 }
 
 int RouteEngine::startTunnel(const json &service)
@@ -24,7 +27,7 @@ int RouteEngine::startTunnel(const json &service)
         logger().info("Tunnel refused: the service is offline");
         return -1;
     }
-    return add(Route{0, true, std::nullopt, service, UserRouteStatus::PENDING_START, nullptr});
+    return add(Route {0, true, std::nullopt, service, UserRouteStatus::PENDING_START, nullptr});
 }
 
 int RouteEngine::add(Route route)
@@ -73,8 +76,7 @@ bool RouteEngine::loseLink(int routeId)
         setStatus(route, UserRouteStatus::ROUTE_INACTIVE);
         return true;
     }
-    setStatus(route,
-              m_state.killSwitch() ? UserRouteStatus::RECONNECTING_WITH_KILLSW : UserRouteStatus::RECONNECTING);
+    setStatus(route, m_state.killSwitch() ? UserRouteStatus::RECONNECTING_WITH_KILLSW : UserRouteStatus::RECONNECTING);
     scheduleStatus(route, m_scenario.timings().reconnect, UserRouteStatus::ROUTE_ACTIVE);
     return true;
 }
@@ -104,7 +106,8 @@ void RouteEngine::setStatus(Route &route, UserRouteStatus status)
 {
     route.timer->stop();
     route.status = status;
-    logger().info(QStringLiteral("Route %1 is now %2").arg(route.id).arg(QString::fromStdString(routeStatusName(status))));
+    logger().info(
+        QStringLiteral("Route %1 is now %2").arg(route.id).arg(QString::fromStdString(routeStatusName(status))));
     emit statusChanged(route.id, status);
 }
 
@@ -122,16 +125,10 @@ void RouteEngine::scheduleStatus(Route &route, std::chrono::milliseconds delay, 
 
 json RouteEngine::toJson(const Route &route)
 {
-    const auto address = [&](std::string RouteNodes::*field) {
-        return route.nodes ? json((*route.nodes).*field) : json();
-    };
-    return {{"id", route.id},
-            {"pu1", address(&RouteNodes::pu1)},
-            {"pu2", address(&RouteNodes::pu2)},
-            {"ps1", address(&RouteNodes::ps1)},
-            {"ps2", address(&RouteNodes::ps2)},
-            {"pr", address(&RouteNodes::pr)},
-            {"status", routeStatusName(route.status)},
-            {"service", route.tunnel ? route.service : json()},
-            {"mode", route.tunnel ? "tunnel" : "privacy"}};
+    const auto address
+        = [&](std::string RouteNodes::*field) { return route.nodes ? json((*route.nodes).*field) : json(); };
+    return {{"id", route.id}, {"pu1", address(&RouteNodes::pu1)}, {"pu2", address(&RouteNodes::pu2)},
+        {"ps1", address(&RouteNodes::ps1)}, {"ps2", address(&RouteNodes::ps2)}, {"pr", address(&RouteNodes::pr)},
+        {"status", routeStatusName(route.status)}, {"service", route.tunnel ? route.service : json()},
+        {"mode", route.tunnel ? "tunnel" : "privacy"}};
 }

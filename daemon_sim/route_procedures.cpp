@@ -23,7 +23,9 @@ int routeId(const json &data, const char *key)
 } // namespace
 
 RouteProcedures::RouteProcedures(const Scenario &scenario, SimState &state, RouteEngine &engine)
-    : m_scenario(scenario), m_state(state), m_engine(engine)
+    : m_scenario(scenario)
+    , m_state(state)
+    , m_engine(engine)
 {
 }
 
@@ -31,10 +33,10 @@ void RouteProcedures::registerInto(ProcedureTable &table)
 {
     table.add("get_nodes_list", [this](const json &data) { return nodeList(data); });
     table.add("get_nodes_country", [this](const json &) { return nodeCountries(); });
-    table.add("get_all_routes", [this](const json &) { return json{{"routes", m_engine.allRoutesJson()}}; });
+    table.add("get_all_routes", [this](const json &) { return json {{"routes", m_engine.allRoutesJson()}}; });
     table.add("get_route", [this](const json &data) {
         const auto route = m_engine.routeJson(routeId(data, "routeId"));
-        return json{{"route", route ? *route : json()}};
+        return json {{"route", route ? *route : json()}};
     });
     table.add("do_route_start", [this](const json &data) { return startRoute(data); });
     table.add("do_set_user_route_from_config", [this](const json &data) { return startFromConfig(data); });
@@ -121,7 +123,8 @@ json RouteProcedures::setPlatformRoute(const json &data)
     } else if (command == "delete") {
         m_state.deletePlatformRoute(request_data::integer(data, "key"));
     } else if (command == "add") {
-        m_state.putPlatformRoute(request_data::integer(data, "key"), request_data::object(data, "platformrouteConstraint"));
+        m_state.putPlatformRoute(
+            request_data::integer(data, "key"), request_data::object(data, "platformrouteConstraint"));
     } else {
         throw SimFailure::generic("unknown platform route command " + command);
     }

@@ -134,26 +134,38 @@ std::chrono::milliseconds milliseconds(const json &object, const std::string &ke
 
 } // namespace
 
-Scenario Scenario::fromFile(const QString &path)
+namespace {
+
+json readJson(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ScenarioError("cannot read the scenario " + path.toStdString() + ": " + file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
-    json root;
     try {
-        root = json::parse(bytes.begin(), bytes.end());
+        return json::parse(bytes.begin(), bytes.end());
     } catch (const json::parse_error &error) {
         throw ScenarioError("the scenario " + path.toStdString() + " is not JSON: " + error.what());
     }
-    return fromJson(root);
+}
+
+} // namespace
+
+Scenario Scenario::fromFile(const QString &path)
+{
+    return fromJson(readJson(path));
 }
 
 Scenario Scenario::builtIn()
 {
+    return fromJson(builtInJson());
+}
+
+json Scenario::builtInJson()
+{
     // The resource lives in a static library, whose initialiser the linker would otherwise drop.
     Q_INIT_RESOURCE(sim_resources);
-    return fromFile(QStringLiteral(":/daemon_sim/default_scenario.json"));
+    return readJson(QStringLiteral(":/daemon_sim/default_scenario.json"));
 }
 
 Scenario Scenario::fromJson(const json &root)
@@ -177,10 +189,10 @@ Scenario Scenario::fromJson(const json &root)
     if (root.contains("timings")) {
         const json &timings = root.at("timings");
         const std::string timingsWhere = where + ".timings";
-        for (const auto &[key, field] : {std::pair{"routeStartMs", &ScenarioTimings::routeStart},
-                                         std::pair{"routeStopMs", &ScenarioTimings::routeStop},
-                                         std::pair{"reconnectMs", &ScenarioTimings::reconnect},
-                                         std::pair{"restartPauseMs", &ScenarioTimings::restartPause}}) {
+        for (const auto &[key, field] : {std::pair {"routeStartMs", &ScenarioTimings::routeStart},
+                 std::pair {"routeStopMs", &ScenarioTimings::routeStop},
+                 std::pair {"reconnectMs", &ScenarioTimings::reconnect},
+                 std::pair {"restartPauseMs", &ScenarioTimings::restartPause}}) {
             if (timings.contains(key))
                 scenario.m_timings.*field = milliseconds(timings, key, timingsWhere);
         }
@@ -215,9 +227,8 @@ Scenario Scenario::fromJson(const json &root)
         const json &faults = array(root, "faults", where);
         for (std::size_t i = 0; i < faults.size(); ++i) {
             const std::string faultWhere = at(where + ".faults", i);
-            scenario.m_faults.push_back(ScenarioFault{text(faults[i], "procedure", faultWhere),
-                                                      count(faults[i], "times", faultWhere, 1),
-                                                      readFailure(faults[i], faultWhere)});
+            scenario.m_faults.push_back(ScenarioFault {text(faults[i], "procedure", faultWhere),
+                count(faults[i], "times", faultWhere, 1), readFailure(faults[i], faultWhere)});
         }
     }
     if (root.contains("delays")) {

@@ -24,7 +24,7 @@ struct ScenarioUser {
     std::string email;
     std::optional<std::string> password; // absent: the account signs in only by single sign-on
     std::optional<QByteArray> totpKey; // set: the sign-in asks for an authenticator code
-    std::optional<int> ssoPolls;       // set: single sign-on works, finishing at this poll
+    std::optional<int> ssoPolls; // set: single sign-on works, finishing at this poll
 };
 
 struct ScenarioNode {
@@ -43,10 +43,10 @@ struct ScenarioFault {
 };
 
 struct ScenarioTimings {
-    std::chrono::milliseconds routeStart{1500};
-    std::chrono::milliseconds routeStop{800};
-    std::chrono::milliseconds reconnect{2500};
-    std::chrono::milliseconds restartPause{1500};
+    std::chrono::milliseconds routeStart {1500};
+    std::chrono::milliseconds routeStop {800};
+    std::chrono::milliseconds reconnect {2500};
+    std::chrono::milliseconds restartPause {1500};
 };
 
 // Everything the stand-in daemon pretends the platform and the machine hold: accounts, nodes, services,
@@ -55,8 +55,9 @@ class Scenario {
 public:
     // Reads a scenario file; throws ScenarioError when it is missing, not JSON or not well formed.
     static Scenario fromFile(const QString &path);
-    // The realistic scenario compiled into the program.
+    // The realistic scenario compiled into the program, and its JSON for variations of it.
     static Scenario builtIn();
+    static nlohmann::ordered_json builtInJson();
     static Scenario fromJson(const nlohmann::ordered_json &root);
 
     // A test scenario accepts `fixedTestCode` as an authenticator code; no other scenario does.

@@ -7,9 +7,12 @@
 
 using json = nlohmann::ordered_json;
 
-ServiceProcedures::ServiceProcedures(const Scenario &scenario, SimState &state, std::string buildId,
-                                     std::function<void()> restartService)
-    : m_scenario(scenario), m_state(state), m_buildId(std::move(buildId)), m_restartService(std::move(restartService))
+ServiceProcedures::ServiceProcedures(
+    const Scenario &scenario, SimState &state, std::string buildId, std::function<void()> restartService)
+    : m_scenario(scenario)
+    , m_state(state)
+    , m_buildId(std::move(buildId))
+    , m_restartService(std::move(restartService))
 {
 }
 
@@ -18,10 +21,11 @@ void ServiceProcedures::registerInto(ProcedureTable &table)
     const json none = json::object();
     table.add("get_service_info", [this](const json &) { return serviceInfo(); });
     table.add("get_connection_settings", [this](const json &) {
-        return json{{"autoReconnect", m_state.autoReconnect()}, {"killSwitch", m_state.killSwitch()}};
+        return json {{"autoReconnect", m_state.autoReconnect()}, {"killSwitch", m_state.killSwitch()}};
     });
     table.add("do_set_connection_settings", [this, none](const json &data) {
-        m_state.setConnectionSettings(request_data::flag(data, "autoReconnect"), request_data::flag(data, "killSwitch"));
+        m_state.setConnectionSettings(
+            request_data::flag(data, "autoReconnect"), request_data::flag(data, "killSwitch"));
         return none;
     });
     table.add("get_sdk_config", [this](const json &) { return m_state.sdkConfig(); });
@@ -36,13 +40,13 @@ void ServiceProcedures::registerInto(ProcedureTable &table)
         QTimer::singleShot(0, m_restartService);
         return none;
     });
-    table.add("get_data_source", [this](const json &) { return json{{"list", m_scenario.dataSources()}}; });
-    table.add("do_keystead_mode_start", [](const json &) { return json{{"startResponse", true}}; });
-    table.add("do_keystead_mode_start_with_dataSources", [](const json &) { return json{{"startResponse", true}}; });
-    table.add("do_keystead_mode_stop", [](const json &) { return json{{"keysteadStopResponse", true}}; });
+    table.add("get_data_source", [this](const json &) { return json {{"list", m_scenario.dataSources()}}; });
+    table.add("do_keystead_mode_start", [](const json &) { return json {{"startResponse", true}}; });
+    table.add("do_keystead_mode_start_with_dataSources", [](const json &) { return json {{"startResponse", true}}; });
+    table.add("do_keystead_mode_stop", [](const json &) { return json {{"keysteadStopResponse", true}}; });
     table.add("save_application_mode", [this](const json &data) { return saveApplicationMode(data); });
     table.add("get_application_mode", [this](const json &) {
-        return json{{"applicationMode", m_state.applicationMode().value_or("umbralAccess")}};
+        return json {{"applicationMode", m_state.applicationMode().value_or("umbralAccess")}};
     });
     table.add("get_latest_version", [this](const json &) { return m_scenario.latestVersion(); });
     table.add("get_platform_latest_version", [this](const json &) { return m_scenario.latestVersion(); });
@@ -76,7 +80,7 @@ json ServiceProcedures::saveApplicationMode(const json &data)
 json ServiceProcedures::serviceLog() const
 {
     const std::string content = "rarezudov-sim build " + m_buildId + "\nengine log level "
-        + m_state.sdkConfig().value("logLevel", std::string()) + "\ndebug log "
-        + (m_state.debugLog() ? "on" : "off") + "\n";
+        + m_state.sdkConfig().value("logLevel", std::string()) + "\ndebug log " + (m_state.debugLog() ? "on" : "off")
+        + "\n";
     return {{"content", content}, {"platform", "linux"}};
 }

@@ -12,8 +12,8 @@
 class ServiceProcedures {
 public:
     // `restartService` is called once the restart request has been answered.
-    ServiceProcedures(const Scenario &scenario, SimState &state, std::string buildId,
-                      std::function<void()> restartService);
+    ServiceProcedures(
+        const Scenario &scenario, SimState &state, std::string buildId, std::function<void()> restartService);
 
     void registerInto(ProcedureTable &table);
 

@@ -3,7 +3,9 @@
 #include <QLocalSocket>
 
 SimConnection::SimConnection(QLocalSocket *socket, int number, QObject *parent)
-    : QObject(parent), m_socket(socket), m_number(number)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_number(number)
 {
     m_socket->setParent(this);
     connect(m_socket, &QLocalSocket::readyRead, this, &SimConnection::readAvailable);

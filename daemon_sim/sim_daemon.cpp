@@ -19,20 +19,25 @@ std::string chooseBuildId(const SimOptions &options, const Scenario &scenario)
 } // namespace
 
 SimDaemon::SimDaemon(SimOptions options, Scenario scenario, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_scenario(std::move(scenario)),
-      m_buildId(chooseBuildId(m_options, m_scenario)), m_state(m_options.statePath),
-      m_server(m_options.socketPath), m_engine(m_scenario, m_state),
-      m_serviceProcedures(m_scenario, m_state, m_buildId,
-                          [this] { m_server.restart(m_scenario.timings().restartPause); }),
-      m_accountProcedures(m_scenario, m_state), m_routeProcedures(m_scenario, m_state, m_engine),
-      m_dispatcher(m_procedures, m_faults)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_scenario(std::move(scenario))
+    , m_buildId(chooseBuildId(m_options, m_scenario))
+    , m_state(m_options.statePath)
+    , m_server(m_options.socketPath)
+    , m_engine(m_scenario, m_state)
+    , m_serviceProcedures(
+          m_scenario, m_state, m_buildId, [this] { m_server.restart(m_scenario.timings().restartPause); })
+    , m_accountProcedures(m_scenario, m_state)
+    , m_routeProcedures(m_scenario, m_state, m_engine)
+    , m_dispatcher(m_procedures, m_faults)
 {
     m_serviceProcedures.registerInto(m_procedures);
     m_accountProcedures.registerInto(m_procedures);
     m_routeProcedures.registerInto(m_procedures);
     connect(&m_server, &SimServer::lineReceived, &m_dispatcher, &RequestDispatcher::handleLine);
     connect(&m_engine, &RouteEngine::statusChanged, this,
-            [this](int routeId, UserRouteStatus status) { pushEvent(routeId, routeStatusName(status)); });
+        [this](int routeId, UserRouteStatus status) { pushEvent(routeId, routeStatusName(status)); });
 }
 
 SimDaemon::~SimDaemon() = default;
@@ -67,8 +72,7 @@ bool SimDaemon::start()
 
 void SimDaemon::pushEvent(int routeId, const std::string &status)
 {
-    const json line = {{"reqId", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
-                       {"type", "event"},
-                       {"data", {{"type", "UserRouteStatus"}, {"routeId", routeId}, {"status", status}}}};
+    const json line = {{"reqId", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()}, {"type", "event"},
+        {"data", {{"type", "UserRouteStatus"}, {"routeId", routeId}, {"status", status}}}};
     m_server.broadcast(QByteArray::fromStdString(line.dump(-1, ' ', false, json::error_handler_t::replace)));
 }

@@ -19,9 +19,9 @@
 
 struct SimOptions {
     QString socketPath = QStringLiteral("/var/run/rarezudov.sock");
-    QString controlPath;  // empty: no control socket
-    QString statePath;    // empty: state kept in memory only
-    QString buildId;      // empty: the scenario's, or the client's of the same build
+    QString controlPath; // empty: no control socket
+    QString statePath; // empty: state kept in memory only
+    QString buildId; // empty: the scenario's, or the client's of the same build
 };
 
 // The stand-in daemon put together: listening socket, procedures, routes, state and fault injection.

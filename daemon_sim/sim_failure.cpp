@@ -1,8 +1,9 @@
 #include "sim_failure.h"
 
 SimFailure::SimFailure(std::string errorClass, nlohmann::ordered_json data)
-    : std::runtime_error(errorClass + " failure: " + data.dump()), m_errorClass(std::move(errorClass)),
-      m_data(std::move(data))
+    : std::runtime_error(errorClass + " failure: " + data.dump())
+    , m_errorClass(std::move(errorClass))
+    , m_data(std::move(data))
 {
 }
 

@@ -8,7 +8,9 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-SimServer::SimServer(QString path, QObject *parent) : QObject(parent), m_path(std::move(path))
+SimServer::SimServer(QString path, QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(path))
 {
     m_server.setSocketOptions(QLocalServer::WorldAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SimServer::acceptPending);

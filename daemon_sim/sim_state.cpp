@@ -7,7 +7,10 @@
 
 using json = nlohmann::ordered_json;
 
-SimState::SimState(QString path) : m_path(std::move(path)) {}
+SimState::SimState(QString path)
+    : m_path(std::move(path))
+{
+}
 
 void SimState::load()
 {
@@ -15,8 +18,8 @@ void SimState::load()
         return;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        logger().error(QStringLiteral("Cannot read the state file %1, starting empty").arg(m_path),
-                       LogError(file.errorString()));
+        logger().error(
+            QStringLiteral("Cannot read the state file %1, starting empty").arg(m_path), LogError(file.errorString()));
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -103,13 +106,9 @@ json SimState::toJson() const
     for (const auto &[key, definition] : m_platformRoutes)
         routes[std::to_string(key)] = definition;
     return {{"signedInEmail", m_signedInEmail ? json(*m_signedInEmail) : json()},
-            {"applicationMode", m_applicationMode ? json(*m_applicationMode) : json()},
-            {"autoReconnect", m_autoReconnect},
-            {"killSwitch", m_killSwitch},
-            {"sdkConfig", m_sdkConfig},
-            {"debugLog", m_debugLog},
-            {"platformRoutes", routes},
-            {"nextRouteId", m_nextRouteId}};
+        {"applicationMode", m_applicationMode ? json(*m_applicationMode) : json()}, {"autoReconnect", m_autoReconnect},
+        {"killSwitch", m_killSwitch}, {"sdkConfig", m_sdkConfig}, {"debugLog", m_debugLog}, {"platformRoutes", routes},
+        {"nextRouteId", m_nextRouteId}};
 }
 
 void SimState::save() const
