@@ -1,12 +1,11 @@
 #include "scenario.h"
 #include "sim_daemon.h"
+#include "termination_signals.h"
 
 #include "runtime/log_desktop.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <csignal>
 
 int main(int argc, char *argv[])
 {
@@ -40,9 +39,7 @@ int main(int argc, char *argv[])
             logger().error("rarezudov-sim cannot start", LogError(daemon.errorString()));
             return 1;
         }
-        // Ending on a signal lets the servers remove their socket files.
-        for (const int signal : {SIGINT, SIGTERM})
-            std::signal(signal, [](int) { QCoreApplication::quit(); });
+        quitOnTerminationSignals(app);
         return app.exec();
     } catch (const ScenarioError &error) {
         logger().error("rarezudov-sim cannot use its scenario", LogError(error));

@@ -61,7 +61,7 @@ void SimServer::restart(std::chrono::milliseconds pause)
     dropAll();
     m_server.close();
     QTimer::singleShot(pause, this, [this] {
-        if (!listen())
+        if (!m_server.isListening() && !listen())
             logger().error(QStringLiteral("Cannot listen again on %1").arg(m_path), LogError(m_error));
     });
 }
