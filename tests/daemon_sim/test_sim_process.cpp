@@ -25,7 +25,7 @@ TEST(SimProcess, ServesUntilTerminatedAndRemovesItsSockets)
     const QString socketPath = dir.filePath(QStringLiteral("daemon.sock"));
     const QString controlPath = dir.filePath(QStringLiteral("control.sock"));
     QProcess sim;
-    sim.start(simProgram(),
+    startSim(sim, dir,
         {QStringLiteral("--socket"), socketPath, QStringLiteral("--control"), controlPath, QStringLiteral("--build-id"),
             QStringLiteral("f00d42")});
     ASSERT_TRUE(sim.waitForStarted());
@@ -58,7 +58,7 @@ TEST(SimProcess, EndsWithAReasonWhenTheScenarioIsUnusable)
     scenario.write(R"({"consoleUrl": "https://console.veltrane.example", "users": 3})");
     scenario.close();
     QProcess sim;
-    sim.start(simProgram(),
+    startSim(sim, dir,
         {QStringLiteral("--socket"), dir.filePath(QStringLiteral("daemon.sock")), QStringLiteral("--scenario"),
             scenario.fileName()});
     ASSERT_TRUE(sim.waitForFinished(10000));
