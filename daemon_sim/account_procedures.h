@@ -26,12 +26,12 @@ private:
     const ScenarioUser &signedInUser() const;
 
     struct SsoSession {
-        std::string email;
+        QString email;
         int polls = 0;
     };
 
     const Scenario &m_scenario;
     SimState &m_state;
-    std::map<std::string, std::string> m_mfaChallenges; // challenge id to e-mail
+    std::map<std::string, QString> m_mfaChallenges; // challenge id to e-mail
     std::map<std::string, SsoSession> m_ssoSessions;
 };

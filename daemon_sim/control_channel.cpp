@@ -26,10 +26,10 @@ QByteArray takeWord(QByteArray &text)
     return word;
 }
 
-std::optional<int> number(const QByteArray &word)
+std::optional<qint64> number(const QByteArray &word)
 {
     bool ok = false;
-    const int value = word.toInt(&ok);
+    const qint64 value = word.toLongLong(&ok);
     return ok ? std::optional(value) : std::nullopt;
 }
 
@@ -76,12 +76,12 @@ QByteArray ControlChannel::execute(const QByteArray &command)
     const QByteArray verb = takeWord(rest);
     logger().info(QStringLiteral("Control: %1").arg(QString::fromUtf8(verb)));
     if (verb == "fail") {
-        const std::string procedure = takeWord(rest).toStdString();
+        const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
         const auto times = number(takeWord(rest));
-        const std::string errorClass = takeWord(rest).toStdString();
-        if (!m_daemon.procedures().find(procedure))
+        const auto errorClass = fromString<RPCErrorClass>(takeWord(rest).toStdString());
+        if (!procedure)
             return error("unknown procedure");
-        if (!times || *times < 0 || !SimFailure::isErrorClass(errorClass))
+        if (!times || *times < 0 || !errorClass)
             return error("usage: fail <procedure> <times> <platform|sdk|generic> [<data>]");
         json data = json::object();
         if (!rest.isEmpty()) {
@@ -89,17 +89,17 @@ QByteArray ControlChannel::execute(const QByteArray &command)
             if (data.is_discarded())
                 return error("the error data is not JSON");
         }
-        m_daemon.faults().failNext(procedure, *times, SimFailure(errorClass, data));
+        m_daemon.faults().failNext(*procedure, *times, SimFailure(*errorClass, data));
         return "ok";
     }
     if (verb == "delay") {
-        const std::string procedure = takeWord(rest).toStdString();
+        const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
         const auto milliseconds = number(takeWord(rest));
-        if (!m_daemon.procedures().find(procedure))
+        if (!procedure)
             return error("unknown procedure");
         if (!milliseconds || *milliseconds < 0)
             return error("usage: delay <procedure> <milliseconds>");
-        m_daemon.faults().setDelay(procedure, std::chrono::milliseconds(*milliseconds));
+        m_daemon.faults().setDelay(*procedure, std::chrono::milliseconds(*milliseconds));
         return "ok";
     }
     if (verb == "drop") {
@@ -127,7 +127,7 @@ QByteArray ControlChannel::execute(const QByteArray &command)
         return m_daemon.engine().loseLink(*routeId) ? QByteArray("ok") : error("no active route with that id");
     }
     if (verb == "totp") {
-        const ScenarioUser *user = m_daemon.scenario().findUser(takeWord(rest).toStdString());
+        const ScenarioUser *user = m_daemon.scenario().findUser(QString::fromUtf8(takeWord(rest)));
         if (!user || !user->totpKey)
             return error("no account with an authenticator secret");
         return "ok " + Totp::code(*user->totpKey, QDateTime::currentSecsSinceEpoch()).toLatin1();
@@ -147,7 +147,7 @@ QByteArray ControlChannel::sendRaw(const QByteArray &kind, const QByteArray &res
             {"type", "procedure"}, {"data", json::object()}};
         line = QByteArray::fromStdString(response.dump());
     } else if (kind == "giant") {
-        const auto bytes = rest.isEmpty() ? std::optional<int>(defaultGiantBytes) : number(rest);
+        const auto bytes = rest.isEmpty() ? std::optional<qint64>(defaultGiantBytes) : number(rest);
         if (!bytes || *bytes < 0)
             return error("usage: raw giant [<bytes>]");
         const json event = {{"reqId", "giant"}, {"type", "event"},

@@ -1,13 +1,13 @@
 #include "fault_plan.h"
 
-void FaultPlan::failNext(const std::string &procedure, int times, SimFailure failure)
+void FaultPlan::failNext(RPCProcedureName procedure, int times, SimFailure failure)
 {
     m_failures.erase(procedure);
     if (times > 0)
         m_failures.emplace(procedure, PlannedFailure {times, std::move(failure)});
 }
 
-void FaultPlan::setDelay(const std::string &procedure, std::chrono::milliseconds delay)
+void FaultPlan::setDelay(RPCProcedureName procedure, std::chrono::milliseconds delay)
 {
     if (delay.count() > 0)
         m_delays[procedure] = delay;
@@ -15,7 +15,7 @@ void FaultPlan::setDelay(const std::string &procedure, std::chrono::milliseconds
         m_delays.erase(procedure);
 }
 
-std::optional<SimFailure> FaultPlan::takeFailure(const std::string &procedure)
+std::optional<SimFailure> FaultPlan::takeFailure(RPCProcedureName procedure)
 {
     const auto found = m_failures.find(procedure);
     if (found == m_failures.end())
@@ -26,7 +26,7 @@ std::optional<SimFailure> FaultPlan::takeFailure(const std::string &procedure)
     return failure;
 }
 
-std::chrono::milliseconds FaultPlan::delayOf(const std::string &procedure) const
+std::chrono::milliseconds FaultPlan::delayOf(RPCProcedureName procedure) const
 {
     const auto found = m_delays.find(procedure);
     return found == m_delays.end() ? std::chrono::milliseconds(0) : found->second;

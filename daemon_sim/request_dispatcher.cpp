@@ -9,15 +9,6 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
-
-json response(const std::string &reqId, const json &data)
-{
-    return {{"reqId", reqId}, {"type", "procedure"}, {"data", data}};
-}
-
-} // namespace
-
 RequestDispatcher::RequestDispatcher(const ProcedureTable &procedures, FaultPlan &faults, QObject *parent)
     : QObject(parent)
     , m_procedures(procedures)
@@ -36,56 +27,61 @@ void RequestDispatcher::handleLine(SimConnection *connection, const QByteArray &
             LogError(error));
         return;
     }
+    const std::string_view procedureType = toString(RPCContentType::procedure);
     if (!request.is_object() || !request.contains("reqId") || !request.at("reqId").is_string()
-        || request.value("type", json()) != "procedure") {
+        || request.value("type", json()) != procedureType) {
         logger().log(LogLevel::warning,
             QStringLiteral("Client %1 sent a line that is no request, dropped").arg(connection->number()));
         return;
     }
     const std::string reqId = request.at("reqId").get<std::string>();
-    const json procedure = request.value("procedure", json());
-    const std::string name = procedure.is_string() ? procedure.get<std::string>() : procedure.dump();
+    const json procedureValue = request.value("procedure", json());
+    const std::string name = procedureValue.is_string() ? procedureValue.get<std::string>() : procedureValue.dump();
+    const auto procedure = fromString<RPCProcedureName>(name);
     const json data = request.value("data", json::object());
-    const auto delay = m_faults.delayOf(name);
+    const auto delay = procedure ? m_faults.delayOf(*procedure) : std::chrono::milliseconds(0);
     if (delay.count() == 0) {
-        answer(connection, reqId, name, data);
+        answer(connection, reqId, name, procedure, data);
         return;
     }
-    QTimer::singleShot(
-        delay, this, [this, target = QPointer(connection), reqId, name, data] { answer(target, reqId, name, data); });
+    QTimer::singleShot(delay, this, [this, target = QPointer(connection), reqId, name, procedure, data] {
+        answer(target, reqId, name, procedure, data);
+    });
 }
 
-void RequestDispatcher::answer(
-    const QPointer<SimConnection> &connection, const std::string &reqId, const std::string &procedure, const json &data)
+void RequestDispatcher::answer(const QPointer<SimConnection> &connection, const std::string &reqId,
+    const std::string &name, std::optional<RPCProcedureName> procedure, const json &data)
 {
-    json line;
+    json line = {{"reqId", reqId}, {"type", toString(RPCContentType::procedure)}, {"data", json::object()}};
     try {
-        line = response(reqId, run(procedure, data));
+        line["data"] = run(name, procedure, data);
     } catch (const SimFailure &failure) {
         logger().info(
-            QStringLiteral("%1 fails: %2").arg(QString::fromStdString(procedure), QString::fromUtf8(failure.what())));
-        line = response(reqId, failure.data());
-        line["errorClass"] = failure.errorClass();
+            QStringLiteral("%1 fails: %2").arg(QString::fromStdString(name), QString::fromUtf8(failure.what())));
+        line["data"] = failure.data();
+        line["errorClass"] = toString(failure.errorClass());
     }
     if (!connection) {
-        logger().info(QStringLiteral("The client of %1 left before its answer").arg(QString::fromStdString(procedure)));
+        logger().info(QStringLiteral("The client of %1 left before its answer").arg(QString::fromStdString(name)));
         return;
     }
     connection->writeLine(QByteArray::fromStdString(line.dump(-1, ' ', false, json::error_handler_t::replace)));
 }
 
-json RequestDispatcher::run(const std::string &procedure, const json &data)
+json RequestDispatcher::run(const std::string &name, std::optional<RPCProcedureName> procedure, const json &data)
 {
-    const ProcedureTable::Handler *handler = m_procedures.find(procedure);
+    const ProcedureTable::Handler *handler = procedure ? m_procedures.find(*procedure) : nullptr;
     if (!handler)
-        throw SimFailure::generic("unknown procedure " + procedure);
-    if (auto failure = m_faults.takeFailure(procedure)) {
-        logger().info(QStringLiteral("Injected failure for %1").arg(QString::fromStdString(procedure)));
+        throw SimFailure::generic("unknown procedure " + name);
+    if (auto failure = m_faults.takeFailure(*procedure)) {
+        logger().info(QStringLiteral("Injected failure for %1").arg(QString::fromStdString(name)));
         throw *failure;
     }
-    logger().debug(QStringLiteral("Running %1").arg(QString::fromStdString(procedure)));
+    logger().debug(QStringLiteral("Running %1").arg(QString::fromStdString(name)));
     try {
         return (*handler)(data);
+    } catch (const DecodingError &error) {
+        throw SimFailure::generic(std::string("bad request data: ") + error.what());
     } catch (const json::exception &error) {
         throw SimFailure::generic(std::string("bad request data: ") + error.what());
     }

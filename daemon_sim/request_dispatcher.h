@@ -2,6 +2,7 @@
 
 #include "fault_plan.h"
 #include "procedure_table.h"
+#include "sim_connection.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -9,7 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim_connection.h"
+#include <optional>
+#include <string>
 
 // Reads request lines, runs their procedures (late or failing when the fault plan says so) and
 // writes exactly one response line for every request that carries a request id.
@@ -21,9 +23,11 @@ public:
     void handleLine(SimConnection *connection, const QByteArray &line);
 
 private:
-    void answer(const QPointer<SimConnection> &connection, const std::string &reqId, const std::string &procedure,
-        const nlohmann::ordered_json &data);
-    nlohmann::ordered_json run(const std::string &procedure, const nlohmann::ordered_json &data);
+    // `procedure` is none for a `name` that matches no procedure.
+    void answer(const QPointer<SimConnection> &connection, const std::string &reqId, const std::string &name,
+        std::optional<RPCProcedureName> procedure, const nlohmann::ordered_json &data);
+    nlohmann::ordered_json run(
+        const std::string &name, std::optional<RPCProcedureName> procedure, const nlohmann::ordered_json &data);
 
     const ProcedureTable &m_procedures;
     FaultPlan &m_faults;

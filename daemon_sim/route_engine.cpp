@@ -14,49 +14,51 @@ RouteEngine::RouteEngine(const Scenario &scenario, SimState &state, QObject *par
 
 RouteEngine::~RouteEngine() = default;
 
-int RouteEngine::startPrivacy(const json &constraint)
+qint64 RouteEngine::startPrivacy(const VeltraneRouteConstraint &constraint)
 {
-    return add(Route {0, false, m_picker.pick(constraint), json(), UserRouteStatus::PENDING_START, nullptr});
+    return add(m_picker.pick(constraint));
 }
 
-int RouteEngine::startTunnel(const json &service)
+qint64 RouteEngine::startTunnel(const VeltraneTenantAccess &service)
 {
-    const bool active = service.is_object() && service.contains("status") && service.at("status").is_object()
-        && service.at("status").value("active", false);
-    if (!active) {
-        logger().info("Tunnel refused: the service is offline");
+    if (!service.active) {
+        logger().info(QStringLiteral("Tunnel to %1 refused: the service is offline").arg(service.nickname));
         return -1;
     }
-    return add(Route {0, true, std::nullopt, service, UserRouteStatus::PENDING_START, nullptr});
+    VeltraneRoute record;
+    record.mode = VeltraneMode::tunnel;
+    record.service = service;
+    return add(std::move(record));
 }
 
-int RouteEngine::add(Route route)
+qint64 RouteEngine::add(VeltraneRoute record)
 {
-    route.id = m_state.takeRouteId();
-    route.timer = std::make_unique<QTimer>();
-    route.timer->setSingleShot(true);
-    const int id = route.id;
-    Route &stored = m_routes.emplace(id, std::move(route)).first->second;
+    record.id = m_state.takeRouteId();
+    const qint64 id = record.id;
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    Route &route = m_routes.emplace(id, Route {std::move(record), std::move(timer)}).first->second;
     logger().info(QStringLiteral("Route %1 starting").arg(id));
-    setStatus(stored, UserRouteStatus::PENDING_START);
-    scheduleStatus(stored, m_scenario.timings().routeStart, UserRouteStatus::ROUTE_ACTIVE);
+    setStatus(route, UserRouteStatus::PENDING_START);
+    scheduleStatus(route, m_scenario.timings().routeStart, UserRouteStatus::ROUTE_ACTIVE);
     return id;
 }
 
-bool RouteEngine::stop(int routeId)
+bool RouteEngine::stop(qint64 routeId)
 {
     const auto found = m_routes.find(routeId);
     if (found == m_routes.end())
         return false;
     Route &route = found->second;
-    if (route.status == UserRouteStatus::ROUTE_INACTIVE || route.status == UserRouteStatus::PENDING_STOP)
+    const UserRouteStatus status = route.record.status;
+    if (status == UserRouteStatus::ROUTE_INACTIVE || status == UserRouteStatus::PENDING_STOP)
         return true;
     setStatus(route, UserRouteStatus::PENDING_STOP);
     scheduleStatus(route, m_scenario.timings().routeStop, UserRouteStatus::ROUTE_INACTIVE);
     return true;
 }
 
-bool RouteEngine::restart(int routeId)
+bool RouteEngine::restart(qint64 routeId)
 {
     const auto found = m_routes.find(routeId);
     if (found == m_routes.end())
@@ -66,10 +68,10 @@ bool RouteEngine::restart(int routeId)
     return true;
 }
 
-bool RouteEngine::loseLink(int routeId)
+bool RouteEngine::loseLink(qint64 routeId)
 {
     const auto found = m_routes.find(routeId);
-    if (found == m_routes.end() || found->second.status != UserRouteStatus::ROUTE_ACTIVE)
+    if (found == m_routes.end() || found->second.record.status != UserRouteStatus::ROUTE_ACTIVE)
         return false;
     Route &route = found->second;
     if (!m_state.autoReconnect()) {
@@ -83,52 +85,45 @@ bool RouteEngine::loseLink(int routeId)
 
 void RouteEngine::clearInactive()
 {
-    std::erase_if(m_routes, [](const auto &entry) { return entry.second.status == UserRouteStatus::ROUTE_INACTIVE; });
+    std::erase_if(
+        m_routes, [](const auto &entry) { return entry.second.record.status == UserRouteStatus::ROUTE_INACTIVE; });
 }
 
-std::optional<json> RouteEngine::routeJson(int routeId) const
+std::optional<json> RouteEngine::routeJson(qint64 routeId) const
 {
     const auto found = m_routes.find(routeId);
     if (found == m_routes.end())
         return std::nullopt;
-    return toJson(found->second);
+    return found->second.record.toJson();
 }
 
 json RouteEngine::allRoutesJson() const
 {
     json routes = json::array();
     for (const auto &[id, route] : m_routes)
-        routes.push_back(toJson(route));
+        routes.push_back(route.record.toJson());
     return routes;
 }
 
 void RouteEngine::setStatus(Route &route, UserRouteStatus status)
 {
     route.timer->stop();
-    route.status = status;
-    logger().info(
-        QStringLiteral("Route %1 is now %2").arg(route.id).arg(QString::fromStdString(routeStatusName(status))));
-    emit statusChanged(route.id, status);
+    route.record.status = status;
+    const std::string_view name = toString(status);
+    logger().info(QStringLiteral("Route %1 is now %2")
+                      .arg(route.record.id)
+                      .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    emit statusChanged(route.record.id, status);
 }
 
 void RouteEngine::scheduleStatus(Route &route, std::chrono::milliseconds delay, UserRouteStatus status)
 {
     route.timer->disconnect(this);
-    const int id = route.id;
+    const qint64 id = route.record.id;
     connect(route.timer.get(), &QTimer::timeout, this, [this, id, status] {
         const auto found = m_routes.find(id);
         if (found != m_routes.end())
             setStatus(found->second, status);
     });
     route.timer->start(delay);
-}
-
-json RouteEngine::toJson(const Route &route)
-{
-    const auto address
-        = [&](std::string RouteNodes::*field) { return route.nodes ? json((*route.nodes).*field) : json(); };
-    return {{"id", route.id}, {"pu1", address(&RouteNodes::pu1)}, {"pu2", address(&RouteNodes::pu2)},
-        {"ps1", address(&RouteNodes::ps1)}, {"ps2", address(&RouteNodes::ps2)}, {"pr", address(&RouteNodes::pr)},
-        {"status", routeStatusName(route.status)}, {"service", route.tunnel ? route.service : json()},
-        {"mode", route.tunnel ? "tunnel" : "privacy"}};
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "node_picker.h"
-#include "route_status.h"
 #include "scenario.h"
 #include "sim_state.h"
+
+#include "models/route_model.h"
+#include "models/tenant_access_model.h"
+#include "shared/common.h"
 
 #include <QObject>
 #include <QTimer>
@@ -23,41 +26,36 @@ public:
     ~RouteEngine() override;
 
     // Starts a route through five hops that honour `constraint`; returns its id. Throws SimFailure.
-    int startPrivacy(const nlohmann::ordered_json &constraint);
+    qint64 startPrivacy(const VeltraneRouteConstraint &constraint);
     // Starts a tunnel to one tenant service; returns its id, or -1 for a service that is offline.
-    int startTunnel(const nlohmann::ordered_json &service);
+    qint64 startTunnel(const VeltraneTenantAccess &service);
     // Each returns false for a route id the engine does not hold.
-    bool stop(int routeId);
-    bool restart(int routeId);
+    bool stop(qint64 routeId);
+    bool restart(qint64 routeId);
     // A lost link on an active route: reconnecting, with or without the kill switch, when automatic
     // reconnection is on; otherwise the route goes down. False when the route is not active.
-    bool loseLink(int routeId);
+    bool loseLink(qint64 routeId);
     void clearInactive();
 
-    std::optional<nlohmann::ordered_json> routeJson(int routeId) const;
+    std::optional<nlohmann::ordered_json> routeJson(qint64 routeId) const;
     nlohmann::ordered_json allRoutesJson() const;
 
 signals:
-    void statusChanged(int routeId, UserRouteStatus status);
+    void statusChanged(qint64 routeId, UserRouteStatus status);
 
 private:
     struct Route {
-        int id;
-        bool tunnel;
-        std::optional<RouteNodes> nodes;
-        nlohmann::ordered_json service;
-        UserRouteStatus status = UserRouteStatus::PENDING_START;
+        VeltraneRoute record;
         std::unique_ptr<QTimer> timer;
     };
 
-    int add(Route route);
+    qint64 add(VeltraneRoute record);
     void setStatus(Route &route, UserRouteStatus status);
     // Moves the route to `status` after `delay`, replacing any move still waiting.
     void scheduleStatus(Route &route, std::chrono::milliseconds delay, UserRouteStatus status);
-    static nlohmann::ordered_json toJson(const Route &route);
 
     const Scenario &m_scenario;
     SimState &m_state;
     NodePicker m_picker;
-    std::map<int, Route> m_routes;
+    std::map<qint64, Route> m_routes;
 };

@@ -2,6 +2,10 @@
 
 #include "totp.h"
 
+#include "models/base_model.h"
+#include "models/tenant_access_model.h"
+#include "models/version_model.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -61,14 +65,21 @@ std::string at(const std::string &where, std::size_t index)
     return where + "[" + std::to_string(index) + "]";
 }
 
+// Reads `value` with the record type the daemon sends it as, so the scenario can hold nothing a client
+// could not read.
+template <typename Record> Record record(const json &value, const std::string &where)
+{
+    try {
+        return Record(value);
+    } catch (const RecordDecodingError &error) {
+        fail(error.key().empty() ? where : where + "." + error.key(), error.problem());
+    }
+}
+
 ScenarioUser readUser(const json &entry, const std::string &where)
 {
-    ScenarioUser user;
-    user.record = member(entry, "user", where);
-    for (const char *key : {"_id", "name", "email", "plan", "cancels"})
-        text(user.record, key, where + ".user");
-    user.email = user.record.at("email").get<std::string>();
-    user.password = optionalText(entry, "password", where);
+    ScenarioUser user {record<VeltraneUser>(member(entry, "user", where), where + ".user"),
+        optionalText(entry, "password", where), std::nullopt, std::nullopt};
     if (const auto secret = optionalText(entry, "totpSecret", where)) {
         user.totpKey = Totp::decodeBase32(QString::fromStdString(*secret));
         if (!user.totpKey || user.totpKey->isEmpty())
@@ -81,50 +92,32 @@ ScenarioUser readUser(const json &entry, const std::string &where)
 
 ScenarioNode readNode(const json &entry, const std::string &where)
 {
-    ScenarioNode node;
+    ScenarioNode node {record<VeltraneNode>(member(entry, "node", where), where + ".node"), {}};
     for (const json &kind : array(entry, "lists", where)) {
-        if (!kind.is_string() || (kind != "pu" && kind != "master" && kind != "zurazavu"))
+        const auto compat = kind.is_string() ? fromString<VeltraneNodeCompat>(kind.get<std::string>()) : std::nullopt;
+        if (!compat)
             fail(where + ".lists", "holds only pu, master and zurazavu");
-        node.kinds.push_back(kind.get<std::string>());
+        node.kinds.push_back(*compat);
     }
     if (node.kinds.empty())
         fail(where + ".lists", "must name at least one list");
-    node.record = member(entry, "node", where);
-    const std::string nodeWhere = where + ".node";
-    text(node.record, "_id", nodeWhere);
-    node.address = text(node.record, "address", nodeWhere);
-    if (!member(node.record, "masterCompatible", nodeWhere).is_boolean())
-        fail(nodeWhere + ".masterCompatible", "must be true or false");
-    const json &status = member(node.record, "status", nodeWhere);
-    if (!member(status, "active", nodeWhere + ".status").is_boolean())
-        fail(nodeWhere + ".status.active", "must be true or false");
-    node.active = status.at("active").get<bool>();
-    const json &location = member(node.record, "location", nodeWhere);
-    node.country = text(location, "country", nodeWhere + ".location");
-    node.continent = text(location, "continent", nodeWhere + ".location");
-    for (const char *key : {"lat", "lng"}) {
-        if (!member(location, key, nodeWhere + ".location").is_number())
-            fail(nodeWhere + ".location." + key, "must be a number");
-    }
     return node;
 }
 
-void checkService(const json &service, const std::string &where)
+RPCProcedureName procedureName(const std::string &name, const std::string &where)
 {
-    for (const char *key : {"_id", "nickname", "publicIP", "localIP"})
-        text(service, key, where);
-    if (!member(member(service, "status", where), "active", where + ".status").is_boolean())
-        fail(where + ".status.active", "must be true or false");
-    text(member(service, "tenant", where), "name", where + ".tenant");
+    const auto procedure = fromString<RPCProcedureName>(name);
+    if (!procedure)
+        fail(where, "names no procedure");
+    return *procedure;
 }
 
 SimFailure readFailure(const json &entry, const std::string &where)
 {
-    const std::string errorClass = text(entry, "errorClass", where);
-    if (!SimFailure::isErrorClass(errorClass))
+    const auto errorClass = fromString<RPCErrorClass>(text(entry, "errorClass", where));
+    if (!errorClass)
         fail(where + ".errorClass", "must be platform, sdk or generic");
-    const json data = entry.value("data", json::object());
-    return SimFailure(errorClass, data);
+    return SimFailure(*errorClass, entry.value("data", json::object()));
 }
 
 std::chrono::milliseconds milliseconds(const json &object, const std::string &key, const std::string &where)
@@ -201,8 +194,8 @@ Scenario Scenario::fromJson(const json &root)
     const json &users = array(root, "users", where);
     for (std::size_t i = 0; i < users.size(); ++i) {
         ScenarioUser user = readUser(users[i], at(where + ".users", i));
-        if (scenario.findUser(user.email))
-            fail(at(where + ".users", i), "repeats the e-mail " + user.email);
+        if (scenario.findUser(user.user.email))
+            fail(at(where + ".users", i), "repeats the e-mail " + user.user.email.toStdString());
         scenario.m_users.push_back(std::move(user));
     }
 
@@ -212,7 +205,7 @@ Scenario Scenario::fromJson(const json &root)
 
     scenario.m_services = array(root, "services", where);
     for (std::size_t i = 0; i < scenario.m_services.size(); ++i)
-        checkService(scenario.m_services[i], at(where + ".services", i));
+        record<VeltraneTenantAccess>(scenario.m_services[i], at(where + ".services", i));
 
     scenario.m_dataSources = array(root, "dataSources", where);
     for (std::size_t i = 0; i < scenario.m_dataSources.size(); ++i) {
@@ -221,14 +214,16 @@ Scenario Scenario::fromJson(const json &root)
     }
 
     scenario.m_latestVersion = member(root, "latestVersion", where);
-    text(scenario.m_latestVersion, "tag", where + ".latestVersion");
+    record<VeltraneVersion>(scenario.m_latestVersion, where + ".latestVersion");
 
     if (root.contains("faults")) {
         const json &faults = array(root, "faults", where);
         for (std::size_t i = 0; i < faults.size(); ++i) {
             const std::string faultWhere = at(where + ".faults", i);
-            scenario.m_faults.push_back(ScenarioFault {text(faults[i], "procedure", faultWhere),
-                count(faults[i], "times", faultWhere, 1), readFailure(faults[i], faultWhere)});
+            const RPCProcedureName procedure
+                = procedureName(text(faults[i], "procedure", faultWhere), faultWhere + ".procedure");
+            scenario.m_faults.push_back(ScenarioFault {
+                procedure, count(faults[i], "times", faultWhere, 1), readFailure(faults[i], faultWhere)});
         }
     }
     if (root.contains("delays")) {
@@ -236,16 +231,15 @@ Scenario Scenario::fromJson(const json &root)
         if (!delays.is_object())
             fail(where + ".delays", "must be an object");
         for (const auto &[procedure, value] : delays.items())
-            scenario.m_delays.emplace_back(procedure, milliseconds(delays, procedure, where + ".delays"));
+            scenario.m_delays.emplace_back(procedureName(procedure, where + ".delays." + procedure),
+                milliseconds(delays, procedure, where + ".delays"));
     }
     return scenario;
 }
 
-const ScenarioUser *Scenario::findUser(const std::string &email) const
+const ScenarioUser *Scenario::findUser(const QString &email) const
 {
-    const QString wanted = QString::fromStdString(email);
-    const auto found = std::find_if(m_users.begin(), m_users.end(), [&](const ScenarioUser &user) {
-        return QString::fromStdString(user.email).compare(wanted, Qt::CaseInsensitive) == 0;
-    });
+    const auto found = std::find_if(m_users.begin(), m_users.end(),
+        [&](const ScenarioUser &entry) { return entry.user.email.compare(email, Qt::CaseInsensitive) == 0; });
     return found == m_users.end() ? nullptr : &*found;
 }

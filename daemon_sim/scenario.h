@@ -2,6 +2,10 @@
 
 #include "sim_failure.h"
 
+#include "models/node_model.h"
+#include "models/user_model.h"
+#include "shared/rpc_common.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,24 +24,19 @@ public:
 };
 
 struct ScenarioUser {
-    nlohmann::ordered_json record; // the user object reported once signed in
-    std::string email;
+    VeltraneUser user; // reported once signed in
     std::optional<std::string> password; // absent: the account signs in only by single sign-on
     std::optional<QByteArray> totpKey; // set: the sign-in asks for an authenticator code
     std::optional<int> ssoPolls; // set: single sign-on works, finishing at this poll
 };
 
 struct ScenarioNode {
-    nlohmann::ordered_json record; // the node object sent as it stands
-    std::vector<std::string> kinds; // the node lists it appears in: pu, master, zurazavu
-    std::string address;
-    std::string country;
-    std::string continent;
-    bool active = true;
+    VeltraneNode node;
+    std::vector<VeltraneNodeCompat> kinds; // the node lists it appears in
 };
 
 struct ScenarioFault {
-    std::string procedure;
+    RPCProcedureName procedure;
     int times;
     SimFailure failure;
 };
@@ -69,14 +68,14 @@ public:
     const ScenarioTimings &timings() const { return m_timings; }
 
     // The account with this e-mail, compared without regard to case, or null.
-    const ScenarioUser *findUser(const std::string &email) const;
+    const ScenarioUser *findUser(const QString &email) const;
     const std::vector<ScenarioUser> &users() const { return m_users; }
     const std::vector<ScenarioNode> &nodes() const { return m_nodes; }
     const nlohmann::ordered_json &services() const { return m_services; }
     const nlohmann::ordered_json &dataSources() const { return m_dataSources; }
     const nlohmann::ordered_json &latestVersion() const { return m_latestVersion; }
     const std::vector<ScenarioFault> &faults() const { return m_faults; }
-    const std::vector<std::pair<std::string, std::chrono::milliseconds>> &delays() const { return m_delays; }
+    const std::vector<std::pair<RPCProcedureName, std::chrono::milliseconds>> &delays() const { return m_delays; }
 
 private:
     bool m_testScenario = false;
@@ -91,5 +90,5 @@ private:
     nlohmann::ordered_json m_dataSources = nlohmann::ordered_json::array();
     nlohmann::ordered_json m_latestVersion = nlohmann::ordered_json::object();
     std::vector<ScenarioFault> m_faults;
-    std::vector<std::pair<std::string, std::chrono::milliseconds>> m_delays;
+    std::vector<std::pair<RPCProcedureName, std::chrono::milliseconds>> m_delays;
 };

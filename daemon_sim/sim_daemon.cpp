@@ -37,23 +37,17 @@ SimDaemon::SimDaemon(SimOptions options, Scenario scenario, QObject *parent)
     m_routeProcedures.registerInto(m_procedures);
     connect(&m_server, &SimServer::lineReceived, &m_dispatcher, &RequestDispatcher::handleLine);
     connect(&m_engine, &RouteEngine::statusChanged, this,
-        [this](int routeId, UserRouteStatus status) { pushEvent(routeId, routeStatusName(status)); });
+        [this](qint64 routeId, UserRouteStatus status) { pushEvent(routeId, toString(status)); });
 }
 
 SimDaemon::~SimDaemon() = default;
 
 bool SimDaemon::start()
 {
-    for (const ScenarioFault &fault : m_scenario.faults()) {
-        if (!m_procedures.find(fault.procedure))
-            throw ScenarioError("scenario.faults: unknown procedure " + fault.procedure);
+    for (const ScenarioFault &fault : m_scenario.faults())
         m_faults.failNext(fault.procedure, fault.times, fault.failure);
-    }
-    for (const auto &[procedure, delay] : m_scenario.delays()) {
-        if (!m_procedures.find(procedure))
-            throw ScenarioError("scenario.delays: unknown procedure " + procedure);
+    for (const auto &[procedure, delay] : m_scenario.delays())
         m_faults.setDelay(procedure, delay);
-    }
     m_state.load();
     if (!m_server.listen()) {
         m_error = m_server.errorString();
@@ -70,7 +64,7 @@ bool SimDaemon::start()
     return true;
 }
 
-void SimDaemon::pushEvent(int routeId, const std::string &status)
+void SimDaemon::pushEvent(qint64 routeId, std::string_view status)
 {
     const json line = {{"reqId", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()}, {"type", "event"},
         {"data", {{"type", "UserRouteStatus"}, {"routeId", routeId}, {"status", status}}}};

@@ -33,7 +33,6 @@ public:
     ~SimDaemon() override;
 
     // Starts listening on the daemon socket and the control socket; false with errorString() otherwise.
-    // Throws ScenarioError when the scenario plans faults for procedures that do not exist.
     bool start();
     QString errorString() const { return m_error; }
 
@@ -45,7 +44,7 @@ public:
     const Scenario &scenario() const { return m_scenario; }
 
     // Writes a route status event line to every client, whether or not the route exists.
-    void pushEvent(int routeId, const std::string &status);
+    void pushEvent(qint64 routeId, std::string_view status);
 
 private:
     SimOptions m_options;

@@ -1,28 +1,23 @@
 #include "sim_failure.h"
 
-SimFailure::SimFailure(std::string errorClass, nlohmann::ordered_json data)
-    : std::runtime_error(errorClass + " failure: " + data.dump())
-    , m_errorClass(std::move(errorClass))
+SimFailure::SimFailure(RPCErrorClass errorClass, nlohmann::ordered_json data)
+    : std::runtime_error(std::string(toString(errorClass)) + " failure: " + data.dump())
+    , m_errorClass(errorClass)
     , m_data(std::move(data))
 {
 }
 
-SimFailure SimFailure::platform(const std::string &code, const std::string &message)
+SimFailure SimFailure::platform(VeltraneAPIError code, const QString &message)
 {
-    return SimFailure("platform", {{"platform_code", code}, {"message", message}});
+    return SimFailure(RPCErrorClass::platform, VeltraneAPIException(code, message).toJson());
 }
 
-SimFailure SimFailure::sdk(int code, const std::string &message)
+SimFailure SimFailure::sdk(VeltraneSDKError code, const std::string &message)
 {
-    return SimFailure("sdk", {{"code", code}, {"message", message}});
+    return SimFailure(RPCErrorClass::sdk, {{"code", static_cast<int>(code)}, {"message", message}});
 }
 
 SimFailure SimFailure::generic(const std::string &error)
 {
-    return SimFailure("generic", {{"error", error}, {"stack", "rarezudov-sim: " + error}});
-}
-
-bool SimFailure::isErrorClass(const std::string &name)
-{
-    return name == "platform" || name == "sdk" || name == "generic";
+    return SimFailure(RPCErrorClass::generic, {{"error", error}, {"stack", "rarezudov-sim: " + error}});
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shared/exceptions.h"
+#include "shared/rpc_common.h"
+
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
@@ -9,21 +12,19 @@
 // Handlers throw it; the dispatcher turns it into the response line.
 class SimFailure : public std::runtime_error {
 public:
-    SimFailure(std::string errorClass, nlohmann::ordered_json data);
+    SimFailure(RPCErrorClass errorClass, nlohmann::ordered_json data);
 
-    // A failure reported by the operator's platform, with one of its error code names.
-    static SimFailure platform(const std::string &code, const std::string &message = {});
-    // A failure of the daemon's engine, with its integer error code.
-    static SimFailure sdk(int code, const std::string &message);
+    // A failure reported by the operator's platform.
+    static SimFailure platform(VeltraneAPIError code, const QString &message);
+    // A failure of the daemon's engine; its code travels as the integer.
+    static SimFailure sdk(VeltraneSDKError code, const std::string &message);
     // Any other failure inside the daemon.
     static SimFailure generic(const std::string &error);
-    // Whether `name` is one of the error classes a response may carry.
-    static bool isErrorClass(const std::string &name);
 
-    const std::string &errorClass() const { return m_errorClass; }
+    RPCErrorClass errorClass() const { return m_errorClass; }
     const nlohmann::ordered_json &data() const { return m_data; }
 
 private:
-    std::string m_errorClass;
+    RPCErrorClass m_errorClass;
     nlohmann::ordered_json m_data;
 };

@@ -29,14 +29,14 @@ void SimState::load()
         if (!root.at("signedInEmail").is_null())
             loaded.m_signedInEmail = root.at("signedInEmail").get<std::string>();
         if (!root.at("applicationMode").is_null())
-            loaded.m_applicationMode = root.at("applicationMode").get<std::string>();
+            loaded.m_applicationMode = fromString<ApplicationMode>(root.at("applicationMode").get<std::string>());
         loaded.m_autoReconnect = root.at("autoReconnect").get<bool>();
         loaded.m_killSwitch = root.at("killSwitch").get<bool>();
-        loaded.m_sdkConfig = root.at("sdkConfig");
+        loaded.m_sdkConfig = SDKConfig::fromJson(root.at("sdkConfig"));
         loaded.m_debugLog = root.at("debugLog").get<bool>();
         for (const auto &[key, definition] : root.at("platformRoutes").items())
             loaded.m_platformRoutes[std::stoll(key)] = definition;
-        loaded.m_nextRouteId = root.at("nextRouteId").get<int>();
+        loaded.m_nextRouteId = root.at("nextRouteId").get<qint64>();
         *this = std::move(loaded);
         logger().info(QStringLiteral("State read from %1").arg(m_path));
     } catch (const std::exception &error) {
@@ -50,9 +50,9 @@ void SimState::setSignedInEmail(std::optional<std::string> email)
     save();
 }
 
-void SimState::setApplicationMode(std::string mode)
+void SimState::setApplicationMode(ApplicationMode mode)
 {
-    m_applicationMode = std::move(mode);
+    m_applicationMode = mode;
     save();
 }
 
@@ -63,7 +63,7 @@ void SimState::setConnectionSettings(bool autoReconnect, bool killSwitch)
     save();
 }
 
-void SimState::setSdkConfig(json config)
+void SimState::setSdkConfig(SDKConfig config)
 {
     m_sdkConfig = std::move(config);
     save();
@@ -93,9 +93,9 @@ void SimState::deleteAllPlatformRoutes()
     save();
 }
 
-int SimState::takeRouteId()
+qint64 SimState::takeRouteId()
 {
-    const int id = m_nextRouteId++;
+    const qint64 id = m_nextRouteId++;
     save();
     return id;
 }
@@ -106,9 +106,9 @@ json SimState::toJson() const
     for (const auto &[key, definition] : m_platformRoutes)
         routes[std::to_string(key)] = definition;
     return {{"signedInEmail", m_signedInEmail ? json(*m_signedInEmail) : json()},
-        {"applicationMode", m_applicationMode ? json(*m_applicationMode) : json()}, {"autoReconnect", m_autoReconnect},
-        {"killSwitch", m_killSwitch}, {"sdkConfig", m_sdkConfig}, {"debugLog", m_debugLog}, {"platformRoutes", routes},
-        {"nextRouteId", m_nextRouteId}};
+        {"applicationMode", m_applicationMode ? json(toString(*m_applicationMode)) : json()},
+        {"autoReconnect", m_autoReconnect}, {"killSwitch", m_killSwitch}, {"sdkConfig", m_sdkConfig.toJson()},
+        {"debugLog", m_debugLog}, {"platformRoutes", routes}, {"nextRouteId", m_nextRouteId}};
 }
 
 void SimState::save() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/application_mode.h"
+#include "models/sdk_config_model.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -22,15 +25,15 @@ public:
     const std::optional<std::string> &signedInEmail() const { return m_signedInEmail; }
     void setSignedInEmail(std::optional<std::string> email);
 
-    const std::optional<std::string> &applicationMode() const { return m_applicationMode; }
-    void setApplicationMode(std::string mode);
+    const std::optional<ApplicationMode> &applicationMode() const { return m_applicationMode; }
+    void setApplicationMode(ApplicationMode mode);
 
     bool autoReconnect() const { return m_autoReconnect; }
     bool killSwitch() const { return m_killSwitch; }
     void setConnectionSettings(bool autoReconnect, bool killSwitch);
 
-    const nlohmann::ordered_json &sdkConfig() const { return m_sdkConfig; }
-    void setSdkConfig(nlohmann::ordered_json config);
+    const SDKConfig &sdkConfig() const { return m_sdkConfig; }
+    void setSdkConfig(SDKConfig config);
 
     bool debugLog() const { return m_debugLog; }
     void setDebugLog(bool enabled);
@@ -41,7 +44,7 @@ public:
     void deleteAllPlatformRoutes();
 
     // A route id never handed out before, also across restarts when the state is kept in a file.
-    int takeRouteId();
+    qint64 takeRouteId();
 
 private:
     void save() const;
@@ -49,11 +52,11 @@ private:
 
     QString m_path;
     std::optional<std::string> m_signedInEmail;
-    std::optional<std::string> m_applicationMode;
+    std::optional<ApplicationMode> m_applicationMode;
     bool m_autoReconnect = true;
     bool m_killSwitch = false;
-    nlohmann::ordered_json m_sdkConfig = {{"logLevel", "Info"}, {"sdkNodePort", 4143}};
+    SDKConfig m_sdkConfig {SDKLogLevel::Info, 4143};
     bool m_debugLog = false;
     std::map<long long, nlohmann::ordered_json> m_platformRoutes;
-    int m_nextRouteId = 1;
+    qint64 m_nextRouteId = 1;
 };

@@ -17,22 +17,24 @@ TEST(BuiltInScenario, CoversEveryCaseADemonstrationNeeds)
     EXPECT_FALSE(scenario.isTestScenario());
     EXPECT_FALSE(scenario.fixedTestCode());
 
-    std::set<std::string> continents;
-    std::set<std::string> kinds;
+    std::set<QString> continents;
+    std::set<VeltraneNodeCompat> kinds;
     int inTwoLists = 0;
-    for (const ScenarioNode &node : scenario.nodes()) {
-        continents.insert(node.continent);
-        kinds.insert(node.kinds.begin(), node.kinds.end());
-        inTwoLists += node.kinds.size() > 1;
-        const json &location = node.record.at("location");
-        EXPECT_LE(std::abs(location.at("lat").get<double>()), 90.0) << node.address;
-        EXPECT_LE(std::abs(location.at("lng").get<double>()), 180.0) << node.address;
+    for (const ScenarioNode &entry : scenario.nodes()) {
+        continents.insert(entry.node.continent);
+        kinds.insert(entry.kinds.begin(), entry.kinds.end());
+        inTwoLists += entry.kinds.size() > 1;
+        EXPECT_LE(std::abs(entry.node.lat), 90.0) << entry.node.address.toStdString();
+        EXPECT_LE(std::abs(entry.node.lng), 180.0) << entry.node.address.toStdString();
     }
     EXPECT_GE(scenario.nodes().size(), 40u);
     EXPECT_EQ(continents,
-        (std::set<std::string> {
-            "Africa", "Antarctica", "Asia", "Europe", "North America", "Oceania", "South America"}));
-    EXPECT_EQ(kinds, (std::set<std::string> {"master", "pu", "zurazavu"}));
+        (std::set<QString> {QStringLiteral("Africa"), QStringLiteral("Antarctica"), QStringLiteral("Asia"),
+            QStringLiteral("Europe"), QStringLiteral("North America"), QStringLiteral("Oceania"),
+            QStringLiteral("South America")}));
+    EXPECT_EQ(kinds,
+        (std::set<VeltraneNodeCompat> {
+            VeltraneNodeCompat::pu, VeltraneNodeCompat::master, VeltraneNodeCompat::zurazavu}));
     EXPECT_GT(inTwoLists, 0);
 
     int mfa = 0, sso = 0, passwordOnly = 0;
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Loading, BrokenScenario,
         BrokenCase {"zero_sso_polls", [](json &s) { s["users"][2]["ssoPolls"] = 0; }, "scenario.users[2].ssoPolls"},
         BrokenCase {"unknown_node_list", [](json &s) { s["nodes"][3]["lists"] = {"exit"}; }, "scenario.nodes[3].lists"},
         BrokenCase {"latitude_as_text", [](json &s) { s["nodes"][0]["node"]["location"]["lat"] = "50.1"; },
-            "scenario.nodes[0].node.location.lat: must be a number"},
+            "scenario.nodes[0].node.location.lat: expected a number"},
         BrokenCase {"service_without_local_ip", [](json &s) { s["services"][0].erase("localIP"); },
             "scenario.services[0].localIP: is missing"},
         BrokenCase {"version_without_tag", [](json &s) { s["latestVersion"].erase("tag"); },
@@ -97,6 +99,16 @@ INSTANTIATE_TEST_SUITE_P(Loading, BrokenScenario,
                 s["faults"] = {{{"procedure", "get_route"}, {"times", 1}, {"errorClass", "x"}}};
             },
             "scenario.faults[0].errorClass"},
+        BrokenCase {"delay_of_unknown_procedure",
+            [](json &s) {
+                s["delays"] = {{"get_weather", 5}};
+            },
+            "scenario.delays.get_weather: names no procedure"},
+        BrokenCase {"fault_of_unknown_procedure",
+            [](json &s) {
+                s["faults"] = {{{"procedure", "get_weather"}, {"times", 1}, {"errorClass", "sdk"}}};
+            },
+            "scenario.faults[0].procedure: names no procedure"},
         BrokenCase {"negative_delay",
             [](json &s) {
                 s["delays"] = {{"get_route", -5}};

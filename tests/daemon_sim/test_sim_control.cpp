@@ -34,11 +34,6 @@ TEST_F(SimControl, FaultsPlannedInTheScenarioApplyFromTheStart)
     SimTestClient &client = connectClient();
     EXPECT_EQ(client.call("get_service_info").value("errorClass", ""), "generic");
     EXPECT_FALSE(client.call("get_service_info").contains("errorClass"));
-
-    scenario["faults"][0]["procedure"] = "get_weather";
-    SimOptions options {socketPath() + QStringLiteral("2"), {}, {}, {}};
-    SimDaemon other(options, Scenario::fromJson(scenario));
-    EXPECT_THROW(other.start(), ScenarioError);
 }
 
 TEST_F(SimControl, DelaysAProcedureSoAnswersOvertakeIt)

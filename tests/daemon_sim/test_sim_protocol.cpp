@@ -16,19 +16,19 @@ TEST_F(SimProtocol, AnswersEveryProcedureWithExactlyOneResponseLine)
 {
     SimDaemon &daemon = startDaemon();
     SimTestClient &client = connectClient();
-    const auto names = daemon.procedures().names();
-    ASSERT_EQ(names.size(), 35u);
+    const auto procedures = daemon.procedures().procedures();
+    ASSERT_EQ(procedures.size(), 35u);
     std::vector<std::string> reqIds;
-    for (const std::string &name : names) {
-        if (name != "do_restart_service")
-            reqIds.push_back(client.send(name));
+    for (const RPCProcedureName procedure : procedures) {
+        if (procedure != RPCProcedureName::do_restart_service)
+            reqIds.push_back(client.send(std::string(toString(procedure))));
     }
     for (const std::string &reqId : reqIds) {
         const json response = client.response(reqId);
         ASSERT_FALSE(response.is_null()) << reqId;
         EXPECT_TRUE(response.at("data").is_object()) << response.dump();
         if (response.contains("errorClass")) {
-            EXPECT_TRUE(SimFailure::isErrorClass(response.at("errorClass").get<std::string>())) << response.dump();
+            EXPECT_TRUE(fromString<RPCErrorClass>(response.at("errorClass").get<std::string>())) << response.dump();
         }
     }
     int answers = 0;

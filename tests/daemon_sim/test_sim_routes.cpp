@@ -193,7 +193,10 @@ TEST_F(SimRoutes, StoresPlatformRouteDefinitionsAcrossARestartOfTheProcess)
     SimTestClient &client = signedInClient();
     const json definition = {{"Id", 10}, {"Protocols", json::array({{{"name", "web"}, {"dport", {"443"}}}})},
         {"veltraneRouteConstraint", automatic()}, {"dataSource", "local_traffic_capture"}, {"filterName", "office"},
-        {"dataSourceFilter", ""}, {"Route", {{"id", 4}, {"status", "PENDING_START"}, {"mode", "privacy"}}},
+        {"dataSourceFilter", ""},
+        {"Route",
+            {{"id", 4}, {"pu1", nullptr}, {"pu2", nullptr}, {"ps1", nullptr}, {"ps2", nullptr}, {"pr", nullptr},
+                {"status", "PENDING_START"}, {"service", nullptr}, {"mode", "privacy"}}},
         {"refreshPeriod", "Off"}, {"startOnBoot", true}};
     const auto add = [&](int key) {
         return client.call("do_set_platform_route_constraint",
