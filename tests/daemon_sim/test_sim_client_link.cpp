@@ -8,6 +8,8 @@
 #include "shared/rpc_procedure_requests.h"
 #include "shared/rpc_procedure_responses.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -21,7 +23,19 @@ protected:
         m_client.routeStatusEvent().subscribe([this](const UserRouteEventArgs &event) { m_events.push_back(event); });
     }
 
-    void TearDown() override { m_client.reset(); }
+    void TearDown() override
+    {
+        m_client.reset();
+        releaseRetiredConnections();
+    }
+
+    // A reset client hands its old connection to the event loop to be released; that must happen
+    // while the application still runs.
+    static void releaseRetiredConnections()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Sends `request` and reads the answer into the record of its procedure.
     template <typename Response> std::unique_ptr<Response> call(const IProcedureRequest &request)
@@ -203,6 +217,7 @@ TEST_F(ClientLink, LosesTheConnectionOnceWhenTheDaemonRestartsAndConnectsAgain)
     EXPECT_EQ(info->result.ciCommitSHA, QString::fromLatin1(Config::CI_COMMIT_SHA));
     EXPECT_EQ(lost, 1);
     again.reset();
+    releaseRetiredConnections();
 }
 
 } // namespace
