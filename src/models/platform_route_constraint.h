@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +17,7 @@
 enum class SetPlatformConstraintCommand { add, delete_, deleteAll };
 
 std::string_view toString(SetPlatformConstraintCommand command);
-template <>
-std::optional<SetPlatformConstraintCommand> fromString<SetPlatformConstraintCommand>(std::string_view name);
+template <> std::optional<SetPlatformConstraintCommand> fromString<SetPlatformConstraintCommand>(std::string_view name);
 
 // One protocol rule of a platform route; the lists hold addresses or ports as the user typed them.
 struct VeltranePlatformProtocolConstraint {
@@ -66,7 +64,7 @@ struct VeltranePlatformRouteConstraint {
 
     bool operator==(const VeltranePlatformRouteConstraint &) const = default;
 
-    qint64 id = 0;
+    int id = 0;
     std::optional<QString> filterName;
     VeltraneRouteConstraint veltraneRouteConstraint;
     // The route last started for this platform route.

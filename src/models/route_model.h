@@ -6,7 +6,6 @@
 #include "shared/utils.h"
 
 #include <QString>
-#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -17,8 +16,7 @@
 enum class VeltraneMode { privacy, tunnel };
 
 std::string_view toString(VeltraneMode mode);
-template <>
-std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name);
+template <> std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name);
 
 // One route as the daemon reports it.
 struct VeltraneRoute {
@@ -37,7 +35,7 @@ struct VeltraneRoute {
 
     bool operator==(const VeltraneRoute &) const = default;
 
-    qint64 id = -1;
+    int id = -1;
     UserRouteStatus status = UserRouteStatus::PENDING_START;
     std::optional<VeltraneTenantAccess> service;
     std::optional<QString> pu1;

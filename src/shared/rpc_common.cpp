@@ -106,7 +106,20 @@ std::string RPCRequestWrapper::serialize() const
 
 RPCResponseWrapper RPCResponseWrapper::deserialize(std::string_view line)
 {
-    const auto json = nlohmann::ordered_json::parse(line, nullptr, false);
+    // Reading and writing JSON recurse over its nesting, so a line nested without bound could
+    // overflow the stack; no daemon message comes near this depth.
+    constexpr int kMaxDepth = 256;
+    const auto limitDepth = [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json &) {
+        if (depth > kMaxDepth)
+            throw DecodingError(QStringLiteral("line nested too deeply"));
+        return true;
+    };
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(line, limitDepth, false);
+    } catch (const nlohmann::ordered_json::exception &) {
+        throw DecodingError(QStringLiteral("line is not JSON"));
+    }
     if (!json.is_object())
         throw DecodingError(QStringLiteral("line is not a JSON object"));
     const auto reqId = json.find("reqId");

@@ -24,6 +24,16 @@ TEST(HumanReadableError, TranslatesSixCodesAndNamesTheRest)
     EXPECT_EQ(getHumanReableError(VeltraneAPIError::ERR_SSO_SESSION_INVALID), QStringLiteral("ERR_SSO_SESSION_INVALID"));
 }
 
+TEST(HumanReadableError, IsEnglishByDefault)
+{
+    EXPECT_EQ(VeltraneAPIException(Json{{"platform_code", "ERR_NETWORK"}, {"message", ""}}).message(),
+              QStringLiteral("Network error, please check your internet connection."));
+    EXPECT_EQ(VeltraneAPIException(Json{{"platform_code", "ERR_NOPE"}}).message(),
+              QStringLiteral("Unknown error, please try again."));
+    EXPECT_EQ(getHumanReableError(VeltraneAPIError::ERR_USER_EMAIL_PASSWORD_INCORRECT),
+              QStringLiteral("Incorrect email or password."));
+}
+
 struct APICase {
     const char *name;
     Json data;

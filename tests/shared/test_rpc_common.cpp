@@ -93,6 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"trailing_junk", R"({"reqId":"a","type":"event"} x)"}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST(ResponseWrapper, RefusesNestingDeepEnoughToExhaustTheStack)
+{
+    const int depth = 1'000'000;
+    const std::string line = R"({"reqId":"a","type":"event","data":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    EXPECT_THROW(RPCResponseWrapper::deserialize(line), DecodingError);
+
+    const std::string modest = R"({"reqId":"a","type":"event","data":)" + std::string(50, '[') + std::string(50, ']') + "}";
+    EXPECT_EQ(RPCResponseWrapper::deserialize(modest).data->dump().size(), 100u);
+}
+
 TEST(ResponseWrapper, DecodesDataAndErrorClass)
 {
     const auto failed = RPCResponseWrapper::deserialize(

@@ -4,14 +4,20 @@
 #include "runtime/rpc_desktop.h"
 #include "shared/multicast_event.h"
 #include "shared/rpc_common.h"
+#include "shared/rpc_procedure_requests.h"
+#include "shared/rpc_procedure_responses.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -48,7 +54,54 @@ public:
     // connection goes before the response comes.
     QCoro::Task<nlohmann::ordered_json> _makeRPCRequest(const IProcedureRequest &request);
 
+    // The typed operations, one per procedure the program sends. Each returns the record of its
+    // procedure's response and throws as _makeRPCRequest does, or RecordDecodingError when the
+    // response data does not fit that record.
+    QCoro::Task<ServiceInfo> getServiceInfo();
+    QCoro::Task<QList<VeltraneNode>> getListVnodes();
+    QCoro::Task<QList<VeltraneNode>> getListMaster();
+    QCoro::Task<QList<VeltraneNode>> getListHolo();
+    QCoro::Task<> setConnectionSettings(VeltraneSDKConnSettings settings);
+    QCoro::Task<SDKConfig> getSDKConfig();
+    QCoro::Task<> setSDKConfig(SDKConfig config);
+    QCoro::Task<QList<VeltraneRoute>> getAllRoutes();
+    // None once the daemon no longer has the route.
+    QCoro::Task<std::optional<VeltraneRoute>> getRoute(int routeId);
+    QCoro::Task<RouteStartResponse> startPrivacyRoute(VeltraneRouteConstraint routeConstraint);
+    QCoro::Task<RouteStartResponse> startTunnelRoute(VeltraneTenantAccess service);
+    QCoro::Task<RouteStartResponse> startPrivacyRouteFromConfig(VeltranePlatformRouteConstraint constraint);
+    QCoro::Task<> stopRoute(int routeId);
+    QCoro::Task<> stopRoutes(int routeId);
+    // Stops every route the daemon lists, all at once. Every stop is sent even when some fail; the
+    // first failure is thrown once all have ended.
+    QCoro::Task<> stopAllRoutes();
+    QCoro::Task<> restartRoute(int routeId);
+    QCoro::Task<> clearInactiveRoutes();
+    QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> getPlatformRoute();
+    // A missing constraint or key is sent as null.
+    QCoro::Task<> setPlatformRoute(SetPlatformConstraintCommand command,
+        std::optional<VeltranePlatformRouteConstraint> constraint = std::nullopt,
+        std::optional<int> key = std::nullopt);
+    QCoro::Task<QStringList> getDataSources();
+    QCoro::Task<ServiceLog> getServiceLog();
+    QCoro::Task<> restartService();
+    QCoro::Task<> saveApplicationMode(ApplicationMode mode);
+    QCoro::Task<ApplicationMode> getApplicationMode();
+    QCoro::Task<VeltraneVersion> getLatestVersion();
+    QCoro::Task<PlatformSigninResponse> userSignin(QString email, QString password);
+    QCoro::Task<PlatformSigninResponse> userResponseMFA(QString mfaId, QString code);
+    QCoro::Task<> userSignout();
+    QCoro::Task<SSOSession> userSSOLogin(QString email);
+    QCoro::Task<SSOGetTokenResponse> userSSOGetToken(QString sessionId);
+    QCoro::Task<VeltraneUser> getCurrentUser();
+    QCoro::Task<QList<VeltraneTenantAccess>> getUserUmbralServices();
+    // Sends nothing: opens the sign-up page of the operator's web console in the browser.
+    QCoro::Task<> userSignup();
+
 private:
+    // Sends `request` and reads the response data into the record of the request's procedure.
+    template <typename Response> QCoro::Task<std::unique_ptr<Response>> call(const IProcedureRequest &request);
+
     void handleEvent(const QString &text);
     void handleEventStreamDone();
     void retireConnection();

@@ -130,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                      throws<DecodingError>()}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST_F(ClientTest, FailsARequestWhoseResponseIsNestedWithoutBound)
+{
+    auto pending = request(RPCProcedureName::get_all_routes);
+    const QByteArray nested = QByteArray(200'000, '[') + QByteArray(200'000, ']');
+    server.write(QByteArray::fromStdString(R"({"reqId":")" + reqIdOf(0) + R"(","type":"procedure","data":)") + nested
+                 + "}\n");
+    ASSERT_TRUE(waitUntil([&] { return pending->done; }));
+    throws<DecodingError>()(pending->error);
+}
+
 TEST_F(ClientTest, ReturnsAnEmptyObjectForProceduresWithoutResult)
 {
     auto pending = request(RPCProcedureName::do_route_stop, {{"routeId", 4}});
@@ -243,7 +253,9 @@ TEST(ClientReboots, LeaveNoWaitingFrameBehind)
             collect(client._makeRPCRequest(TestRequest(RPCProcedureName::get_all_routes)), outcome);
             outcomes.push_back(outcome);
         }
-        ASSERT_TRUE(waitUntil([&] { return server.lines().size() == 3; }));
+        // Nobody waits for this one; its frame must still go.
+        client._makeRPCRequest(TestRequest(RPCProcedureName::get_route));
+        ASSERT_TRUE(waitUntil([&] { return server.lines().size() == 4; }));
         if (cycle % 2 == 0) {
             server.disconnectClient();
             ASSERT_TRUE(waitUntil([&] { return outcomes.back()->done; }));
