@@ -12,7 +12,6 @@
 
 #include <concepts>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,7 +44,7 @@ inline constexpr int kMaxJsonNesting = 100;
 void requireNestingWithin(const nlohmann::ordered_json &value, std::string_view key);
 
 // The ordinary text form of one JSON value: a text as it is, anything else as compact JSON (443 becomes
-// "443"). Throws DecodingError for `key` when the value nests too deeply to print.
+// "443"). Throws RecordDecodingError for `key` when the value nests too deeply to print.
 QString jsonTextForm(const nlohmann::ordered_json &value, std::string_view key);
 
 // The map text used by log lines: {key: value, key: value}, lists as [a, b], texts without quotes.
@@ -69,7 +68,8 @@ nlohmann::ordered_json optionalTextJson(const std::optional<QString> &text);
 // key; nested readers and records report the full path of the key inside the outermost object.
 class JsonObjectReader {
 public:
-    // Throws RecordDecodingError when `value` is not an object.
+    // Throws RecordDecodingError when `value` is not an object. The reader refers to `value`, which
+    // must outlive it.
     explicit JsonObjectReader(const nlohmann::ordered_json &value);
 
     const nlohmann::ordered_json &json() const { return m_object; }
