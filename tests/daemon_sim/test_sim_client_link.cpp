@@ -185,7 +185,7 @@ TEST_F(ClientLink, StoresPlatformRoutesAsTheClientWritesThem)
     call<PSetPlatformRoutesResponse>(PSetPlatformRoutesRequest(SetPlatformConstraintCommand::add, definition, 10));
     call<PSetPlatformRoutesResponse>(PSetPlatformRoutesRequest(SetPlatformConstraintCommand::delete_, std::nullopt, 3));
     const auto stored = call<PGetPlatformRoutesResponse>(PGetPlatformRoutesRequest())->result;
-    ASSERT_EQ(stored.keys(), QList<qint64> {10});
+    ASSERT_EQ(stored.keys(), QList<int> {10});
     EXPECT_EQ(stored.value(10), definition);
 
     signIn();
