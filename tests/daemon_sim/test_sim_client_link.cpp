@@ -1,18 +1,15 @@
-// The client's own link (transport, channels, service client, records) against the stand-in daemon.
+// The client's own service link (transport, channels, service client, records) against the stand-in
+// daemon: the integration tests of the link.
 
 #include "sim_daemon_fixture.h"
 
 #include "app/rpc_client/rpc_client.h"
 #include "config/config.h"
 #include "runtime/rpc_desktop_linux.h"
-#include "shared/rpc_procedure_requests.h"
-#include "shared/rpc_procedure_responses.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-using json = nlohmann::ordered_json;
 
 class ClientLink : public SimDaemonTest {
 protected:
@@ -37,20 +34,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Sends `request` and reads the answer into the record of its procedure.
-    template <typename Response> std::unique_ptr<Response> call(const IProcedureRequest &request)
-    {
-        return parseRPCResponseAs<Response>(request.name(), runTask(m_client._makeRPCRequest(request)));
-    }
-
     void signIn()
     {
-        const auto answer = call<PUserLoginResponse>(
-            PUserLoginRequest(QStringLiteral("ada@veltrane.example"), QStringLiteral("analytical-engine")));
-        ASSERT_TRUE(answer->result.value.has_value());
+        const PlatformSigninResponse answer
+            = runTask(m_client.userSignin(QStringLiteral("ada@veltrane.example"), QStringLiteral("analytical-engine")));
+        ASSERT_TRUE(answer.value.has_value());
     }
 
-    std::vector<UserRouteStatus> statusesOf(qint64 routeId) const
+    std::vector<UserRouteStatus> statusesOf(int routeId) const
     {
         std::vector<UserRouteStatus> statuses;
         for (const UserRouteEventArgs &event : m_events) {
@@ -66,13 +57,13 @@ protected:
 
 TEST_F(ClientLink, BootsAgainstTheDaemonOfTheSameBuild)
 {
-    const auto info = call<PServiceInfoResponse>(PServiceInfoRequest());
-    EXPECT_EQ(info->result.ciCommitSHA, QString::fromLatin1(Config::CI_COMMIT_SHA));
-    EXPECT_FALSE(info->result.preBootError);
-    EXPECT_TRUE(call<PGetAllRoutesResponse>(PGetAllRoutesRequest())->result.isEmpty());
-    EXPECT_EQ(call<PGetApplicationModeResponse>(PGetApplicationModeRequest())->result, ApplicationMode::umbralAccess);
+    const ServiceInfo info = runTask(m_client.getServiceInfo());
+    EXPECT_EQ(info.ciCommitSHA, QString::fromLatin1(Config::CI_COMMIT_SHA));
+    EXPECT_FALSE(info.preBootError);
+    EXPECT_TRUE(runTask(m_client.getAllRoutes()).isEmpty());
+    EXPECT_EQ(runTask(m_client.getApplicationMode()), ApplicationMode::umbralAccess);
     try {
-        call<PUserInfoResponse>(PUserInfoRequest());
+        runTask(m_client.getCurrentUser());
         FAIL() << "signed in without a sign-in";
     } catch (const VeltraneAPIException &error) {
         EXPECT_EQ(error.code(), VeltraneAPIError::ERR_AUTH_REQUIRED);
@@ -82,32 +73,29 @@ TEST_F(ClientLink, BootsAgainstTheDaemonOfTheSameBuild)
 TEST_F(ClientLink, ReadsEveryAnswerWithTheClientsRecords)
 {
     signIn();
-    EXPECT_EQ(call<PUserInfoResponse>(PUserInfoRequest())->result.name, QStringLiteral("Ada Lovelace"));
-    std::size_t nodes = 0;
-    for (const VeltraneNodeCompat kind :
-        {VeltraneNodeCompat::pu, VeltraneNodeCompat::master, VeltraneNodeCompat::zurazavu})
-        nodes += call<PGetNodeListResponse>(PGetNodeListRequest(kind))->result.size();
-    EXPECT_GT(nodes, 40u);
-    EXPECT_TRUE(call<PGetDataSourceResponse>(PGetDataSourceRequest())
-                    ->result.contains(QStringLiteral("local_traffic_capture")));
-    EXPECT_EQ(call<PUserAccessesResponse>(PUserAccessesRequest())->result.size(), 4);
-    EXPECT_EQ(call<PGetLatestVersionResponse>(PGetLatestVersionRequest())->result.tag, QStringLiteral("1.0.0"));
-    EXPECT_FALSE(call<PGetLogResponse>(PGetLogRequest())->result.content.isEmpty());
+    EXPECT_EQ(runTask(m_client.getCurrentUser()).name, QStringLiteral("Ada Lovelace"));
+    const auto nodes = runTask(m_client.getListVnodes()).size() + runTask(m_client.getListMaster()).size()
+        + runTask(m_client.getListHolo()).size();
+    EXPECT_GT(nodes, 40);
+    EXPECT_TRUE(runTask(m_client.getDataSources()).contains(QStringLiteral("local_traffic_capture")));
+    EXPECT_EQ(runTask(m_client.getUserUmbralServices()).size(), 4);
+    EXPECT_EQ(runTask(m_client.getLatestVersion()).tag, QStringLiteral("1.0.0"));
+    EXPECT_FALSE(runTask(m_client.getServiceLog()).content.isEmpty());
 
     const SDKConfig config {SDKLogLevel::Debug, 5150};
-    call<PSetSDKConfigResponse>(PSetSDKConfigRequest(config));
-    EXPECT_EQ(call<PGetSDKConfigResponse>(PGetSDKConfigRequest())->result, config);
-    call<PSaveApplicationModeResponse>(PSaveApplicationModeRequest(ApplicationMode::umbralServices));
-    EXPECT_EQ(call<PGetApplicationModeResponse>(PGetApplicationModeRequest())->result, ApplicationMode::umbralServices);
+    runTask(m_client.setSDKConfig(config));
+    EXPECT_EQ(runTask(m_client.getSDKConfig()), config);
+    runTask(m_client.saveApplicationMode(ApplicationMode::umbralServices));
+    EXPECT_EQ(runTask(m_client.getApplicationMode()), ApplicationMode::umbralServices);
 }
 
 TEST_F(ClientLink, FollowsAPersonalRouteThroughItsEvents)
 {
     signIn();
-    call<PSetConnSettingsResponse>(PSetConnSettingsRequest(VeltraneSDKConnSettings(true, true)));
-    const qint64 routeId = call<PStartRouteResponse>(PStartRouteRequest(VeltraneRouteConstraint()))->result.routeId;
+    runTask(m_client.setConnectionSettings(VeltraneSDKConnSettings(true, true)));
+    const int routeId = int(runTask(m_client.startPrivacyRoute(VeltraneRouteConstraint())).routeId);
     ASSERT_TRUE(waitUntil([&] { return statusesOf(routeId).size() == 2; }));
-    const auto route = call<PGetRouteResponse>(PGetRouteRequest(routeId))->result;
+    const auto route = runTask(m_client.getRoute(routeId));
     ASSERT_TRUE(route);
     EXPECT_EQ(route->status, UserRouteStatus::ROUTE_ACTIVE);
     for (const NodeRole role : kNodeRoles)
@@ -116,12 +104,27 @@ TEST_F(ClientLink, FollowsAPersonalRouteThroughItsEvents)
     SimTestClient &controlChannel = connectControl();
     EXPECT_EQ(control(controlChannel, "link-loss " + std::to_string(routeId)), "ok");
     ASSERT_TRUE(waitUntil([&] { return statusesOf(routeId).size() == 4; }));
-    call<PStopRouteResponse>(PStopRouteRequest(routeId));
+    runTask(m_client.stopAllRoutes());
     ASSERT_TRUE(waitUntil([&] { return statusesOf(routeId).size() == 6; }));
     EXPECT_EQ(statusesOf(routeId),
         (std::vector<UserRouteStatus> {UserRouteStatus::PENDING_START, UserRouteStatus::ROUTE_ACTIVE,
             UserRouteStatus::RECONNECTING_WITH_KILLSW, UserRouteStatus::ROUTE_ACTIVE, UserRouteStatus::PENDING_STOP,
             UserRouteStatus::ROUTE_INACTIVE}));
+    runTask(m_client.clearInactiveRoutes());
+    EXPECT_FALSE(runTask(m_client.getRoute(routeId)));
+}
+
+TEST_F(ClientLink, ReachesAServiceThroughATunnel)
+{
+    signIn();
+    const QList<VeltraneTenantAccess> services = runTask(m_client.getUserUmbralServices());
+    ASSERT_FALSE(services.isEmpty());
+    ASSERT_TRUE(services.front().active);
+    const int routeId = int(runTask(m_client.startTunnelRoute(services.front())).routeId);
+    const auto route = runTask(m_client.getRoute(routeId));
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->mode, VeltraneMode::tunnel);
+    EXPECT_EQ(route->service, services.front());
 }
 
 TEST_F(ClientLink, RaisesTheErrorTypeOfEachErrorClass)
@@ -130,13 +133,13 @@ TEST_F(ClientLink, RaisesTheErrorTypeOfEachErrorClass)
     VeltraneRouteConstraint impossible;
     impossible.pr.country = QStringLiteral("Japan");
     try {
-        call<PStartRouteResponse>(PStartRouteRequest(impossible));
+        runTask(m_client.startPrivacyRoute(impossible));
         FAIL() << "no error";
     } catch (const VeltraneAPIException &error) {
         EXPECT_EQ(error.code(), VeltraneAPIError::ERR_NOT_ENOUGH_NODES);
     }
     try {
-        call<PStopRouteResponse>(PStopRouteRequest(404));
+        runTask(m_client.stopRoute(404));
         FAIL() << "no error";
     } catch (const VeltraneSDKException &error) {
         EXPECT_EQ(error.code(), VeltraneSDKError::internal_error);
@@ -144,7 +147,7 @@ TEST_F(ClientLink, RaisesTheErrorTypeOfEachErrorClass)
     SimTestClient &controlChannel = connectControl();
     EXPECT_EQ(control(controlChannel, R"(fail get_data_source 1 generic {"error":"capture driver missing"})"), "ok");
     try {
-        call<PGetDataSourceResponse>(PGetDataSourceRequest());
+        runTask(m_client.getDataSources());
         FAIL() << "no error";
     } catch (const VeltraneServiceError &error) {
         EXPECT_EQ(error.error(), QStringLiteral("capture driver missing"));
@@ -154,22 +157,20 @@ TEST_F(ClientLink, RaisesTheErrorTypeOfEachErrorClass)
 
 TEST_F(ClientLink, SignsInWithASecondFactorAndBySingleSignOn)
 {
-    const auto challenge = call<PUserLoginResponse>(
-        PUserLoginRequest(QStringLiteral("grace@veltrane.example"), QStringLiteral("compile-it-1952")));
-    ASSERT_TRUE(challenge->result.mfaId);
-    EXPECT_EQ(challenge->result.mfaTypes, QStringList {QStringLiteral("totp")});
-    const auto done
-        = call<PUserResponseMFAResponse>(PUserResponseMFARequest(*challenge->result.mfaId, QStringLiteral("000000")));
-    EXPECT_TRUE(done->result.value);
+    const PlatformSigninResponse challenge
+        = runTask(m_client.userSignin(QStringLiteral("grace@veltrane.example"), QStringLiteral("compile-it-1952")));
+    ASSERT_TRUE(challenge.mfaId);
+    EXPECT_EQ(challenge.mfaTypes, QStringList {QStringLiteral("totp")});
+    EXPECT_TRUE(runTask(m_client.userResponseMFA(*challenge.mfaId, QStringLiteral("000000"))).value);
 
-    const auto session
-        = call<PUserLoginWithSSOResponse>(PUserLoginWithSSORequest(QStringLiteral("alan@bletchley.example")));
+    const SSOSession session = runTask(m_client.userSSOLogin(QStringLiteral("alan@bletchley.example")));
     std::optional<PlatformSigninResponse> signedIn;
     for (int poll = 0; poll < 5 && !signedIn; ++poll)
-        signedIn
-            = call<PUserSSOGetTokenResponse>(PUserSSOGetTokenRequest(session->result.ssoSessionId))->result.response;
+        signedIn = runTask(m_client.userSSOGetToken(session.ssoSessionId)).response;
     ASSERT_TRUE(signedIn);
-    EXPECT_EQ(call<PUserInfoResponse>(PUserInfoRequest())->result.name, QStringLiteral("Alan Turing"));
+    EXPECT_EQ(runTask(m_client.getCurrentUser()).name, QStringLiteral("Alan Turing"));
+    runTask(m_client.userSignout());
+    EXPECT_THROW(runTask(m_client.getCurrentUser()), VeltraneAPIException);
 }
 
 TEST_F(ClientLink, StoresPlatformRoutesAsTheClientWritesThem)
@@ -178,27 +179,26 @@ TEST_F(ClientLink, StoresPlatformRoutesAsTheClientWritesThem)
     definition.id = 3;
     definition.dataSource = QStringLiteral("local_traffic_capture");
     definition.dataSourceFilter = QStringLiteral("udp");
-    definition.refreshPeriod = QStringLiteral("Off");
     definition.startOnBoot = true;
     definition.veltraneRouteConstraint.ps1.continent = QStringLiteral("Europe");
-    call<PSetPlatformRoutesResponse>(PSetPlatformRoutesRequest(SetPlatformConstraintCommand::add, definition, 3));
-    call<PSetPlatformRoutesResponse>(PSetPlatformRoutesRequest(SetPlatformConstraintCommand::add, definition, 10));
-    call<PSetPlatformRoutesResponse>(PSetPlatformRoutesRequest(SetPlatformConstraintCommand::delete_, std::nullopt, 3));
-    const auto stored = call<PGetPlatformRoutesResponse>(PGetPlatformRoutesRequest())->result;
+    runTask(m_client.setPlatformRoute(SetPlatformConstraintCommand::add, definition, 3));
+    runTask(m_client.setPlatformRoute(SetPlatformConstraintCommand::add, definition, 10));
+    runTask(m_client.setPlatformRoute(SetPlatformConstraintCommand::delete_, std::nullopt, 3));
+    const auto stored = runTask(m_client.getPlatformRoute());
     ASSERT_EQ(stored.keys(), QList<int> {10});
     EXPECT_EQ(stored.value(10), definition);
 
     signIn();
-    const qint64 routeId
-        = call<PStartUserRouteInfoFromConfigResponse>(PStartUserRouteInfoFromConfigRequest(definition))->result.routeId;
-    EXPECT_GT(routeId, 0);
+    EXPECT_GT(runTask(m_client.startPrivacyRouteFromConfig(definition)).routeId, 0);
+    runTask(m_client.setPlatformRoute(SetPlatformConstraintCommand::deleteAll));
+    EXPECT_TRUE(runTask(m_client.getPlatformRoute()).isEmpty());
 }
 
 TEST_F(ClientLink, LosesTheConnectionOnceWhenTheDaemonRestartsAndConnectsAgain)
 {
     int lost = 0;
     m_client.setConnectionLostHandler([&] { ++lost; });
-    call<PRestartServiceResponse>(PRestartServiceRequest());
+    runTask(m_client.restartService());
     ASSERT_TRUE(waitUntil([&] { return lost == 1; }));
 
     RPCClient again;
@@ -212,9 +212,7 @@ TEST_F(ClientLink, LosesTheConnectionOnceWhenTheDaemonRestartsAndConnectsAgain)
             }
         },
         std::chrono::seconds(3)));
-    const auto info = parseRPCResponseAs<PServiceInfoResponse>(
-        RPCProcedureName::get_service_info, runTask(again._makeRPCRequest(PServiceInfoRequest())));
-    EXPECT_EQ(info->result.ciCommitSHA, QString::fromLatin1(Config::CI_COMMIT_SHA));
+    EXPECT_EQ(runTask(again.getServiceInfo()).ciCommitSHA, QString::fromLatin1(Config::CI_COMMIT_SHA));
     EXPECT_EQ(lost, 1);
     again.reset();
     releaseRetiredConnections();
