@@ -4,6 +4,7 @@
 #include "shared/exceptions.h"
 
 #include <QCoroSignal>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalSocket>
 
@@ -48,10 +49,15 @@ RPCTransportLinux::RPCTransportLinux(QString socketPath) : m_socketPath(std::mov
 
 RPCTransportLinux::~RPCTransportLinux()
 {
-    // This may run inside one of the sockets' own signals, so they go later, deaf from now on.
+    // This may run inside one of the sockets' own signals, so they go later, deaf from now on. While
+    // the application object is being torn down nothing runs later any more, and posting would hang.
+    const bool closingDown = QCoreApplication::closingDown() || !QCoreApplication::instance();
     for (const auto &connection : m_connections) {
         connection.pipeline->detach();
-        connection.socket->deleteLater();
+        if (closingDown)
+            delete connection.socket;
+        else
+            connection.socket->deleteLater();
     }
 }
 

@@ -44,9 +44,8 @@ struct MainWindow : testing::Test {
     }
     void TearDown() override
     {
+        // No event loop runs after this: the program must still exit with a connection released late.
         RPCClient::instance().reset();
-        // The client lets go of its connection from the event loop.
-        QApplication::processEvents();
     }
 };
 
