@@ -1,18 +1,17 @@
 #include "runtime/notification_desktop.h"
 
-#include <QCoro/QCoroSignal>
 #include <QProcess>
 
 PushNotificationSingleton &PushNotificationSingleton::instance()
 {
-    static PushNotificationSingleton sender;
-    return sender;
+    static auto *sender = new PushNotificationSingleton;
+    return *sender;
 }
 
 QCoro::Task<> PushNotificationSingleton::send(QString message)
 {
     // The process outlives this call; it cleans itself up once it has ended or failed to start.
-    auto *process = new QProcess;
+    auto *process = new QProcess(&m_running);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
@@ -23,9 +22,11 @@ QCoro::Task<> PushNotificationSingleton::send(QString message)
     // Arguments go to the program as they are, never through a shell.
     const QStringList arguments{QStringLiteral("--icon=veltrane-qovr"), QStringLiteral("Veltrane QOVR"), message};
     process->start(QStringLiteral("notify-send"), arguments);
-    // Started or failed, whichever comes first; a failure to start also leaves the starting state.
-    while (process->state() == QProcess::Starting)
-        co_await qCoro(process, &QProcess::stateChanged);
+    // The child reports its exec at once, so this wait is short; a program that is not found has
+    // already failed inside start().
+    if (process->state() == QProcess::Starting)
+        process->waitForStarted();
+    co_return;
 }
 
 PushNotificationSingleton &PushNotification()

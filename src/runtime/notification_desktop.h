@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QString>
 
-// Shows desktop notifications through the desktop's own notification command. Keeps no state.
+// Shows desktop notifications through the desktop's own notification command.
 class PushNotificationSingleton {
 public:
     static PushNotificationSingleton &instance();
@@ -14,6 +15,10 @@ public:
 
 private:
     PushNotificationSingleton() = default;
+
+    // Parent of the notification processes still running; never destroyed, so a notification raised
+    // just before the application ends is not killed with it.
+    QObject m_running;
 };
 
 // The process-wide notification sender.
