@@ -1,31 +1,15 @@
 #pragma once
 
-#include <QHash>
+#include "i18n/app_locale.h"
+#include "i18n/translations.h"
+
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringView>
 
-#include <nlohmann/json.hpp>
-
+#include <array>
 #include <optional>
-
-// Named parameters of a parameterised text, filled in where the text says {name}.
-using TextParams = QHash<QString, QString>;
-
-// The supported locales, in the order the language list shows them. `en` is the base and fallback.
-enum class AppLocale { en, de, es, fr, it };
-
-// One locale's table of texts, organised in nested sections and reached by dotted key.
-class Translations {
-public:
-    explicit Translations(nlohmann::ordered_json table);
-
-    // The text at `dottedKey` with `params` filled in; nothing when the table has no such text.
-    std::optional<QString> text(QStringView dottedKey, const TextParams &params = {}) const;
-
-private:
-    nlohmann::ordered_json m_table;
-};
 
 // Holds the current locale and its translations; tells observers when the locale really changes.
 class LocaleSettings : public QObject {
@@ -34,9 +18,16 @@ public:
     static LocaleSettings &instance();
 
     AppLocale currentLocale() const { return m_current; }
+    // Always the translations of currentLocale().
     const Translations &translations() const;
+    const Translations &translations(AppLocale locale) const;
+
     // Resolves a language text such as "de" or "fr_CA" to a supported locale and makes it current.
     void setLocaleRaw(const QString &text);
+
+    // Makes the saved language current at start: the stored "language" value when there is one,
+    // else the language of the device's locale.
+    void setStartLocale(const std::optional<QString> &storedLanguage, const QLocale &systemLocale = QLocale::system());
 
 signals:
     void localeChanged(AppLocale locale);
@@ -44,6 +35,7 @@ signals:
 private:
     LocaleSettings();
 
+    std::array<Translations, kAppLocales.size()> m_translations;
     AppLocale m_current = AppLocale::en;
 };
 
