@@ -1,6 +1,7 @@
 #include "app/providers/veltrane_preferences.h"
 
-#include <QLocale>
+#include "i18n/app_locale_utils.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -49,8 +50,8 @@ QCoro::Task<> VeltranePreferences::init(const QString &filePath)
 
 QString VeltranePreferences::getLanguage()
 {
-    // The locale settings resolve the device's language and fall back to English when it is not offered.
-    return value(QStringLiteral("language"), QLocale::languageToCode(QLocale::system().language())).toString();
+    const QVariant stored = value(QStringLiteral("language"));
+    return stored.isValid() ? stored.toString() : languageCode(AppLocaleUtils::findDeviceLocale());
 }
 
 void VeltranePreferences::setLanguage(const QString &code)

@@ -13,7 +13,7 @@ public:
     // Opens the store at its usual per-user place; an explicit file serves tests and tools.
     static QCoro::Task<> init(const QString &filePath = {});
 
-    // The stored language code, or the device's language when nothing is stored.
+    // The stored language code; when nothing is stored, the device's language if it is offered, else English.
     static QString getLanguage();
     static void setLanguage(const QString &code);
 

@@ -1,8 +1,8 @@
 #include "app/providers/veltrane_preferences.h"
 
+#include "i18n/app_locale_utils.h"
 #include "support/run_task.h"
 
-#include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(PreferencesTest, FreshStoreFollowsTheDeviceAndHasNoFlagsOrConstraint)
 {
-    EXPECT_EQ(VeltranePreferences::getLanguage(), QLocale::languageToCode(QLocale::system().language()));
+    EXPECT_EQ(VeltranePreferences::getLanguage(), languageCode(AppLocaleUtils::findDeviceLocale()));
     EXPECT_FALSE(VeltranePreferences::getKillSwitch());
     EXPECT_FALSE(VeltranePreferences::getAutoReconnect());
     EXPECT_EQ(VeltranePreferences::getRouteConstraint(), std::nullopt);
