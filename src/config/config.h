@@ -8,6 +8,9 @@ struct Config {
     static constexpr bool MOBILE_VIEW = false;
     // The Shroud Platform mode is offered.
     static constexpr bool IS_SHROUD_PLATFORM_SUPPORT = true;
+    // Scheme and host of the operator's web console (VELTRANE_WEB_CONSOLE_URL when building). Fixed at
+    // build time so that nothing on the machine can send the user's sign-up to another site.
+    static constexpr const char *WEB_CONSOLE_URL = VELTRANE_WEB_CONSOLE_URL;
     // First six characters of the source commit, generated at build time; compared with the daemon's.
     static const char *const CI_COMMIT_SHA;
 };

@@ -1,6 +1,7 @@
 #include "runtime/log_file.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -21,8 +22,8 @@ DatedLogFile::DatedLogFile(QString directory, QString applicationName)
 
 void DatedLogFile::append(const QByteArray &line)
 {
-    const QDate today = QDate::currentDate();
-    if (today != m_day && !openFor(today))
+    // Reading the clock is cheap; working out the local date is not, so do that once a day.
+    if (QDateTime::currentMSecsSinceEpoch() >= m_nextDayStartMs && !openFor(QDate::currentDate()))
         return;
     m_file.write(line);
 }
@@ -39,6 +40,6 @@ bool DatedLogFile::openFor(QDate day)
     m_file.setFileName(QDir(m_directory).filePath(logFileName(m_applicationName, day)));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
-    m_day = day;
+    m_nextDayStartMs = day.addDays(1).startOfDay().toMSecsSinceEpoch();
     return true;
 }

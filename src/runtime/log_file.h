@@ -24,6 +24,6 @@ private:
 
     QString m_directory;
     QString m_applicationName;
-    QDate m_day;
+    qint64 m_nextDayStartMs = 0;
     QFile m_file;
 };

@@ -1,0 +1,97 @@
+#include "app/rpc_client/method_channel_desktop.h"
+
+#include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
+#include "shared/rpc_common.h"
+
+#include <QUuid>
+
+#include <stdexcept>
+
+struct MethodChannelDesktop::ResponseAwaiter {
+    Completion &completion;
+
+    bool await_ready() const noexcept { return completion.response || completion.failure; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { completion.waiter = waiter; }
+    QString await_resume()
+    {
+        if (completion.failure)
+            std::rethrow_exception(completion.failure);
+        if (!completion.response)
+            throw RequestAbandoned{};
+        return std::move(*completion.response);
+    }
+};
+
+MethodChannelDesktop::MethodChannelDesktop(std::shared_ptr<RPCTransport> transport)
+    : m_transport(std::move(transport)),
+      m_handler(std::make_shared<ReceiveHandler>([this](const QString &line) { _handleResponse(line); }))
+{
+    m_transport->onReceive(m_handler);
+}
+
+MethodChannelDesktop::~MethodChannelDesktop()
+{
+    // The waiting frames are resumed, not leaked: each unwinds with RequestAbandoned up to whoever
+    // started it. None of them touches this channel again.
+    const auto pending = std::exchange(m_pending, {});
+    for (Completion *completion : pending) {
+        if (completion->waiter)
+            completion->waiter.resume();
+    }
+}
+
+QCoro::Task<QString> MethodChannelDesktop::invokeMethod(const QString &procedure, const QVariantMap &arguments)
+{
+    const auto name = fromString<RPCProcedureName>(procedure.toStdString());
+    if (!name)
+        throw std::invalid_argument("unknown procedure " + procedure.toStdString());
+    const RPCRequestWrapper request{QUuid::createUuid().toString(QUuid::WithoutBraces), *name,
+                                    nlohmann::ordered_json::parse(arguments.value(QStringLiteral("json_data")).toString().toStdString())};
+
+    Completion completion;
+    m_pending.insert(request.reqId, &completion);
+    m_transport->send(QString::fromStdString(request.serialize()));
+    co_return co_await ResponseAwaiter{completion};
+}
+
+void MethodChannelDesktop::_handleResponse(const QString &line)
+{
+    const std::string bytes = line.toStdString();
+    std::optional<RPCResponseWrapper> decoded;
+    try {
+        decoded = RPCResponseWrapper::deserialize(bytes);
+    } catch (const DecodingError &error) {
+        // A response that names a waiting request but cannot be read ends that request with the
+        // decoding error, instead of leaving its caller waiting for an answer that already came.
+        const auto json = nlohmann::ordered_json::parse(bytes, nullptr, false);
+        if (json.is_object() && json.contains("reqId") && json["reqId"].is_string()) {
+            const QString reqId = QString::fromStdString(json["reqId"].get<std::string>());
+            if (m_pending.contains(reqId))
+                complete(reqId, std::nullopt, std::make_exception_ptr(error));
+        }
+        return;
+    }
+    auto &envelope = *decoded;
+    if (envelope.type != RPCContentType::procedure)
+        return;
+    if (!m_pending.contains(envelope.reqId)) {
+        logger().error(QStringLiteral("MethodChannelDesktop: Cannot find completer for reqId %1, ignoring").arg(envelope.reqId));
+        return;
+    }
+    nlohmann::ordered_json response = nlohmann::ordered_json::object();
+    response["data"] = envelope.data ? std::move(*envelope.data) : nlohmann::ordered_json();
+    if (envelope.errorClass)
+        response["errorClass"] = toString(*envelope.errorClass);
+    complete(envelope.reqId, QString::fromStdString(response.dump()), nullptr);
+}
+
+void MethodChannelDesktop::complete(const QString &reqId, std::optional<QString> response, std::exception_ptr failure)
+{
+    Completion *completion = m_pending.take(reqId);
+    completion->response = std::move(response);
+    completion->failure = std::move(failure);
+    // The caller runs on from here; it may even destroy this channel, which is not touched after.
+    if (completion->waiter)
+        completion->waiter.resume();
+}

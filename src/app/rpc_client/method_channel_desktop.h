@@ -1,0 +1,52 @@
+#pragma once
+
+#include "runtime/rpc_desktop.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QString>
+#include <QVariantMap>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+
+// The outcome of a request whose channel went away before its response came: the connection is gone
+// and a reboot starts clean. Deliberately no std::exception, so a handler that shows or logs
+// ordinary failures stays out of it; a waiting caller simply ends.
+struct RequestAbandoned {};
+
+// Sends procedure requests and matches each response to its request by request identifier.
+class MethodChannelDesktop {
+public:
+    static constexpr const char *kLabel = "MethodChannelDesktop";
+
+    explicit MethodChannelDesktop(std::shared_ptr<RPCTransport> transport);
+    // Every request still waiting ends with RequestAbandoned.
+    ~MethodChannelDesktop();
+    MethodChannelDesktop(const MethodChannelDesktop &) = delete;
+    MethodChannelDesktop &operator=(const MethodChannelDesktop &) = delete;
+
+    // Sends `procedure` with the payload under "json_data" and waits, without limit, for its
+    // response: the JSON text of an object with "data" and, for a failure, "errorClass".
+    // Throws std::invalid_argument at once for an unknown procedure.
+    QCoro::Task<QString> invokeMethod(const QString &procedure, const QVariantMap &arguments);
+
+    qsizetype pendingCount() const { return m_pending.size(); }
+
+private:
+    struct Completion {
+        std::coroutine_handle<> waiter;
+        std::optional<QString> response;
+        std::exception_ptr failure;
+    };
+    struct ResponseAwaiter;
+
+    void _handleResponse(const QString &line);
+    void complete(const QString &reqId, std::optional<QString> response, std::exception_ptr failure);
+
+    std::shared_ptr<RPCTransport> m_transport;
+    std::shared_ptr<ReceiveHandler> m_handler;
+    QHash<QString, Completion *> m_pending;
+};

@@ -1,0 +1,193 @@
+#include "app/rpc_client/rpc_client.h"
+
+#include "app/rpc_client/event_channel_desktop.h"
+#include "app/rpc_client/method_channel_desktop.h"
+#include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QString kSparkles = QStringLiteral("\u2728");
+constexpr qsizetype kLoggedResponseLength = 120;
+constexpr std::array<std::string_view, 2> kRequestSecrets{"password", "mfaResponse"};
+constexpr std::array<std::string_view, 1> kResponseSecrets{"value"};
+
+QString requestLogLine(const QString &procedure, const nlohmann::ordered_json &payload)
+{
+    return kSparkles + QStringLiteral(" [RPCClient] invokeMethod<String>(") + procedure
+           + QStringLiteral(", { \"json_data\": ") + QString::fromStdString(maskSecrets(payload, kRequestSecrets).dump())
+           + QStringLiteral(" })");
+}
+
+QString responseLogLine(const QString &procedure, const nlohmann::ordered_json &response)
+{
+    return kSparkles + QStringLiteral(" [RPCClient] ") + procedure + QStringLiteral(" ==> ")
+           + truncateString(QString::fromStdString(maskSecrets(response, kResponseSecrets).dump()));
+}
+
+QVariantMap jsonDataArguments(const nlohmann::ordered_json &payload)
+{
+    return {{QStringLiteral("json_data"), QString::fromStdString(payload.dump())}};
+}
+
+// The data of a success, or the typed error of a failure.
+nlohmann::ordered_json responseData(const QString &procedure, const QString &responseText)
+{
+    if (responseText.isNull())
+        throw GeneralError(QStringLiteral("RPCClient: jsonResponse is null"));
+    auto response = nlohmann::ordered_json::parse(responseText.toStdString(), nullptr, false);
+    if (!response.is_object())
+        throw DecodingError(QStringLiteral("response is not a JSON object"));
+    logger().debug(responseLogLine(procedure, response));
+
+    nlohmann::ordered_json data = response.contains("data") ? std::move(response["data"]) : nullptr;
+    const auto errorClass = response.find("errorClass");
+    if (errorClass == response.end() || errorClass->is_null()) {
+        if (!data.is_object())
+            throw DecodingError(QStringLiteral("response data of %1 is not an object").arg(procedure));
+        return data;
+    }
+    switch (fromString<RPCErrorClass>(errorClass->get<std::string>()).value()) {
+    case RPCErrorClass::platform:
+        throw VeltraneAPIException(data);
+    case RPCErrorClass::sdk:
+        throw VeltraneSDKException(data);
+    case RPCErrorClass::generic:
+        throw VeltraneServiceError(data);
+    }
+    throw DecodingError(QStringLiteral("unknown error class"));
+}
+
+} // namespace
+
+RPCClient &RPCClient::instance()
+{
+    static RPCClient client;
+    return client;
+}
+
+RPCClient::RPCClient() = default;
+
+RPCClient::~RPCClient() = default;
+
+QCoro::Task<> RPCClient::start(std::shared_ptr<RPCTransport> transport)
+{
+    retireConnection();
+    const quint64 generation = m_generation;
+    m_transport = transport;
+    channelMethod = std::make_unique<MethodChannelDesktop>(transport);
+    m_eventChannel = std::make_unique<EventChannelDesktop>(transport);
+
+    co_await transport->start();
+
+    if (generation != m_generation)
+        co_return;
+    m_eventChannel->receiveBroadcastStream().listen(
+        [this, generation](const QString &item) {
+            if (generation == m_generation)
+                handleEvent(item);
+        },
+        [this, generation] {
+            if (generation == m_generation)
+                handleEventStreamDone();
+        });
+}
+
+QCoro::Task<> RPCClient::stop()
+{
+    if (m_transport)
+        co_await m_transport->stop();
+}
+
+void RPCClient::reset()
+{
+    if (m_transport)
+        m_transport->stop();
+    m_routeStatusEvent.unsubscribeAll();
+    retireConnection();
+}
+
+void RPCClient::retireConnection()
+{
+    ++m_generation;
+    if (!m_transport && !channelMethod && !m_eventChannel)
+        return;
+    // Reset may be reached from inside the transport's own callbacks, so the old connection is
+    // released from the event loop. Its channel then abandons the requests still waiting.
+    struct Retired {
+        std::shared_ptr<RPCTransport> transport;
+        std::unique_ptr<MethodChannelDesktop> channelMethod;
+        std::unique_ptr<EventChannelDesktop> eventChannel;
+    };
+    auto retired = std::make_shared<Retired>(
+        Retired{std::move(m_transport), std::move(channelMethod), std::move(m_eventChannel)});
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [retired]() mutable { retired.reset(); },
+                              Qt::QueuedConnection);
+}
+
+QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureRequest &request)
+{
+    const QString procedure = QString::fromUtf8(toString(request.name()));
+    const nlohmann::ordered_json payload = request.toJson();
+    logger().debug(requestLogLine(procedure, payload));
+    if (!channelMethod)
+        throw GeneralError(QString::fromLatin1("RPCClient: not started"));
+
+    const QString responseText = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload));
+    co_return responseData(procedure, responseText);
+}
+
+void RPCClient::handleEvent(const QString &text)
+{
+    logger().debug(QStringLiteral("Received real-time event: ") + text);
+    const auto event = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    if (!event.is_object() || event.value("type", nlohmann::ordered_json()) != "UserRouteStatus")
+        return;
+    const auto routeId = event.find("routeId");
+    const auto status = event.find("status");
+    if (routeId == event.end() || !routeId->is_number_integer() || status == event.end() || !status->is_string())
+        return;
+    const auto member = fromString<UserRouteStatus>(status->get_ref<const std::string &>());
+    const auto id = routeId->get<long long>();
+    if (!member || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+        return;
+    m_routeStatusEvent.broadcast({int(id), *member});
+}
+
+void RPCClient::handleEventStreamDone()
+{
+    if (m_connectionLost)
+        m_connectionLost();
+    reset();
+}
+
+QString truncateString(const QString &text)
+{
+    if (text.size() <= kLoggedResponseLength)
+        return text;
+    // Never cut a character in two.
+    const qsizetype cut = text.at(kLoggedResponseLength - 1).isHighSurrogate() ? kLoggedResponseLength - 1
+                                                                                 : kLoggedResponseLength;
+    return text.left(cut) + QStringLiteral("... (truncated)");
+}
+
+nlohmann::ordered_json maskSecrets(nlohmann::ordered_json json, std::span<const std::string_view> keys)
+{
+    if (json.is_object()) {
+        for (auto &[key, value] : json.items()) {
+            if (std::ranges::find(keys, key) != keys.end())
+                value = "***";
+            else
+                value = maskSecrets(std::move(value), keys);
+        }
+    } else if (json.is_array()) {
+        for (auto &element : json)
+            element = maskSecrets(std::move(element), keys);
+    }
+    return json;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/rpc_client/user_route_event_args.h"
+#include "runtime/rpc_desktop.h"
+#include "shared/multicast_event.h"
+#include "shared/rpc_common.h"
+#include "shared/rpc_procedure_requests.h"
+#include "shared/rpc_procedure_responses.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+class EventChannelDesktop;
+class MethodChannelDesktop;
+
+// The one way the program talks to the daemon: procedure requests over the method channel, and
+// route-status events from the event channel to the subscribers of the route-status event.
+class RPCClient {
+public:
+    // The program's client. Tests may make their own.
+    static RPCClient &instance();
+
+    RPCClient();
+    ~RPCClient();
+    RPCClient(const RPCClient &) = delete;
+    RPCClient &operator=(const RPCClient &) = delete;
+
+    // Creates the channels on `transport` and connects it; fails when the transport cannot start.
+    QCoro::Task<> start(std::shared_ptr<RPCTransport> transport);
+    // Stops the transport's delivery of lines.
+    QCoro::Task<> stop();
+    // Back to idle: the transport stops delivering, the route-status subscribers are removed, and
+    // requests still waiting are abandoned (they end with RequestAbandoned).
+    void reset();
+
+    MulticastEvent<UserRouteEventArgs> &routeStatusEvent() { return m_routeStatusEvent; }
+    // Called once each time the daemon connection is lost, before the client resets itself.
+    void setConnectionLostHandler(std::function<void()> handler) { m_connectionLost = std::move(handler); }
+
+    // Sends `request` and returns the response's data object. Throws VeltraneAPIException,
+    // VeltraneSDKException or VeltraneServiceError as the daemon reports, DecodingError for a
+    // response that cannot be read, GeneralError when not started, and RequestAbandoned when the
+    // connection goes before the response comes.
+    QCoro::Task<nlohmann::ordered_json> _makeRPCRequest(const IProcedureRequest &request);
+
+    // The typed operations, one per procedure the program sends. Each returns the record of its
+    // procedure's response and throws as _makeRPCRequest does, or RecordDecodingError when the
+    // response data does not fit that record.
+    QCoro::Task<ServiceInfo> getServiceInfo();
+    QCoro::Task<QList<VeltraneNode>> getListVnodes();
+    QCoro::Task<QList<VeltraneNode>> getListMaster();
+    QCoro::Task<QList<VeltraneNode>> getListHolo();
+    QCoro::Task<> setConnectionSettings(VeltraneSDKConnSettings settings);
+    QCoro::Task<SDKConfig> getSDKConfig();
+    QCoro::Task<> setSDKConfig(SDKConfig config);
+    QCoro::Task<QList<VeltraneRoute>> getAllRoutes();
+    // None once the daemon no longer has the route.
+    QCoro::Task<std::optional<VeltraneRoute>> getRoute(int routeId);
+    QCoro::Task<RouteStartResponse> startPrivacyRoute(VeltraneRouteConstraint routeConstraint);
+    QCoro::Task<RouteStartResponse> startTunnelRoute(VeltraneTenantAccess service);
+    QCoro::Task<RouteStartResponse> startPrivacyRouteFromConfig(VeltranePlatformRouteConstraint constraint);
+    QCoro::Task<> stopRoute(int routeId);
+    QCoro::Task<> stopRoutes(int routeId);
+    // Stops every route the daemon lists, all at once. Every stop is sent even when some fail; the
+    // first failure is thrown once all have ended.
+    QCoro::Task<> stopAllRoutes();
+    QCoro::Task<> restartRoute(int routeId);
+    QCoro::Task<> clearInactiveRoutes();
+    QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> getPlatformRoute();
+    // A missing constraint or key is sent as null.
+    QCoro::Task<> setPlatformRoute(SetPlatformConstraintCommand command,
+                                   std::optional<VeltranePlatformRouteConstraint> constraint = std::nullopt,
+                                   std::optional<int> key = std::nullopt);
+    QCoro::Task<QStringList> getDataSources();
+    QCoro::Task<ServiceLog> getServiceLog();
+    QCoro::Task<> restartService();
+    QCoro::Task<> saveApplicationMode(ApplicationMode mode);
+    QCoro::Task<ApplicationMode> getApplicationMode();
+    QCoro::Task<VeltraneVersion> getLatestVersion();
+    QCoro::Task<PlatformSigninResponse> userSignin(QString email, QString password);
+    QCoro::Task<PlatformSigninResponse> userResponseMFA(QString mfaId, QString code);
+    QCoro::Task<> userSignout();
+    QCoro::Task<SSOSession> userSSOLogin(QString email);
+    QCoro::Task<SSOGetTokenResponse> userSSOGetToken(QString sessionId);
+    QCoro::Task<VeltraneUser> getCurrentUser();
+    QCoro::Task<QList<VeltraneTenantAccess>> getUserUmbralServices();
+    // Sends nothing: opens the sign-up page of the operator's web console in the browser.
+    QCoro::Task<> userSignup();
+
+private:
+    // Sends `request` and reads the response data into the record of the request's procedure.
+    template <typename Response>
+    QCoro::Task<std::unique_ptr<Response>> call(const IProcedureRequest &request);
+
+    void handleEvent(const QString &text);
+    void handleEventStreamDone();
+    void retireConnection();
+
+    MulticastEvent<UserRouteEventArgs> m_routeStatusEvent;
+    std::function<void()> m_connectionLost;
+    std::shared_ptr<RPCTransport> m_transport;
+    std::unique_ptr<MethodChannelDesktop> channelMethod;
+    std::unique_ptr<EventChannelDesktop> m_eventChannel;
+    // Counts connections, so callbacks of a retired one are recognised and ignored.
+    quint64 m_generation = 0;
+};
+
+// `text` whole up to 120 characters; otherwise its first 120 and "... (truncated)".
+QString truncateString(const QString &text);
+
+// A copy of `json` in which the value of every key named in `keys`, at any depth, is masked.
+nlohmann::ordered_json maskSecrets(nlohmann::ordered_json json, std::span<const std::string_view> keys);

@@ -1,0 +1,92 @@
+#include "models/tenant_access_model.h"
+
+#include "models/base_model.h"
+
+#include <QUrlQuery>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QUrlQuery queryOf(const JsonObjectReader &queries)
+{
+    QUrlQuery query;
+    for (const auto &[name, value] : queries.json().items()) {
+        const QString key = QString::fromStdString(name);
+        if (value.is_array()) {
+            for (const Json &element : value)
+                query.addQueryItem(key, jsonTextForm(element, name));
+        } else {
+            query.addQueryItem(key, jsonTextForm(value, name));
+        }
+    }
+    return query;
+}
+
+QUrl uriOf(const JsonObjectReader &parts)
+{
+    QUrl uri;
+    const QString ip = parts.text("ip");
+    if (const auto scheme = parts.optionalText("scheme"))
+        uri.setScheme(*scheme);
+    uri.setHost(parts.optionalText("host").value_or(ip));
+    if (const auto port = parts.optionalInteger<int>("port")) {
+        if (*port < 0 || *port > 65535)
+            throw RecordDecodingError("port", "integer out of range");
+        uri.setPort(*port);
+    }
+    if (const auto path = parts.optionalText("path"); path && !path->isEmpty())
+        uri.setPath(path->startsWith(QLatin1Char('/')) ? *path : QLatin1Char('/') + *path);
+    if (parts.find("queries")) {
+        const QUrlQuery query = parts.object("queries", queryOf);
+        if (!query.isEmpty())
+            uri.setQuery(query);
+    }
+    if (const auto fragment = parts.optionalText("fragment"); fragment && !fragment->isEmpty())
+        uri.setFragment(*fragment);
+    return uri;
+}
+
+} // namespace
+
+VeltraneURI VeltraneURI::fromJSON(const Json &service)
+{
+    const JsonObjectReader object(service);
+    VeltraneURI result;
+    result.address = object.text("localIP");
+    // A service without local URIs, or with an empty list of them, is reached at its "localIP".
+    if (!object.find("localURIs") || object.array("localURIs").empty()) {
+        result.uri = QUrl(result.address);
+        return result;
+    }
+    result.uri = JsonObjectReader::nested("localURIs[0]", [&] {
+        return uriOf(JsonObjectReader(object.array("localURIs").front()));
+    });
+    return result;
+}
+
+VeltraneTenantAccess::VeltraneTenantAccess(const Json &json)
+{
+    const JsonObjectReader object(json);
+    requireNestingWithin(json, {});
+    id = object.text("_id");
+    nickname = object.text("nickname");
+    publicIP = object.text("publicIP");
+    localURI = VeltraneURI::fromJSON(json);
+    active = object.object("status", [](const JsonObjectReader &status) { return status.flag("active"); });
+    tenantName = object.object("tenant", [](const JsonObjectReader &tenant) { return tenant.text("name"); });
+    rawData = json;
+}
+
+QString VeltraneTenantAccess::toString() const
+{
+    Json pairs = Json::object();
+    pairs["id"] = id.toStdString();
+    pairs["nickname"] = nickname.toStdString();
+    pairs["publicIP"] = publicIP.toStdString();
+    pairs["localURI"] = localURI.toString().toStdString();
+    pairs["tenantName"] = tenantName.toStdString();
+    pairs["active"] = active;
+    pairs["localIP"] = localIP().toStdString();
+    return mapText(pairs);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+// The local address of a tenant service.
+struct VeltraneURI {
+    // Built from the whole service object: from the first of its "localURIs" when it has some, else
+    // by parsing its "localIP". Throws RecordDecodingError when "localIP" or a needed part is wrong.
+    static VeltraneURI fromJSON(const nlohmann::ordered_json &service);
+
+    QString toString() const { return uri.toString(QUrl::FullyEncoded); }
+
+    bool operator==(const VeltraneURI &) const = default;
+
+    QUrl uri;
+    // The service's "localIP" text.
+    QString address;
+};
+
+// One tenant service the user may reach. The received object is kept and sent back unchanged.
+class VeltraneTenantAccess {
+public:
+    // Throws RecordDecodingError when a required key is missing or has the wrong type.
+    explicit VeltraneTenantAccess(const nlohmann::ordered_json &json);
+
+    const nlohmann::ordered_json &toJson() const { return rawData; }
+    QString toString() const;
+
+    const QString &localIP() const { return localURI.address; }
+
+    bool operator==(const VeltraneTenantAccess &) const = default;
+
+    QString id;
+    QString nickname;
+    QString publicIP;
+    VeltraneURI localURI;
+    bool active = false;
+    QString tenantName;
+    nlohmann::ordered_json rawData;
+};

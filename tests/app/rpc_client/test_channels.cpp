@@ -1,0 +1,162 @@
+#include "app/rpc_client/event_channel_desktop.h"
+#include "app/rpc_client/method_channel_desktop.h"
+#include "daemon_double.h"
+
+#include <stdexcept>
+
+namespace {
+
+// A transport in memory: the test sees what is sent and feeds lines and disconnects by hand.
+class MemoryTransport : public RPCTransport {
+public:
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<> stop() override
+    {
+        handlers.clear();
+        co_return;
+    }
+    void send(const QString &text) override
+    {
+        sent << text;
+        if (onSend)
+            onSend(text);
+    }
+    void onReceive(const std::shared_ptr<ReceiveHandler> &handler) override { handlers.push_back(handler); }
+    void onDisconnectFromServer(DisconnectHandler handler) override { disconnect = std::move(handler); }
+
+    void receive(const QString &line)
+    {
+        for (const auto &handler : handlers)
+            (*handler)(line);
+    }
+
+    QStringList sent;
+    std::function<void(const QString &)> onSend;
+    std::vector<std::shared_ptr<ReceiveHandler>> handlers;
+    DisconnectHandler disconnect;
+};
+
+QString reqIdOf(const QString &line)
+{
+    return QString::fromStdString(Json::parse(line.toStdString())["reqId"].get<std::string>());
+}
+
+QVariantMap payload(const char *json)
+{
+    return {{QStringLiteral("json_data"), QString::fromLatin1(json)}};
+}
+
+TEST(MethodChannel, ReturnsDataTogetherWithTheErrorClass)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop channel(transport);
+    auto outcome = std::make_shared<Outcome<QString>>();
+    collect(channel.invokeMethod(QStringLiteral("get_sdk_config"), payload("{}")), outcome);
+    ASSERT_EQ(transport->sent.size(), 1);
+    EXPECT_EQ(channel.pendingCount(), 1);
+
+    transport->receive(QStringLiteral(R"({"errorClass":"sdk","data":{"code":1000},"type":"procedure","reqId":"%1"})")
+                           .arg(reqIdOf(transport->sent.front())));
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ(outcome->value, QStringLiteral(R"({"data":{"code":1000},"errorClass":"sdk"})"));
+    EXPECT_EQ(channel.pendingCount(), 0);
+}
+
+TEST(MethodChannel, AcceptsAResponseThatArrivesBeforeTheCallerWaits)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop channel(transport);
+    transport->onSend = [&](const QString &line) {
+        transport->receive(QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(line)));
+    };
+    EXPECT_EQ(runTask(channel.invokeMethod(QStringLiteral("get_route"), payload(R"({"routeId":1})"))),
+              QStringLiteral(R"({"data":{}})"));
+}
+
+TEST(MethodChannel, RejectsAnUnknownProcedureWithoutSending)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop channel(transport);
+    EXPECT_THROW(runTask(channel.invokeMethod(QStringLiteral("get_everything"), payload("{}"))), std::invalid_argument);
+    EXPECT_TRUE(transport->sent.isEmpty());
+    EXPECT_EQ(channel.pendingCount(), 0);
+}
+
+TEST(MethodChannel, IgnoresEventLinesEvenWithAWaitingId)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop channel(transport);
+    auto outcome = std::make_shared<Outcome<QString>>();
+    collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}")), outcome);
+    transport->receive(QStringLiteral(R"({"reqId":"%1","type":"event","data":{}})").arg(reqIdOf(transport->sent.front())));
+    EXPECT_FALSE(outcome->done);
+}
+
+TEST(MethodChannel, DestroyedChannelEndsWaitingRequestsAsAbandoned)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    auto channel = std::make_unique<MethodChannelDesktop>(transport);
+    auto outcome = std::make_shared<Outcome<QString>>();
+    collect(channel->invokeMethod(QStringLiteral("get_route"), payload("{}")), outcome);
+    EXPECT_TRUE(outcome->frameAlive);
+    channel.reset();
+    ASSERT_TRUE(outcome->done);
+    EXPECT_FALSE(outcome->frameAlive);
+    EXPECT_THROW(std::rethrow_exception(outcome->error), RequestAbandoned);
+}
+
+TEST(EventChannel, DeliversEventDataAfterTheHandlerReturns)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    EventChannelDesktop channel(transport);
+    QStringList items;
+    channel.receiveBroadcastStream().listen([&](const QString &item) { items << item; }, [] {});
+
+    transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":{"type":"A","n":1}})"));
+    transport->receive(QStringLiteral(R"({"reqId":"r","type":"procedure","data":{"n":2}})"));
+    transport->receive(QStringLiteral(R"({"type":"event","data":{"n":3}})"));
+    transport->receive(QStringLiteral(R"({"reqId":"","type":"event"})"));
+    EXPECT_TRUE(items.isEmpty());
+    settle();
+    EXPECT_EQ(items, (QStringList{R"({"type":"A","n":1})", "null"}));
+}
+
+TEST(EventChannel, LateListenerMissesWhatWasAlreadyDelivered)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    EventChannelDesktop channel(transport);
+    QStringList early;
+    QStringList late;
+    channel.receiveBroadcastStream().listen([&](const QString &item) { early << item; }, [] {});
+    transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":1})"));
+    settle();
+    channel.receiveBroadcastStream().listen([&](const QString &item) { late << item; }, [] {});
+    transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":2})"));
+    settle();
+    EXPECT_EQ(early, (QStringList{"1", "2"}));
+    EXPECT_EQ(late, QStringList{"2"});
+}
+
+TEST(EventChannel, DisconnectClosesTheStreamOnceAfterPendingItems)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    EventChannelDesktop channel(transport);
+    QStringList seen;
+    channel.receiveBroadcastStream().listen([&](const QString &item) { seen << item; }, [&] { seen << "done"; });
+    transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":7})"));
+    transport->disconnect();
+    transport->disconnect();
+    transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":8})"));
+    settle();
+    EXPECT_EQ(seen, (QStringList{"7", "done"}));
+}
+
+TEST(EventChannel, OutlivedByItsTransportLeavesTheDisconnectHandlerHarmless)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    std::make_unique<EventChannelDesktop>(transport).reset();
+    transport->disconnect();
+    settle();
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "runtime/rpc_desktop_linux.h"
+#include "shared/exceptions.h"
+#include "support/captured_stdout.h"
+#include "support/line_server.h"
+#include "support/run_task.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A transport connected to a LineServer, with one recording receive handler.
+class TransportTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        transport = std::make_unique<RPCTransportLinux>(server.path());
+        transport->onReceive(recorder);
+        runTask(transport->start());
+        ASSERT_TRUE(waitUntil([&] { return server.connected(); }));
+    }
+
+    LineServer server;
+    std::unique_ptr<RPCTransportLinux> transport;
+    QStringList received;
+    std::shared_ptr<ReceiveHandler> recorder =
+        std::make_shared<ReceiveHandler>([this](const QString &line) { received << line; });
+};
+
+TEST(TransportStart, FailsWithGeneralErrorWhenTheDaemonSocketIsMissing)
+{
+    if (QFileInfo::exists(QString::fromLatin1(kRPCSocketPath)))
+        GTEST_SKIP() << "a daemon socket exists on this machine";
+    RPCTransportLinux transport;
+    try {
+        runTask(transport.start());
+        FAIL() << "start succeeded";
+    } catch (const GeneralError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Cannot open UNIX socket path /var/run/rarezudov.sock"));
+    }
+}
+
+TEST(TransportStart, FailsWithTheSocketErrorWhenNobodyListens)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("not-a-socket"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    RPCTransportLinux transport(path);
+    EXPECT_THROW(runTask(transport.start()), GeneralError);
+    EXPECT_EQ(transport.socketCount(), 0);
+}
+
+TEST_F(TransportTest, DeliversLinesToEveryHandlerInRegistrationOrder)
+{
+    QStringList order;
+    auto first = std::make_shared<ReceiveHandler>([&](const QString &line) { order << "first:" + line; });
+    auto second = std::make_shared<ReceiveHandler>([&](const QString &line) { order << "second:" + line; });
+    transport->onReceive(first);
+    transport->onReceive(second);
+    transport->onReceive(first);
+
+    server.write("one\r\ntw");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    server.write("o\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (QStringList{"one", "two"}));
+    EXPECT_EQ(order, (QStringList{"first:one", "second:one", "first:two", "second:two"}));
+}
+
+TEST_F(TransportTest, SkipsAHandlerWhoseOwnerIsGone)
+{
+    int calls = 0;
+    auto shortLived = std::make_shared<ReceiveHandler>([&](const QString &) { ++calls; });
+    transport->onReceive(shortLived);
+    shortLived.reset();
+    server.write("x\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TransportTest, SendWritesOneLineWithALineFeed)
+{
+    transport->send(QString::fromUtf8("{\"k\":\"caf\xc3\xa9\"}"));
+    transport->send(QStringLiteral("second"));
+    ASSERT_TRUE(waitUntil([&] { return server.lines().size() == 2; }));
+    EXPECT_EQ(server.lines().front(), QByteArray("{\"k\":\"caf\xc3\xa9\"}"));
+    EXPECT_EQ(server.lines().back(), QByteArray("second"));
+}
+
+TEST_F(TransportTest, DaemonClosingRunsTheDisconnectHandlerAndEmptiesTheSockets)
+{
+    int disconnects = 0;
+    transport->onDisconnectFromServer([&] { ++disconnects; });
+    CapturedStdout log;
+    server.write("last words");
+    server.disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return disconnects == 1; }));
+    EXPECT_EQ(received, QStringList{"last words"});
+    EXPECT_EQ(transport->socketCount(), 0);
+    EXPECT_TRUE(log.text().contains("[D]  RPCTransportLinux: Client disconnected"));
+    transport->send(QStringLiteral("goes nowhere"));
+}
+
+TEST_F(TransportTest, ClosingWithoutDisconnectHandlerLogsAnError)
+{
+    CapturedStdout log;
+    server.disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return transport->socketCount() == 0; }));
+    EXPECT_TRUE(log.text().contains("RPCTransportLinux: onDisconnectFromServer is not yet called"));
+}
+
+TEST_F(TransportTest, LinesAfterStopAreLostWithAnErrorLine)
+{
+    runTask(transport->stop());
+    CapturedStdout log;
+    server.write("lost\n");
+    ASSERT_TRUE(waitUntil([&] { return log.text().contains("RPCTransportLinux: onReceive is not yet called"); }));
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(TransportTest, MalformedUtf8IsAnErrorEventAndLaterLinesStillArrive)
+{
+    int disconnects = 0;
+    transport->onDisconnectFromServer([&] { ++disconnects; });
+    server.write("before\n\xc3\x28\nafter\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (QStringList{"before", "after"}));
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(transport->socketCount(), 0);
+}
+
+TEST_F(TransportTest, SurvivesBeingDestroyedByItsOwnHandler)
+{
+    auto destroyer = std::make_shared<ReceiveHandler>([&](const QString &) { transport.reset(); });
+    transport->onReceive(destroyer);
+    server.write("a\nb\nc\n");
+    ASSERT_TRUE(waitUntil([&] { return transport == nullptr; }));
+    // Let the deferred socket deletion run before the server goes.
+    waitUntil([] { return false; }, std::chrono::milliseconds(20));
+    EXPECT_EQ(received, QStringList{"a"});
+}
+
+} // namespace
