@@ -6,4 +6,10 @@ ShroudPlatformProvider &ShroudPlatformProvider::instance()
     return *provider;
 }
 
+QCoro::Task<> ShroudPlatformProvider::onStatusChanged(VeltraneRoute)
+{
+    emit changed();
+    co_return;
+}
+
 void ShroudPlatformProvider::reset() {}

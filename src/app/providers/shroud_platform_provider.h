@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/route_model.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
 
 // The state of the platform routes.
@@ -8,6 +11,8 @@ class ShroudPlatformProvider : public QObject {
 public:
     static ShroudPlatformProvider &instance();
 
+    // Takes in the daemon's new report of one platform route.
+    QCoro::Task<> onStatusChanged(VeltraneRoute route);
     // Restores the initial state without notifying.
     void reset();
 
