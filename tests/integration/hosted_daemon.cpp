@@ -1,5 +1,6 @@
 #include "hosted_daemon.h"
 
+#include "models/route_constraint_model.h"
 #include "scenario.h"
 #include "sim_daemon.h"
 
@@ -46,13 +47,7 @@ void HostedDaemon::stop()
 
 int HostedDaemon::startPrivacyRoute()
 {
-    // Every hop left to the daemon's choice.
-    const nlohmann::ordered_json anyNodes{{"pu1", nlohmann::ordered_json::object()},
-                                          {"pu2", nlohmann::ordered_json::object()},
-                                          {"ps2", nlohmann::ordered_json::object()},
-                                          {"ps1", nlohmann::ordered_json::object()},
-                                          {"pr", nlohmann::ordered_json::object()}};
-    return m_daemon->engine().startPrivacy(anyNodes);
+    return int(m_daemon->engine().startPrivacy(VeltraneRouteConstraint()));
 }
 
 void HostedDaemon::stopRoute(int routeId)
