@@ -35,7 +35,11 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(json.dump())) < 0)
             throw std::runtime_error("cannot write the daemon state");
     }
-    m_daemon = std::make_unique<SimDaemon>(SimOptions{m_socketPath, {}, m_statePath, buildId}, Scenario::builtIn());
+    nlohmann::ordered_json scenario = Scenario::builtInJson();
+    if (m_latestVersionTag)
+        scenario["latestVersion"]["tag"] = *m_latestVersionTag;
+    m_daemon = std::make_unique<SimDaemon>(SimOptions{m_socketPath, {}, m_statePath, buildId},
+                                           Scenario::fromJson(scenario));
     if (!m_daemon->start())
         throw std::runtime_error("the daemon cannot start: " + m_daemon->errorString().toStdString());
 }

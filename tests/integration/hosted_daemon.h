@@ -20,6 +20,8 @@ public:
     HostedDaemon(QString socketPath, QString statePath);
     ~HostedDaemon();
 
+    // The tag of the latest published client version that the next start reports.
+    void setLatestVersionTag(std::string tag) { m_latestVersionTag = std::move(tag); }
     // Starts with `state` written afresh, or with what the last run kept when none is given, and
     // reports `buildId` instead of the client's when one is given.
     void start(std::optional<State> state = State{}, const QString &buildId = {});
@@ -36,5 +38,6 @@ public:
 private:
     QString m_socketPath;
     QString m_statePath;
+    std::optional<std::string> m_latestVersionTag;
     std::unique_ptr<SimDaemon> m_daemon;
 };

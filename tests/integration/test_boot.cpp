@@ -47,6 +47,29 @@ TEST_F(BootTest, SavedModeCountsOnlyWhileARouteIsActive)
     EXPECT_TRUE(global().isAnyRouteActive());
 }
 
+TEST_F(BootTest, NewerReleaseWithNobodySignedInShowsSignInDemandingAnUpgrade)
+{
+    // Minor 10 against this build's 0: newer by number, not by text.
+    m_daemon.setLatestVersionTag("1.10.0");
+    startDaemon();
+    boot();
+    ASSERT_TRUE(running());
+    EXPECT_EQ(router().currentRoute(), AppRoute::signin);
+    EXPECT_EQ(auth().status(), AuthStatus::mustUpgrade);
+    EXPECT_FALSE(auth().user().has_value());
+}
+
+TEST_F(BootTest, UnreadableLatestTagNeverDemandsAnUpgrade)
+{
+    m_daemon.setLatestVersionTag("2.1");
+    startDaemon(DaemonState{kSignedIn, {}});
+    boot();
+    ASSERT_TRUE(running());
+    EXPECT_EQ(auth().status(), AuthStatus::loggedIn);
+    ASSERT_TRUE(auth().latestVersion().has_value());
+    EXPECT_EQ(auth().latestVersion()->tag, QStringLiteral("2.1"));
+}
+
 TEST_F(BootTest, RetriesUntilTheDaemonAppears)
 {
     boot();
