@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kApplicationModeNames{"umbralAccess", "umbralServices", "shroudPlatform"};
+constexpr std::array<std::string_view, 3> kApplicationModeNames {"umbralAccess", "umbralServices", "shroudPlatform"};
 
 } // namespace
 
@@ -11,8 +11,7 @@ std::string_view toString(ApplicationMode mode)
     return enumName(kApplicationModeNames, mode);
 }
 
-template <>
-std::optional<ApplicationMode> fromString<ApplicationMode>(std::string_view name)
+template <> std::optional<ApplicationMode> fromString<ApplicationMode>(std::string_view name)
 {
     return enumFromName<ApplicationMode>(kApplicationModeNames, name);
 }

@@ -9,5 +9,4 @@
 enum class ApplicationMode { umbralAccess, umbralServices, shroudPlatform };
 
 std::string_view toString(ApplicationMode mode);
-template <>
-std::optional<ApplicationMode> fromString<ApplicationMode>(std::string_view name);
+template <> std::optional<ApplicationMode> fromString<ApplicationMode>(std::string_view name);

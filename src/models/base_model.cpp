@@ -27,7 +27,9 @@ std::string compact(const Json &value)
 } // namespace
 
 RecordDecodingError::RecordDecodingError(std::string key, std::string problem)
-    : DecodingError(QString::fromStdString(describe(key, problem))), m_key(std::move(key)), m_problem(std::move(problem))
+    : DecodingError(QString::fromStdString(describe(key, problem)))
+    , m_key(std::move(key))
+    , m_problem(std::move(problem))
 {
 }
 
@@ -41,7 +43,7 @@ RecordDecodingError RecordDecodingError::nestedIn(std::string_view parent) const
 
 void requireNestingWithin(const Json &value, std::string_view key)
 {
-    std::vector<std::pair<const Json *, int>> pending{{&value, 0}};
+    std::vector<std::pair<const Json *, int>> pending {{&value, 0}};
     while (!pending.empty()) {
         const auto [current, depth] = pending.back();
         pending.pop_back();
@@ -95,7 +97,8 @@ Json optionalTextJson(const std::optional<QString> &text)
     return text ? Json(text->toStdString()) : Json(nullptr);
 }
 
-JsonObjectReader::JsonObjectReader(const Json &value) : m_object(value)
+JsonObjectReader::JsonObjectReader(const Json &value)
+    : m_object(value)
 {
     if (!value.is_object())
         throw RecordDecodingError({}, "expected an object");

@@ -4,15 +4,14 @@
 #include "shared/utils.h"
 
 #include <QList>
-#include <QtGlobal>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
 #include <concepts>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,19 +44,18 @@ inline constexpr int kMaxJsonNesting = 100;
 void requireNestingWithin(const nlohmann::ordered_json &value, std::string_view key);
 
 // The ordinary text form of one JSON value: a text as it is, anything else as compact JSON (443 becomes
-// "443"). Throws DecodingError for `key` when the value nests too deeply to print.
+// "443"). Throws RecordDecodingError for `key` when the value nests too deeply to print.
 QString jsonTextForm(const nlohmann::ordered_json &value, std::string_view key);
 
 // The map text used by log lines: {key: value, key: value}, lists as [a, b], texts without quotes.
 QString mapText(const nlohmann::ordered_json &value);
 
 // The text form of an enumeration member in log lines: the type name, a full stop and the member name.
-template <typename Enum>
-QString enumText(std::string_view type, Enum value)
+template <typename Enum> QString enumText(std::string_view type, Enum value)
 {
     const std::string_view member = toString(value);
     return QString::fromUtf8(type.data(), qsizetype(type.size())) + QLatin1Char('.')
-           + QString::fromUtf8(member.data(), qsizetype(member.size()));
+        + QString::fromUtf8(member.data(), qsizetype(member.size()));
 }
 
 // A number as its shortest exact JSON text, with a fractional part always written ("1.0").
@@ -70,7 +68,8 @@ nlohmann::ordered_json optionalTextJson(const std::optional<QString> &text);
 // key; nested readers and records report the full path of the key inside the outermost object.
 class JsonObjectReader {
 public:
-    // Throws RecordDecodingError when `value` is not an object.
+    // Throws RecordDecodingError when `value` is not an object. The reader refers to `value`, which
+    // must outlive it.
     explicit JsonObjectReader(const nlohmann::ordered_json &value);
 
     const nlohmann::ordered_json &json() const { return m_object; }
@@ -87,22 +86,19 @@ public:
     std::optional<bool> optionalFlag(std::string_view key) const;
     double number(std::string_view key) const;
 
-    template <std::integral T = qint64>
-    T integer(std::string_view key) const
+    template <std::integral T = qint64> T integer(std::string_view key) const
     {
         return integerValue<T>(required(key), key);
     }
 
-    template <std::integral T = qint64>
-    std::optional<T> optionalInteger(std::string_view key) const
+    template <std::integral T = qint64> std::optional<T> optionalInteger(std::string_view key) const
     {
         const nlohmann::ordered_json *value = find(key);
         return value ? std::optional<T>(integerValue<T>(*value, key)) : std::nullopt;
     }
 
     // The member of `Enum` whose wire name is the text under `key`.
-    template <typename Enum>
-    Enum member(std::string_view key) const
+    template <typename Enum> Enum member(std::string_view key) const
     {
         const QString name = text(key);
         if (const auto found = fromString<Enum>(name.toStdString()))
@@ -116,24 +112,21 @@ public:
     QStringList textList(std::string_view key) const;
 
     // Runs `read` on a reader of the object under `key`; its failures name their path through `key`.
-    template <typename Read>
-    auto object(std::string_view key, Read &&read) const
+    template <typename Read> auto object(std::string_view key, Read &&read) const
     {
         const nlohmann::ordered_json &value = required(key);
         return nested(key, [&] { return read(JsonObjectReader(value)); });
     }
 
     // Builds a nested record from the value under `key`; its failures name their path through `key`.
-    template <typename Record, typename... Args>
-    Record record(std::string_view key, Args &&...args) const
+    template <typename Record, typename... Args> Record record(std::string_view key, Args &&...args) const
     {
         const nlohmann::ordered_json &value = required(key);
         return nested(key, [&] { return Record(value, std::forward<Args>(args)...); });
     }
 
     // Builds one record per element of the array under `key`; failures name "key[index]".
-    template <typename Record, typename... Args>
-    QList<Record> records(std::string_view key, Args &&...args) const
+    template <typename Record, typename... Args> QList<Record> records(std::string_view key, Args &&...args) const
     {
         const nlohmann::ordered_json &elements = array(key);
         QList<Record> result;
@@ -146,8 +139,7 @@ public:
     }
 
     // Runs `read`, rewriting the key of a RecordDecodingError it throws as seen from this object.
-    template <typename Read>
-    static auto nested(std::string_view key, Read &&read) -> decltype(read())
+    template <typename Read> static auto nested(std::string_view key, Read &&read) -> decltype(read())
     {
         try {
             return read();
@@ -159,8 +151,7 @@ public:
 private:
     const nlohmann::ordered_json &required(std::string_view key) const;
 
-    template <std::integral T>
-    static T integerValue(const nlohmann::ordered_json &value, std::string_view key)
+    template <std::integral T> static T integerValue(const nlohmann::ordered_json &value, std::string_view key)
     {
         if (value.is_number_unsigned()) {
             const auto number = value.get<quint64>();

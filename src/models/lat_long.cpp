@@ -15,11 +15,11 @@ LatLong LatLong::fromString(const QString &text)
     const double latitude = parts[1].trimmed().toDouble(&latitudeRead);
     if (!longitudeRead || !latitudeRead)
         throw LatLongFormatError("A point's coordinates must be numbers: " + text.toStdString());
-    return LatLong{latitude, longitude};
+    return LatLong {latitude, longitude};
 }
 
 QString LatLong::toString() const
 {
     return QStringLiteral("LatLong(latitude: ") + numberText(latitude) + QStringLiteral(", longitude: ")
-           + numberText(longitude) + QLatin1Char(')');
+        + numberText(longitude) + QLatin1Char(')');
 }

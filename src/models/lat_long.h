@@ -18,10 +18,7 @@ struct LatLong {
     QString toString() const;
 
     // Coordinates compare as numbers, so a coordinate that is not a number equals nothing.
-    bool operator==(const LatLong &other) const
-    {
-        return latitude == other.latitude && longitude == other.longitude;
-    }
+    bool operator==(const LatLong &other) const { return latitude == other.latitude && longitude == other.longitude; }
 
     double latitude = 0;
     double longitude = 0;

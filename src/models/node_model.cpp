@@ -8,8 +8,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kNodeCompatNames{"pu", "master", "zurazavu"};
-constexpr std::array<std::string_view, 5> kNodeRoleNames{"pu1", "pu2", "slave", "master", "holo"};
+constexpr std::array<std::string_view, 3> kNodeCompatNames {"pu", "master", "zurazavu"};
+constexpr std::array<std::string_view, 5> kNodeRoleNames {"pu1", "pu2", "slave", "master", "holo"};
 
 } // namespace
 
@@ -18,8 +18,7 @@ std::string_view toString(VeltraneNodeCompat compat)
     return enumName(kNodeCompatNames, compat);
 }
 
-template <>
-std::optional<VeltraneNodeCompat> fromString<VeltraneNodeCompat>(std::string_view name)
+template <> std::optional<VeltraneNodeCompat> fromString<VeltraneNodeCompat>(std::string_view name)
 {
     return enumFromName<VeltraneNodeCompat>(kNodeCompatNames, name);
 }
@@ -29,15 +28,14 @@ std::string_view toString(NodeRole role)
     return enumName(kNodeRoleNames, role);
 }
 
-template <>
-std::optional<NodeRole> fromString<NodeRole>(std::string_view name)
+template <> std::optional<NodeRole> fromString<NodeRole>(std::string_view name)
 {
     return enumFromName<NodeRole>(kNodeRoleNames, name);
 }
 
 const NodeRoleInfo &nodeRoleInfo(NodeRole role)
 {
-    static constexpr std::array<NodeRoleInfo, 5> table{{
+    static constexpr std::array<NodeRoleInfo, 5> table {{
         {"pu1", VeltraneNodeCompat::pu, "no_translate.pu1"},
         {"pu2", VeltraneNodeCompat::pu, "no_translate.pu2"},
         {"ps2", VeltraneNodeCompat::pu, "no_translate.slave"},
@@ -86,7 +84,7 @@ QString VeltraneNode::toString() const
 
 VeltraneNodePool VeltraneNodePool::getPoolFromRPC(const std::array<QList<VeltraneNode>, 3> &lists)
 {
-    return VeltraneNodePool{lists[0], lists[1], lists[2]};
+    return VeltraneNodePool {lists[0], lists[1], lists[2]};
 }
 
 const QList<VeltraneNode> &VeltraneNodePool::candidates(NodeRole role) const

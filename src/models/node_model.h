@@ -18,18 +18,16 @@
 enum class VeltraneNodeCompat { pu, master, zurazavu };
 
 std::string_view toString(VeltraneNodeCompat compat);
-template <>
-std::optional<VeltraneNodeCompat> fromString<VeltraneNodeCompat>(std::string_view name);
+template <> std::optional<VeltraneNodeCompat> fromString<VeltraneNodeCompat>(std::string_view name);
 
 // The five hops of a route, in route order; iteration over roles follows this order.
 enum class NodeRole { pu1, pu2, slave, master, holo };
 
 std::string_view toString(NodeRole role);
-template <>
-std::optional<NodeRole> fromString<NodeRole>(std::string_view name);
+template <> std::optional<NodeRole> fromString<NodeRole>(std::string_view name);
 
-inline constexpr std::array<NodeRole, 5> kNodeRoles{NodeRole::pu1, NodeRole::pu2, NodeRole::slave,
-                                                   NodeRole::master, NodeRole::holo};
+inline constexpr std::array<NodeRole, 5> kNodeRoles {
+    NodeRole::pu1, NodeRole::pu2, NodeRole::slave, NodeRole::master, NodeRole::holo};
 
 // Where a role lives. The Slave sits in slot "ps2" and the Master in "ps1": every move from a role to
 // a route constraint slot or a route field goes through this one table.
@@ -76,8 +74,7 @@ inline std::size_t qHash(const VeltraneNode &node, std::size_t seed = 0)
     return qHash(node.address, seed);
 }
 
-template <>
-struct std::hash<VeltraneNode> {
+template <> struct std::hash<VeltraneNode> {
     std::size_t operator()(const VeltraneNode &node) const { return qHash(node.address); }
 };
 

@@ -8,7 +8,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kCommandNames{"add", "delete", "deleteAll"};
+constexpr std::array<std::string_view, 3> kCommandNames {"add", "delete", "deleteAll"};
 
 struct ProtocolList {
     std::string_view key;
@@ -18,7 +18,7 @@ struct ProtocolList {
 };
 
 // In wire order.
-constexpr std::array<ProtocolList, 6> kProtocolLists{{
+constexpr std::array<ProtocolList, 6> kProtocolLists {{
     {"saddr", &VeltranePlatformProtocolConstraint::saddr, true},
     {"sport", &VeltranePlatformProtocolConstraint::sport, true},
     {"daddr", &VeltranePlatformProtocolConstraint::daddr, false},
@@ -34,8 +34,7 @@ std::string_view toString(SetPlatformConstraintCommand command)
     return enumName(kCommandNames, command);
 }
 
-template <>
-std::optional<SetPlatformConstraintCommand> fromString<SetPlatformConstraintCommand>(std::string_view name)
+template <> std::optional<SetPlatformConstraintCommand> fromString<SetPlatformConstraintCommand>(std::string_view name)
 {
     return enumFromName<SetPlatformConstraintCommand>(kCommandNames, name);
 }

@@ -17,8 +17,7 @@
 enum class SetPlatformConstraintCommand { add, delete_, deleteAll };
 
 std::string_view toString(SetPlatformConstraintCommand command);
-template <>
-std::optional<SetPlatformConstraintCommand> fromString<SetPlatformConstraintCommand>(std::string_view name);
+template <> std::optional<SetPlatformConstraintCommand> fromString<SetPlatformConstraintCommand>(std::string_view name);
 
 // One protocol rule of a platform route; the lists hold addresses or ports as the user typed them.
 struct VeltranePlatformProtocolConstraint {

@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // The slots in their wire order.
-constexpr std::array<std::pair<std::string_view, VeltraneNodeConstraint VeltraneRouteConstraint::*>, 5> kSlots{{
+constexpr std::array<std::pair<std::string_view, VeltraneNodeConstraint VeltraneRouteConstraint::*>, 5> kSlots {{
     {"pu1", &VeltraneRouteConstraint::pu1},
     {"pu2", &VeltraneRouteConstraint::pu2},
     {"ps1", &VeltraneRouteConstraint::ps1},

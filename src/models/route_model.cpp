@@ -10,10 +10,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kModeNames{"privacy", "tunnel"};
+constexpr std::array<std::string_view, 2> kModeNames {"privacy", "tunnel"};
 
 // The node address fields in their wire order.
-constexpr std::array<std::pair<std::string_view, std::optional<QString> VeltraneRoute::*>, 5> kAddresses{{
+constexpr std::array<std::pair<std::string_view, std::optional<QString> VeltraneRoute::*>, 5> kAddresses {{
     {"pu1", &VeltraneRoute::pu1},
     {"pu2", &VeltraneRoute::pu2},
     {"ps1", &VeltraneRoute::ps1},
@@ -38,8 +38,8 @@ VeltraneMode modeOf(const Json *value)
         return VeltraneMode::privacy;
     const QString name = QString::fromStdString(value->get<std::string>());
     for (std::size_t index = 0; index < kModeNames.size(); ++index) {
-        if (name.compare(QLatin1String(kModeNames[index].data(), qsizetype(kModeNames[index].size())),
-                         Qt::CaseInsensitive)
+        if (name.compare(
+                QLatin1String(kModeNames[index].data(), qsizetype(kModeNames[index].size())), Qt::CaseInsensitive)
             == 0)
             return VeltraneMode(index);
     }
@@ -53,8 +53,7 @@ std::string_view toString(VeltraneMode mode)
     return enumName(kModeNames, mode);
 }
 
-template <>
-std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name)
+template <> std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name)
 {
     return enumFromName<VeltraneMode>(kModeNames, name);
 }

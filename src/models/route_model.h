@@ -16,8 +16,7 @@
 enum class VeltraneMode { privacy, tunnel };
 
 std::string_view toString(VeltraneMode mode);
-template <>
-std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name);
+template <> std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name);
 
 // One route as the daemon reports it.
 struct VeltraneRoute {

@@ -6,7 +6,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kLogLevelNames{"Data", "Trace", "Debug", "Info", "Warning", "Error", "None"};
+constexpr std::array<std::string_view, 7> kLogLevelNames {"Data", "Trace", "Debug", "Info", "Warning", "Error", "None"};
 
 } // namespace
 
@@ -15,8 +15,7 @@ std::string_view toString(SDKLogLevel level)
     return enumName(kLogLevelNames, level);
 }
 
-template <>
-std::optional<SDKLogLevel> fromString<SDKLogLevel>(std::string_view name)
+template <> std::optional<SDKLogLevel> fromString<SDKLogLevel>(std::string_view name)
 {
     return enumFromName<SDKLogLevel>(kLogLevelNames, name);
 }

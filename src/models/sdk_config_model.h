@@ -11,8 +11,7 @@
 enum class SDKLogLevel { Data, Trace, Debug, Info, Warning, Error, None };
 
 std::string_view toString(SDKLogLevel level);
-template <>
-std::optional<SDKLogLevel> fromString<SDKLogLevel>(std::string_view name);
+template <> std::optional<SDKLogLevel> fromString<SDKLogLevel>(std::string_view name);
 
 // The daemon engine's configuration.
 struct SDKConfig {
@@ -32,7 +31,11 @@ struct SDKConfig {
 // How routes behave when their connection is lost.
 struct VeltraneSDKConnSettings {
     VeltraneSDKConnSettings() = default;
-    VeltraneSDKConnSettings(bool reconnect, bool killSwitchOn) : autoReconnect(reconnect), killSwitch(killSwitchOn) {}
+    VeltraneSDKConnSettings(bool reconnect, bool killSwitchOn)
+        : autoReconnect(reconnect)
+        , killSwitch(killSwitchOn)
+    {
+    }
     // A flag is on only when its value is the JSON literal true; only a non-object fails.
     explicit VeltraneSDKConnSettings(const nlohmann::ordered_json &json);
 

@@ -14,7 +14,7 @@ constexpr const char *kRedactedToken = "token_is_redacted_when_sent_to_app";
 SSOSession SSOSession::fromJSON(const Json &json)
 {
     const JsonObjectReader object(json);
-    return SSOSession{object.text("ssoSessionId"), object.text("type"), object.text("redirectUri")};
+    return SSOSession {object.text("ssoSessionId"), object.text("type"), object.text("redirectUri")};
 }
 
 Json SSOSession::toJson() const
@@ -36,7 +36,7 @@ PlatformSigninResponse::PlatformSigninResponse(const Json &json)
     if (!object.find("mfaId")) {
         requireNestingWithin(json, {});
         throw GeneralError(QStringLiteral("Invalid signin response JSON: ")
-                           + QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace)));
+            + QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace)));
     }
     mfaId = object.text("mfaId");
     mfaTypes = object.textList("mfaTypes");

@@ -59,9 +59,8 @@ VeltraneURI VeltraneURI::fromJSON(const Json &service)
         result.uri = QUrl(result.address);
         return result;
     }
-    result.uri = JsonObjectReader::nested("localURIs[0]", [&] {
-        return uriOf(JsonObjectReader(object.array("localURIs").front()));
-    });
+    result.uri = JsonObjectReader::nested(
+        "localURIs[0]", [&] { return uriOf(JsonObjectReader(object.array("localURIs").front())); });
     return result;
 }
 

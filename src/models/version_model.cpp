@@ -46,9 +46,7 @@ qint64 numberOf(const QString &tag)
 VeltraneVersion::VeltraneVersion(const Json &json)
 {
     const JsonObjectReader object(json);
-    const auto optional = [&](std::string_view key) {
-        return object.contains(key) ? object.text(key) : QString();
-    };
+    const auto optional = [&](std::string_view key) { return object.contains(key) ? object.text(key) : QString(); };
     tag = object.text("tag");
     id = optional("_id");
     url = optional("url");
@@ -58,7 +56,11 @@ VeltraneVersion::VeltraneVersion(const Json &json)
     m_number = numberOf(tag);
 }
 
-VeltraneVersion::VeltraneVersion(QString versionTag) : tag(std::move(versionTag)), m_number(numberOf(tag)) {}
+VeltraneVersion::VeltraneVersion(QString versionTag)
+    : tag(std::move(versionTag))
+    , m_number(numberOf(tag))
+{
+}
 
 QCoro::Task<VeltraneVersion> VeltraneVersion::currentAppVersion()
 {

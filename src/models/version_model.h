@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 // One published or installed version of the client.
 class VeltraneVersion {
 public:

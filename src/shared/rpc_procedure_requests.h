@@ -16,15 +16,13 @@
 #include <variant>
 
 // A request of one fixed procedure; subclasses give the payload.
-template <RPCProcedureName Procedure>
-class ProcedureRequest : public IProcedureRequest {
+template <RPCProcedureName Procedure> class ProcedureRequest : public IProcedureRequest {
 public:
     RPCProcedureName name() const override { return Procedure; }
 };
 
 // A request whose payload is an empty object.
-template <RPCProcedureName Procedure>
-class PEmptyRequest : public ProcedureRequest<Procedure> {
+template <RPCProcedureName Procedure> class PEmptyRequest : public ProcedureRequest<Procedure> {
 public:
     nlohmann::ordered_json toJson() const override { return nlohmann::ordered_json::object(); }
 };
@@ -45,7 +43,10 @@ using PUserAccessesRequest = PEmptyRequest<RPCProcedureName::get_user_services_a
 
 class PGetNodeListRequest : public ProcedureRequest<RPCProcedureName::get_nodes_list> {
 public:
-    explicit PGetNodeListRequest(VeltraneNodeCompat nodeType) : type(nodeType) {}
+    explicit PGetNodeListRequest(VeltraneNodeCompat nodeType)
+        : type(nodeType)
+    {
+    }
     nlohmann::ordered_json toJson() const override;
 
     VeltraneNodeCompat type;
@@ -53,7 +54,10 @@ public:
 
 class PSetConnSettingsRequest : public ProcedureRequest<RPCProcedureName::do_set_connection_settings> {
 public:
-    explicit PSetConnSettingsRequest(VeltraneSDKConnSettings connSettings) : settings(connSettings) {}
+    explicit PSetConnSettingsRequest(VeltraneSDKConnSettings connSettings)
+        : settings(connSettings)
+    {
+    }
     nlohmann::ordered_json toJson() const override { return settings.toJson(); }
 
     VeltraneSDKConnSettings settings;
@@ -61,7 +65,10 @@ public:
 
 class PSetSDKConfigRequest : public ProcedureRequest<RPCProcedureName::do_set_sdk_config> {
 public:
-    explicit PSetSDKConfigRequest(SDKConfig sdkConfig) : config(sdkConfig) {}
+    explicit PSetSDKConfigRequest(SDKConfig sdkConfig)
+        : config(sdkConfig)
+    {
+    }
     nlohmann::ordered_json toJson() const override { return config.toJson(); }
 
     SDKConfig config;
@@ -69,7 +76,10 @@ public:
 
 class PGetRouteRequest : public ProcedureRequest<RPCProcedureName::get_route> {
 public:
-    explicit PGetRouteRequest(int id) : routeId(id) {}
+    explicit PGetRouteRequest(int id)
+        : routeId(id)
+    {
+    }
     nlohmann::ordered_json toJson() const override;
 
     int routeId;
@@ -77,7 +87,10 @@ public:
 
 class PStopRouteRequest : public ProcedureRequest<RPCProcedureName::do_route_stop> {
 public:
-    explicit PStopRouteRequest(int id) : routeId(id) {}
+    explicit PStopRouteRequest(int id)
+        : routeId(id)
+    {
+    }
     nlohmann::ordered_json toJson() const override;
 
     int routeId;
@@ -86,7 +99,10 @@ public:
 // Unlike get and stop, the daemon reads this route id under "routeID".
 class PRestartRouteRequest : public ProcedureRequest<RPCProcedureName::restart_route> {
 public:
-    explicit PRestartRouteRequest(int id) : routeId(id) {}
+    explicit PRestartRouteRequest(int id)
+        : routeId(id)
+    {
+    }
     nlohmann::ordered_json toJson() const override;
 
     int routeId;
@@ -95,8 +111,14 @@ public:
 // Starts the personal route through a route constraint, or a tunnel to one tenant service.
 class PStartRouteRequest : public ProcedureRequest<RPCProcedureName::do_route_start> {
 public:
-    explicit PStartRouteRequest(VeltraneRouteConstraint routeConstraint) : target(std::move(routeConstraint)) {}
-    explicit PStartRouteRequest(VeltraneTenantAccess service) : target(std::move(service)) {}
+    explicit PStartRouteRequest(VeltraneRouteConstraint routeConstraint)
+        : target(std::move(routeConstraint))
+    {
+    }
+    explicit PStartRouteRequest(VeltraneTenantAccess service)
+        : target(std::move(service))
+    {
+    }
     // "mode" "privacy" with "routeConstraint", or "mode" "tunnel" with the service object as received.
     nlohmann::ordered_json toJson() const override;
 
@@ -118,9 +140,10 @@ public:
 class PSetPlatformRoutesRequest : public ProcedureRequest<RPCProcedureName::do_set_platform_route_constraint> {
 public:
     PSetPlatformRoutesRequest(SetPlatformConstraintCommand platformCommand,
-                              std::optional<VeltranePlatformRouteConstraint> platformConstraint,
-                              std::optional<int> routeKey)
-        : command(platformCommand), constraint(std::move(platformConstraint)), key(routeKey)
+        std::optional<VeltranePlatformRouteConstraint> platformConstraint, std::optional<int> routeKey)
+        : command(platformCommand)
+        , constraint(std::move(platformConstraint))
+        , key(routeKey)
     {
     }
     // The constraint is stored with its route data; a missing constraint or key is sent as null.
@@ -133,7 +156,10 @@ public:
 
 class PSaveApplicationModeRequest : public ProcedureRequest<RPCProcedureName::save_application_mode> {
 public:
-    explicit PSaveApplicationModeRequest(ApplicationMode mode) : applicationMode(mode) {}
+    explicit PSaveApplicationModeRequest(ApplicationMode mode)
+        : applicationMode(mode)
+    {
+    }
     nlohmann::ordered_json toJson() const override;
 
     ApplicationMode applicationMode;
@@ -142,7 +168,8 @@ public:
 class PUserLoginRequest : public ProcedureRequest<RPCProcedureName::do_platform_user_login> {
 public:
     PUserLoginRequest(QString userEmail, QString userPassword)
-        : email(std::move(userEmail)), password(std::move(userPassword))
+        : email(std::move(userEmail))
+        , password(std::move(userPassword))
     {
     }
     nlohmann::ordered_json toJson() const override;
@@ -155,7 +182,8 @@ public:
 class PUserResponseMFARequest : public ProcedureRequest<RPCProcedureName::do_platform_user_response_mfa> {
 public:
     PUserResponseMFARequest(QString challengeId, QString code)
-        : mfaId(std::move(challengeId)), mfaResponse(std::move(code))
+        : mfaId(std::move(challengeId))
+        , mfaResponse(std::move(code))
     {
     }
     nlohmann::ordered_json toJson() const override;
@@ -166,7 +194,10 @@ public:
 
 class PUserLoginWithSSORequest : public ProcedureRequest<RPCProcedureName::do_platform_user_sso_login> {
 public:
-    explicit PUserLoginWithSSORequest(QString userEmail) : email(std::move(userEmail)) {}
+    explicit PUserLoginWithSSORequest(QString userEmail)
+        : email(std::move(userEmail))
+    {
+    }
     nlohmann::ordered_json toJson() const override;
 
     QString email;
@@ -174,7 +205,10 @@ public:
 
 class PUserSSOGetTokenRequest : public ProcedureRequest<RPCProcedureName::do_platform_user_sso_get_token> {
 public:
-    explicit PUserSSOGetTokenRequest(QString ssoSessionId) : sessionID(std::move(ssoSessionId)) {}
+    explicit PUserSSOGetTokenRequest(QString ssoSessionId)
+        : sessionID(std::move(ssoSessionId))
+    {
+    }
     nlohmann::ordered_json toJson() const override;
 
     QString sessionID;

@@ -21,26 +21,30 @@ int routeKeyOf(const std::string &text)
 
 } // namespace
 
-RouteStartResponse::RouteStartResponse(const Json &json) : routeId(JsonObjectReader(json).integer<int>("routeId")) {}
+RouteStartResponse::RouteStartResponse(const Json &json)
+    : routeId(JsonObjectReader(json).integer<int>("routeId"))
+{
+}
 
 Json RouteStartResponse::toJson() const
 {
-    return Json{{"routeId", routeId}};
+    return Json {{"routeId", routeId}};
 }
 
 template <typename Record>
 PRecordListResponse<Record>::PRecordListResponse(Json responseData, std::string_view listKey)
-    : IProcedureResponse(std::move(responseData)), result(JsonObjectReader(data).records<Record>(listKey)), m_key(listKey)
+    : IProcedureResponse(std::move(responseData))
+    , result(JsonObjectReader(data).records<Record>(listKey))
+    , m_key(listKey)
 {
 }
 
-template <typename Record>
-Json PRecordListResponse<Record>::toJson() const
+template <typename Record> Json PRecordListResponse<Record>::toJson() const
 {
     Json list = Json::array();
     for (const Record &record : result)
         list.push_back(record.toJson());
-    return Json{{std::string(m_key), std::move(list)}};
+    return Json {{std::string(m_key), std::move(list)}};
 }
 
 template class PRecordListResponse<VeltraneNode>;
@@ -48,7 +52,9 @@ template class PRecordListResponse<VeltraneRoute>;
 template class PRecordListResponse<VeltraneTenantAccess>;
 
 PTextListResponse::PTextListResponse(Json responseData, std::string_view listKey)
-    : IProcedureResponse(std::move(responseData)), result(JsonObjectReader(data).textList(listKey)), m_key(listKey)
+    : IProcedureResponse(std::move(responseData))
+    , result(JsonObjectReader(data).textList(listKey))
+    , m_key(listKey)
 {
 }
 
@@ -57,22 +63,23 @@ Json PTextListResponse::toJson() const
     Json list = Json::array();
     for (const QString &text : result)
         list.push_back(text.toStdString());
-    return Json{{std::string(m_key), std::move(list)}};
+    return Json {{std::string(m_key), std::move(list)}};
 }
 
 PFlagResponse::PFlagResponse(Json responseData, std::string_view flagKey)
-    : IProcedureResponse(std::move(responseData)),
-      result(JsonObjectReader(data).optionalFlag(flagKey).value_or(false)),
-      m_key(flagKey)
+    : IProcedureResponse(std::move(responseData))
+    , result(JsonObjectReader(data).optionalFlag(flagKey).value_or(false))
+    , m_key(flagKey)
 {
 }
 
 Json PFlagResponse::toJson() const
 {
-    return Json{{std::string(m_key), result}};
+    return Json {{std::string(m_key), result}};
 }
 
-PGetRouteResponse::PGetRouteResponse(Json responseData) : IProcedureResponse(std::move(responseData))
+PGetRouteResponse::PGetRouteResponse(Json responseData)
+    : IProcedureResponse(std::move(responseData))
 {
     const JsonObjectReader object(data);
     if (object.find("route"))
@@ -81,10 +88,11 @@ PGetRouteResponse::PGetRouteResponse(Json responseData) : IProcedureResponse(std
 
 Json PGetRouteResponse::toJson() const
 {
-    return Json{{"route", result ? result->toJson() : Json(nullptr)}};
+    return Json {{"route", result ? result->toJson() : Json(nullptr)}};
 }
 
-PGetPlatformRoutesResponse::PGetPlatformRoutesResponse(Json responseData) : IProcedureResponse(std::move(responseData))
+PGetPlatformRoutesResponse::PGetPlatformRoutesResponse(Json responseData)
+    : IProcedureResponse(std::move(responseData))
 {
     const JsonObjectReader object(data);
     if (!object.find("platformRouteConstraint"))
@@ -92,7 +100,7 @@ PGetPlatformRoutesResponse::PGetPlatformRoutesResponse(Json responseData) : IPro
     object.object("platformRouteConstraint", [this](const JsonObjectReader &routes) {
         for (const auto &[key, value] : routes.json().items()) {
             result.insert(routeKeyOf(key),
-                          routes.record<VeltranePlatformRouteConstraint>(key, RouteDecoding{.decodeRoute = true}));
+                routes.record<VeltranePlatformRouteConstraint>(key, RouteDecoding {.decodeRoute = true}));
         }
     });
 }
@@ -102,11 +110,12 @@ Json PGetPlatformRoutesResponse::toJson() const
     Json routes = Json::object();
     for (auto entry = result.cbegin(); entry != result.cend(); ++entry)
         routes[std::to_string(entry.key())] = entry.value().toJson({.encodeRoute = true});
-    return Json{{"platformRouteConstraint", std::move(routes)}};
+    return Json {{"platformRouteConstraint", std::move(routes)}};
 }
 
 PGetApplicationModeResponse::PGetApplicationModeResponse(Json responseData)
-    : IProcedureResponse(std::move(responseData)), result(ApplicationMode::umbralAccess)
+    : IProcedureResponse(std::move(responseData))
+    , result(ApplicationMode::umbralAccess)
 {
     const JsonObjectReader object(data);
     if (object.find("applicationMode"))
@@ -115,7 +124,7 @@ PGetApplicationModeResponse::PGetApplicationModeResponse(Json responseData)
 
 Json PGetApplicationModeResponse::toJson() const
 {
-    return Json{{"applicationMode", toString(result)}};
+    return Json {{"applicationMode", toString(result)}};
 }
 
 std::unique_ptr<IProcedureResponse> parseRPCResponse(RPCProcedureName procedure, Json data)

@@ -55,11 +55,11 @@ using PUserLogoutResponse = PEmptyResponse;
 using PUserSignupResponse = PEmptyResponse;
 
 // A response whose whole data object is one record.
-template <typename Result>
-class PRecordResponse : public IProcedureResponse {
+template <typename Result> class PRecordResponse : public IProcedureResponse {
 public:
     explicit PRecordResponse(nlohmann::ordered_json responseData)
-        : IProcedureResponse(std::move(responseData)), result(read(data))
+        : IProcedureResponse(std::move(responseData))
+        , result(read(data))
     {
     }
     nlohmann::ordered_json toJson() const override { return result.toJson(); }
@@ -92,8 +92,7 @@ using PUserSSOGetTokenResponse = PRecordResponse<SSOGetTokenResponse>;
 using PUserInfoResponse = PRecordResponse<VeltraneUser>;
 
 // A response whose result is the array of records under one key.
-template <typename Record>
-class PRecordListResponse : public IProcedureResponse {
+template <typename Record> class PRecordListResponse : public IProcedureResponse {
 public:
     PRecordListResponse(nlohmann::ordered_json responseData, std::string_view listKey);
     nlohmann::ordered_json toJson() const override;

@@ -15,10 +15,10 @@ inline std::vector<Json> hostileValues()
 {
     Json deepObject = Json::object();
     for (int level = 0; level < 1000; ++level)
-        deepObject = Json{{"k", std::move(deepObject)}};
+        deepObject = Json {{"k", std::move(deepObject)}};
     return {nullptr, true, false, 0, -1, 1.5, parse("18446744073709551615"), parse("-9223372036854775808"),
-            parse("1e308"), "", "text", Json::array(), Json::array({nullptr}), Json::object(),
-            parse(R"({"_id": null})"), deeplyNested(1000), deepObject};
+        parse("1e308"), "", "text", Json::array(), Json::array({nullptr}), Json::object(), parse(R"({"_id": null})"),
+        deeplyNested(1000), deepObject};
 }
 
 // `valid` with the value at each path, at every depth, replaced by each hostile value or removed.
@@ -61,8 +61,7 @@ inline std::vector<Json> mutationsOf(const Json &valid)
 }
 
 // Runs `read` on every mutation of `valid`; only a DecodingError may escape.
-template <typename Read>
-void expectOnlyDecodingErrors(const Json &valid, Read read)
+template <typename Read> void expectOnlyDecodingErrors(const Json &valid, Read read)
 {
     for (const Json &input : mutationsOf(valid)) {
         try {

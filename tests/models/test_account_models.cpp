@@ -65,7 +65,7 @@ TEST(VeltraneVersion, ComputesItsNumberFromTheTag)
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(version.number(), row.number) << row.tag;
         EXPECT_EQ(output.find("Unknown version number from platform API: " + std::string(row.tag)) != std::string::npos,
-                  row.logged)
+            row.logged)
             << row.tag << ": " << output;
     }
 }
@@ -79,7 +79,7 @@ TEST(VeltraneVersion, OptionalKeysDefaultToEmptyButMustBeTextWhenPresent)
     const VeltraneVersion full(parse(R"({"status": "published", "_id": "v9", "tag": "2.0.1", "url": "u",
                                          "platform": "linux", "note": "n"})"));
     EXPECT_EQ(full.toJson().dump(),
-              R"({"tag":"2.0.1","url":"u","platform":"linux","note":"n","id":"v9","status":"published"})");
+        R"({"tag":"2.0.1","url":"u","platform":"linux","note":"n","id":"v9","status":"published"})");
 
     for (const char *key : {"tag", "_id", "url", "platform", "note", "status"}) {
         try {
@@ -109,7 +109,7 @@ TEST(SDKConfig, ReadsWritesAndRejectsUnknownLevels)
     EXPECT_EQ(SDKConfig::fromJson(config.toJson()), config);
     EXPECT_EQ(config.clone(), config);
     EXPECT_EQ(SDKConfig::fromJson(parse(R"({"logLevel": "None"})")).toJson().dump(),
-              R"({"logLevel":"None","sdkNodePort":null})");
+        R"({"logLevel":"None","sdkNodePort":null})");
 
     struct Row {
         const char *json;
@@ -184,8 +184,8 @@ TEST(LatLong, ReadsLongitudeFirst)
     EXPECT_DOUBLE_EQ(point.latitude, 83.68);
     EXPECT_DOUBLE_EQ(point.longitude, -169.68);
     EXPECT_EQ(point.toString(), "LatLong(latitude: 83.68, longitude: -169.68)");
-    EXPECT_EQ(LatLong::fromString("1, 2, 3"), (LatLong{2, 1}));
-    EXPECT_EQ((LatLong{1, 0}).toString(), "LatLong(latitude: 1.0, longitude: 0.0)");
+    EXPECT_EQ(LatLong::fromString("1, 2, 3"), (LatLong {2, 1}));
+    EXPECT_EQ((LatLong {1, 0}).toString(), "LatLong(latitude: 1.0, longitude: 0.0)");
 
     for (const char *bad : {"", "12.5", "a,1", "1,b", ",", "1;2"})
         EXPECT_THROW(LatLong::fromString(bad), LatLongFormatError) << bad;
@@ -193,10 +193,10 @@ TEST(LatLong, ReadsLongitudeFirst)
 
 TEST(LatLong, ANanCoordinateEqualsNothing)
 {
-    const LatLong nan{std::numeric_limits<double>::quiet_NaN(), 0};
+    const LatLong nan {std::numeric_limits<double>::quiet_NaN(), 0};
     EXPECT_FALSE(nan == nan);
-    EXPECT_TRUE((LatLong{1, 2}) == (LatLong{1, 2}));
-    EXPECT_FALSE((LatLong{1, 2}) == (LatLong{2, 1}));
+    EXPECT_TRUE((LatLong {1, 2}) == (LatLong {1, 2}));
+    EXPECT_FALSE((LatLong {1, 2}) == (LatLong {2, 1}));
 }
 
 } // namespace

@@ -16,32 +16,29 @@ namespace {
 TEST(HostileJson, RecordsOnlyEverFailWithDecodingErrors)
 {
     testing::internal::CaptureStdout();
-    expectOnlyDecodingErrors(
-        parse(R"({"_id": "n", "masterCompatible": true, "status": {"active": true},
+    expectOnlyDecodingErrors(parse(R"({"_id": "n", "masterCompatible": true, "status": {"active": true},
                   "location": {"country": "DE", "continent": "EU", "lat": 1, "lng": 2}, "address": "a"})"),
         [](const Json &json) { VeltraneNode node(json); });
-    expectOnlyDecodingErrors(VeltraneRouteConstraint().toJson(), [](const Json &json) {
-        VeltraneRouteConstraint constraint(json);
-    });
     expectOnlyDecodingErrors(
-        parse(R"({"_id": "s", "nickname": "n", "publicIP": "p", "localIP": "http://10.0.0.1",
+        VeltraneRouteConstraint().toJson(), [](const Json &json) { VeltraneRouteConstraint constraint(json); });
+    expectOnlyDecodingErrors(parse(R"({"_id": "s", "nickname": "n", "publicIP": "p", "localIP": "http://10.0.0.1",
                   "localURIs": [{"scheme": "http", "host": "h", "ip": "10.0.0.1", "port": 80, "path": "/p",
                                  "queries": {"a": "b", "c": [1, 2]}, "fragment": "f"}],
                   "status": {"active": true}, "tenant": {"name": "t"}})"),
         [](const Json &json) { VeltraneTenantAccess service(json); });
     expectOnlyDecodingErrors(parse(R"({"_id": "u", "name": "n", "email": "e", "plan": "p", "cancels": "c"})"),
-                             [](const Json &json) { VeltraneUser user(json); });
+        [](const Json &json) { VeltraneUser user(json); });
     expectOnlyDecodingErrors(parse(R"({"tag": "1.2.3", "_id": "v", "url": "u", "platform": "p", "note": "n",
                                        "status": "s"})"),
-                             [](const Json &json) { VeltraneVersion version(json); });
-    expectOnlyDecodingErrors(parse(R"({"logLevel": "Info", "sdkNodePort": 9000})"),
-                             [](const Json &json) { SDKConfig::fromJson(json); });
+        [](const Json &json) { VeltraneVersion version(json); });
+    expectOnlyDecodingErrors(
+        parse(R"({"logLevel": "Info", "sdkNodePort": 9000})"), [](const Json &json) { SDKConfig::fromJson(json); });
     expectOnlyDecodingErrors(parse(R"({"autoReconnect": true, "killSwitch": false})"),
-                             [](const Json &json) { VeltraneSDKConnSettings settings(json); });
-    expectOnlyDecodingErrors(parse(R"({"preBootError": "e", "ciCommitSHA": "abcdef"})"),
-                             [](const Json &json) { ServiceInfo info(json); });
-    expectOnlyDecodingErrors(parse(R"({"content": "c", "platform": "p"})"),
-                             [](const Json &json) { ServiceLog log(json); });
+        [](const Json &json) { VeltraneSDKConnSettings settings(json); });
+    expectOnlyDecodingErrors(
+        parse(R"({"preBootError": "e", "ciCommitSHA": "abcdef"})"), [](const Json &json) { ServiceInfo info(json); });
+    expectOnlyDecodingErrors(
+        parse(R"({"content": "c", "platform": "p"})"), [](const Json &json) { ServiceLog log(json); });
     expectOnlyDecodingErrors(
         parse(R"({"Id": 1, "Protocols": [{"name": "n", "saddr": ["a"], "sport": [1], "daddr": ["b"], "dport": [2],
                                           "not daddr": ["c"], "not dport": [3]}],
@@ -69,7 +66,7 @@ TEST(HostileJson, RecordsOnlyEverFailWithDecodingErrors)
         }
     });
     expectOnlyDecodingErrors(parse(R"({"ssoSessionId": "s", "type": "t", "redirectUri": "r"})"),
-                             [](const Json &json) { SSOSession::fromJSON(json); });
+        [](const Json &json) { SSOSession::fromJSON(json); });
     testing::internal::GetCapturedStdout();
 }
 

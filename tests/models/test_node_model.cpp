@@ -31,7 +31,8 @@ TEST(VeltraneNode, ReadsEveryField)
     EXPECT_EQ(node.address, "10.0.0.1");
     EXPECT_DOUBLE_EQ(node.lat, 50.1);
     EXPECT_DOUBLE_EQ(node.lng, 8.0);
-    EXPECT_EQ(node.toString(), "{id: n1, address: 10.0.0.1, master: true, active: true, country: DE, continent: Europe}");
+    EXPECT_EQ(
+        node.toString(), "{id: n1, address: 10.0.0.1, master: true, active: true, country: DE, continent: Europe}");
 }
 
 TEST(VeltraneNode, WritesBackTheIdenticalObject)
@@ -91,15 +92,15 @@ TEST(VeltraneNode, EqualityAndHashFollowTheAddressOnly)
     EXPECT_EQ(first, sameAddress);
     EXPECT_NE(first, other);
     EXPECT_EQ(qHash(first), qHash(sameAddress));
-    EXPECT_EQ(std::hash<VeltraneNode>{}(first), std::hash<VeltraneNode>{}(sameAddress));
+    EXPECT_EQ(std::hash<VeltraneNode> {}(first), std::hash<VeltraneNode> {}(sameAddress));
 }
 
 TEST(VeltraneNode, ASetBuiltFromThePoolKeepsTheFirstNodeOfEachAddress)
 {
     const auto pool = VeltraneNodePool::getPoolFromRPC({
-        QList<VeltraneNode>{VeltraneNode(nodeAt("pu", "10.0.0.1"))},
-        QList<VeltraneNode>{VeltraneNode(nodeAt("master", "10.0.0.1")), VeltraneNode(nodeAt("m2", "10.0.0.2"))},
-        QList<VeltraneNode>{VeltraneNode(nodeAt("holo", "10.0.0.3"))},
+        QList<VeltraneNode> {VeltraneNode(nodeAt("pu", "10.0.0.1"))},
+        QList<VeltraneNode> {VeltraneNode(nodeAt("master", "10.0.0.1")), VeltraneNode(nodeAt("m2", "10.0.0.2"))},
+        QList<VeltraneNode> {VeltraneNode(nodeAt("holo", "10.0.0.3"))},
     });
     QSet<VeltraneNode> nodes;
     for (const auto *list : {&pool.vnodes, &pool.masters, &pool.holos}) {
@@ -126,9 +127,9 @@ TEST(VeltraneNode, EmptyNodeHoldsThePlaceholders)
 TEST(NodeRole, EachRoleHasItsSlotCandidatesAndLabel)
 {
     const auto pool = VeltraneNodePool::getPoolFromRPC({
-        QList<VeltraneNode>{VeltraneNode(nodeAt("pu", "1"))},
-        QList<VeltraneNode>{VeltraneNode(nodeAt("master", "2"))},
-        QList<VeltraneNode>{VeltraneNode(nodeAt("holo", "3"))},
+        QList<VeltraneNode> {VeltraneNode(nodeAt("pu", "1"))},
+        QList<VeltraneNode> {VeltraneNode(nodeAt("master", "2"))},
+        QList<VeltraneNode> {VeltraneNode(nodeAt("holo", "3"))},
     });
     struct Row {
         NodeRole role;

@@ -18,7 +18,8 @@ const Json kStored = parse(R"({
 
 TEST(VeltranePlatformProtocolConstraint, ReadsListElementsAsTexts)
 {
-    const VeltranePlatformProtocolConstraint rule(parse(R"({"dport": [443, "8080"], "saddr": null, "sport": [1.5, true]})"));
+    const VeltranePlatformProtocolConstraint rule(
+        parse(R"({"dport": [443, "8080"], "saddr": null, "sport": [1.5, true]})"));
     EXPECT_EQ(rule.dport, QStringList({"443", "8080"}));
     EXPECT_EQ(rule.saddr, std::nullopt);
     EXPECT_EQ(rule.sport, QStringList({"1.5", "true"}));
@@ -37,7 +38,7 @@ TEST(VeltranePlatformProtocolConstraint, WritesOnlyKeysThatAreSetAndNotEmpty)
         {R"({})", "{}"},
         {R"({"not dport": ["22"], "dport": [80], "sport": ["1"], "name": "n", "not daddr": ["a"], "daddr": ["b"],
              "saddr": ["c"]})",
-         R"({"name":"n","saddr":["c"],"sport":["1"],"daddr":["b"],"dport":["80"],"not daddr":["a"],"not dport":["22"]})"},
+            R"({"name":"n","saddr":["c"],"sport":["1"],"daddr":["b"],"dport":["80"],"not daddr":["a"],"not dport":["22"]})"},
     };
     for (const Row &row : rows) {
         const VeltranePlatformProtocolConstraint rule(parse(row.json));
@@ -53,8 +54,10 @@ TEST(VeltranePlatformProtocolConstraint, RejectsMistypedValues)
         std::string key;
     };
     const Row rows[] = {
-        {R"({"name": 5})", "name"},           {R"({"saddr": "10.0.0.1"})", "saddr"},
-        {R"({"daddr": null})", "daddr"},      {R"({"not daddr": null})", "not daddr"},
+        {R"({"name": 5})", "name"},
+        {R"({"saddr": "10.0.0.1"})", "saddr"},
+        {R"({"daddr": null})", "daddr"},
+        {R"({"not daddr": null})", "not daddr"},
         {R"({"not dport": {"a": 1}})", "not dport"},
     };
     for (const Row &row : rows) {
@@ -84,16 +87,17 @@ TEST(VeltranePlatformRouteConstraint, ReadsTheRouteOnlyWhenAsked)
     const VeltranePlatformRouteConstraint decoded(kStored, {.decodeRoute = true});
     ASSERT_TRUE(decoded.route);
     EXPECT_EQ(decoded.route->id, 4);
-    EXPECT_EQ(VeltranePlatformRouteConstraint(with(kStored, "Route", nullptr), {.decodeRoute = true}).route,
-              std::nullopt);
-    EXPECT_EQ(VeltranePlatformRouteConstraint(with(kStored, "Route", missing()), {.decodeRoute = true}).route,
-              std::nullopt);
+    EXPECT_EQ(
+        VeltranePlatformRouteConstraint(with(kStored, "Route", nullptr), {.decodeRoute = true}).route, std::nullopt);
+    EXPECT_EQ(
+        VeltranePlatformRouteConstraint(with(kStored, "Route", missing()), {.decodeRoute = true}).route, std::nullopt);
 }
 
 TEST(VeltranePlatformRouteConstraint, DefaultsThePeriodAndStartOnBoot)
 {
     for (const Json &absent : {missing(), Json(nullptr)}) {
-        const VeltranePlatformRouteConstraint constraint(with(with(kStored, "refreshPeriod", absent), "startOnBoot", absent));
+        const VeltranePlatformRouteConstraint constraint(
+            with(with(kStored, "refreshPeriod", absent), "startOnBoot", absent));
         EXPECT_EQ(constraint.refreshPeriod, "Off");
         EXPECT_FALSE(constraint.startOnBoot);
     }
@@ -107,8 +111,9 @@ TEST(VeltranePlatformRouteConstraint, WritesRouteDataOnlyWithEncoding)
     std::vector<std::string> keys;
     for (const auto &item : plain.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"Id", "Protocols", "veltraneRouteConstraint", "dataSource", "filterName",
-                                              "dataSourceFilter", "Route", "refreshPeriod", "startOnBoot"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {"Id", "Protocols", "veltraneRouteConstraint", "dataSource", "filterName",
+            "dataSourceFilter", "Route", "refreshPeriod", "startOnBoot"}));
     EXPECT_EQ(plain["Route"], Json::object());
     EXPECT_EQ(plain["refreshPeriod"], "Off");
     EXPECT_EQ(plain["startOnBoot"], false);
@@ -173,7 +178,7 @@ TEST(SetPlatformConstraintCommand, TravelsByMemberName)
     EXPECT_EQ(toString(SetPlatformConstraintCommand::deleteAll), "deleteAll");
     EXPECT_EQ(fromString<SetPlatformConstraintCommand>("add"), SetPlatformConstraintCommand::add);
     EXPECT_EQ(enumText("SetPlatformConstraintCommand", SetPlatformConstraintCommand::delete_),
-              "SetPlatformConstraintCommand.delete");
+        "SetPlatformConstraintCommand.delete");
 }
 
 } // namespace

@@ -49,11 +49,11 @@ TEST(VeltraneNodeConstraint, WritesAllThreeKeysInOrder)
 TEST(VeltraneRouteConstraint, NewConstraintIsFiveAutomaticHops)
 {
     EXPECT_EQ(VeltraneRouteConstraint().toJson().dump(),
-              R"({"pu1":{"country":null,"ip":null,"continent":null},)"
-              R"("pu2":{"country":null,"ip":null,"continent":null},)"
-              R"("ps1":{"country":null,"ip":null,"continent":null},)"
-              R"("ps2":{"country":null,"ip":null,"continent":null},)"
-              R"("pr":{"country":null,"ip":null,"continent":null}})");
+        R"({"pu1":{"country":null,"ip":null,"continent":null},)"
+        R"("pu2":{"country":null,"ip":null,"continent":null},)"
+        R"("ps1":{"country":null,"ip":null,"continent":null},)"
+        R"("ps2":{"country":null,"ip":null,"continent":null},)"
+        R"("pr":{"country":null,"ip":null,"continent":null}})");
 }
 
 TEST(VeltraneRouteConstraint, RoundTripsAndClonesSlotBySlot)
@@ -140,9 +140,9 @@ TEST(VeltraneRouteConstraint, TextFormIsTheMapTextOfItsJson)
     VeltraneRouteConstraint constraint;
     constraint.pu1 = byIp("1.1.1.1");
     EXPECT_EQ(constraint.toString(),
-              "{pu1: {country: null, ip: 1.1.1.1, continent: null}, pu2: {country: null, ip: null, continent: null}, "
-              "ps1: {country: null, ip: null, continent: null}, ps2: {country: null, ip: null, continent: null}, "
-              "pr: {country: null, ip: null, continent: null}}");
+        "{pu1: {country: null, ip: 1.1.1.1, continent: null}, pu2: {country: null, ip: null, continent: null}, "
+        "ps1: {country: null, ip: null, continent: null}, ps2: {country: null, ip: null, continent: null}, "
+        "pr: {country: null, ip: null, continent: null}}");
 }
 
 } // namespace

@@ -30,8 +30,8 @@ TEST(VeltraneRoute, ReadsEveryFieldAndMapsRolesToFields)
 TEST(VeltraneRoute, NewRouteHoldsTheDefaults)
 {
     EXPECT_EQ(VeltraneRoute().toJson().dump(),
-              R"({"id":-1,"pu1":null,"pu2":null,"ps1":null,"ps2":null,"pr":null,"status":"PENDING_START",)"
-              R"("service":null,"mode":"privacy"})");
+        R"({"id":-1,"pu1":null,"pu2":null,"ps1":null,"ps2":null,"pr":null,"status":"PENDING_START",)"
+        R"("service":null,"mode":"privacy"})");
 }
 
 TEST(VeltraneRoute, ReadsTheModeInAnyCaseAndUnknownModesAsPrivacy)
@@ -41,9 +41,15 @@ TEST(VeltraneRoute, ReadsTheModeInAnyCaseAndUnknownModesAsPrivacy)
         VeltraneMode expected;
     };
     const Row rows[] = {
-        {missing(), VeltraneMode::privacy}, {nullptr, VeltraneMode::privacy}, {"tunnel", VeltraneMode::tunnel},
-        {"TUNNEL", VeltraneMode::tunnel},   {"tUnNeL", VeltraneMode::tunnel}, {"Privacy", VeltraneMode::privacy},
-        {"bridge", VeltraneMode::privacy},  {5, VeltraneMode::privacy},       {"", VeltraneMode::privacy},
+        {missing(), VeltraneMode::privacy},
+        {nullptr, VeltraneMode::privacy},
+        {"tunnel", VeltraneMode::tunnel},
+        {"TUNNEL", VeltraneMode::tunnel},
+        {"tUnNeL", VeltraneMode::tunnel},
+        {"Privacy", VeltraneMode::privacy},
+        {"bridge", VeltraneMode::privacy},
+        {5, VeltraneMode::privacy},
+        {"", VeltraneMode::privacy},
     };
     for (const Row &row : rows)
         EXPECT_EQ(VeltraneRoute(with(kRoute, "mode", row.mode)).mode, row.expected) << row.mode.dump();
@@ -79,7 +85,8 @@ TEST(VeltraneRoute, RejectsBrokenRoutesNamingTheKey)
 
 TEST(VeltraneRoute, RoundTripsWithItsServiceUnchanged)
 {
-    const Json tunnel = with(with(parse(R"({"id": 3, "status": "PENDING_STOP"})"), "service", kService), "mode", "Tunnel");
+    const Json tunnel
+        = with(with(parse(R"({"id": 3, "status": "PENDING_STOP"})"), "service", kService), "mode", "Tunnel");
     for (const Json &json : {kRoute, tunnel, with(kRoute, "pu2", missing())}) {
         const VeltraneRoute route(json);
         const VeltraneRoute readBack(route.toJson());
@@ -98,8 +105,8 @@ TEST(VeltraneRoute, TextFormIsTheMapTextOfItsJson)
     route.id = 4;
     route.pr = "10.0.0.5";
     EXPECT_EQ(route.toString(),
-              "{id: 4, pu1: null, pu2: null, ps1: null, ps2: null, pr: 10.0.0.5, status: PENDING_START, service: null, "
-              "mode: privacy}");
+        "{id: 4, pu1: null, pu2: null, ps1: null, ps2: null, pr: 10.0.0.5, status: PENDING_START, service: null, "
+        "mode: privacy}");
     EXPECT_EQ(enumText("VeltraneMode", VeltraneMode::tunnel), "VeltraneMode.tunnel");
 }
 

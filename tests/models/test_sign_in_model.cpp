@@ -32,8 +32,7 @@ TEST(PlatformSigninResponse, ReadsATokenOrAChallenge)
 TEST(PlatformSigninResponse, ItsJsonNeverCarriesTheToken)
 {
     const PlatformSigninResponse signedIn(parse(R"({"value": "secret-token"})"));
-    EXPECT_EQ(signedIn.toJson().dump(),
-              R"({"value":"token_is_redacted_when_sent_to_app","mfaId":null,"mfaTypes":[]})");
+    EXPECT_EQ(signedIn.toJson().dump(), R"({"value":"token_is_redacted_when_sent_to_app","mfaId":null,"mfaTypes":[]})");
     const PlatformSigninResponse challenged(parse(R"({"mfaId": "m1", "mfaTypes": ["totp"]})"));
     EXPECT_EQ(challenged.toJson().dump(), R"({"value":null,"mfaId":"m1","mfaTypes":["totp"]})");
     EXPECT_EQ(PlatformSigninResponse(challenged.toJson()), challenged);
@@ -46,7 +45,8 @@ TEST(PlatformSigninResponse, WithoutTokenOrChallengeFailsWithAGeneralError)
             PlatformSigninResponse response(parse(json));
             ADD_FAILURE() << json;
         } catch (const GeneralError &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Invalid signin response JSON: ") + QString::fromUtf8(parse(json).dump()));
+            EXPECT_EQ(error.message(),
+                QStringLiteral("Invalid signin response JSON: ") + QString::fromUtf8(parse(json).dump()));
         }
     }
 }
@@ -91,8 +91,8 @@ TEST(SSOSession, ReadsAndWritesItsThreeKeys)
 {
     const SSOSession session = SSOSession::fromJSON(
         parse(R"({"redirectUri": "https://sso.example/start", "type": "saml", "ssoSessionId": "abc", "x": 1})"));
-    EXPECT_EQ(session.toJson().dump(),
-              R"({"ssoSessionId":"abc","type":"saml","redirectUri":"https://sso.example/start"})");
+    EXPECT_EQ(
+        session.toJson().dump(), R"({"ssoSessionId":"abc","type":"saml","redirectUri":"https://sso.example/start"})");
     EXPECT_EQ(SSOSession::fromJSON(session.toJson()), session);
     for (const char *key : {"ssoSessionId", "type", "redirectUri"}) {
         try {

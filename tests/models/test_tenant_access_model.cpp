@@ -30,8 +30,9 @@ TEST(VeltraneTenantAccess, ReadsFieldsAndKeepsTheObject)
     EXPECT_EQ(service.localIP(), "http://10.8.0.4:8080/wiki");
     EXPECT_EQ(service.toJson().dump(), kService.dump());
     EXPECT_EQ(VeltraneTenantAccess(service.toJson()), service);
-    EXPECT_EQ(service.toString(), "{id: s1, nickname: Wiki, publicIP: 203.0.113.7, localURI: http://10.8.0.4:8080/wiki, "
-                                  "tenantName: Acme, active: true, localIP: http://10.8.0.4:8080/wiki}");
+    EXPECT_EQ(service.toString(),
+        "{id: s1, nickname: Wiki, publicIP: 203.0.113.7, localURI: http://10.8.0.4:8080/wiki, "
+        "tenantName: Acme, active: true, localIP: http://10.8.0.4:8080/wiki}");
 }
 
 TEST(VeltraneURI, BuildsTheAddressFromTheFirstLocalUriOrTheLocalIp)
@@ -46,17 +47,19 @@ TEST(VeltraneURI, BuildsTheAddressFromTheFirstLocalUriOrTheLocalIp)
         {"null local URIs", with(kService, "localURIs", nullptr), "http://10.8.0.4:8080/wiki"},
         {"empty local URIs", with(kService, "localURIs", Json::array()), "http://10.8.0.4:8080/wiki"},
         {"null host falls back to ip",
-         withLocalUri(parse(R"({"scheme": "http", "host": null, "ip": "10.1.2.3", "port": 8443})")),
-         "http://10.1.2.3:8443"},
+            withLocalUri(parse(R"({"scheme": "http", "host": null, "ip": "10.1.2.3", "port": 8443})")),
+            "http://10.1.2.3:8443"},
         {"host wins over ip", withLocalUri(parse(R"({"scheme": "https", "host": "wiki.local", "ip": "10.1.2.3"})")),
-         "https://wiki.local"},
+            "https://wiki.local"},
         {"path, queries and fragment",
-         withLocalUri(parse(R"({"scheme": "http", "ip": "10.1.2.3", "path": "docs/a b", "queries": {"q": "x", "n": 5},
+            withLocalUri(
+                parse(R"({"scheme": "http", "ip": "10.1.2.3", "path": "docs/a b", "queries": {"q": "x", "n": 5},
                                "fragment": "top"})")),
-         "http://10.1.2.3/docs/a%20b?q=x&n=5#top"},
+            "http://10.1.2.3/docs/a%20b?q=x&n=5#top"},
         {"empty parts are left out",
-         withLocalUri(parse(R"({"scheme": null, "ip": "10.1.2.3", "port": null, "path": "", "queries": {}, "fragment": ""})")),
-         "//10.1.2.3"},
+            withLocalUri(parse(
+                R"({"scheme": null, "ip": "10.1.2.3", "port": null, "path": "", "queries": {}, "fragment": ""})")),
+            "//10.1.2.3"},
     };
     for (const Row &row : rows) {
         const VeltraneURI uri = VeltraneURI::fromJSON(row.service);

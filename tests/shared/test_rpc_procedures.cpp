@@ -22,7 +22,7 @@ VeltranePlatformRouteConstraint platformConstraint()
         "veltraneRouteConstraint": {"pu1": {}, "pu2": {}, "ps1": {}, "ps2": {}, "pr": {"ip": "10.0.0.5"}},
         "dataSource": "eth0", "dataSourceFilter": "tcp", "refreshPeriod": "Every minute", "startOnBoot": true,
         "Route": {"id": 9, "status": "ROUTE_ACTIVE"}})"),
-                                               {.decodeRoute = true});
+        {.decodeRoute = true});
     return constraint;
 }
 
@@ -31,9 +31,8 @@ TEST(ProcedureRequests, SendTheirProcedureAndPayload)
     VeltraneRouteConstraint masterPinned;
     masterPinned.slot(NodeRole::master).ip = "10.0.0.4";
     const std::string automatic = R"({"country":null,"ip":null,"continent":null})";
-    const std::string platformPlain =
-        R"({"Id":2,"Protocols":[{"dport":["443"]}],"veltraneRouteConstraint":{"pu1":)" + automatic + R"(,"pu2":)"
-        + automatic + R"(,"ps1":)" + automatic + R"(,"ps2":)" + automatic
+    const std::string platformPlain = R"({"Id":2,"Protocols":[{"dport":["443"]}],"veltraneRouteConstraint":{"pu1":)"
+        + automatic + R"(,"pu2":)" + automatic + R"(,"ps1":)" + automatic + R"(,"ps2":)" + automatic
         + R"(,"pr":{"country":null,"ip":"10.0.0.5","continent":null}},"dataSource":"eth0","filterName":null,)"
           R"("dataSourceFilter":"tcp","Route":{},"refreshPeriod":"Off","startOnBoot":false})";
     const std::string platformStored = platformConstraint().toJson({.encodeRoute = true}).dump();
@@ -46,51 +45,52 @@ TEST(ProcedureRequests, SendTheirProcedureAndPayload)
     const Row rows[] = {
         {std::make_shared<PServiceInfoRequest>(), RPCProcedureName::get_service_info, "{}"},
         {std::make_shared<PGetNodeListRequest>(VeltraneNodeCompat::zurazavu), RPCProcedureName::get_nodes_list,
-         R"({"type":"zurazavu"})"},
+            R"({"type":"zurazavu"})"},
         {std::make_shared<PSetConnSettingsRequest>(VeltraneSDKConnSettings(true, false)),
-         RPCProcedureName::do_set_connection_settings, R"({"autoReconnect":true,"killSwitch":false})"},
+            RPCProcedureName::do_set_connection_settings, R"({"autoReconnect":true,"killSwitch":false})"},
         {std::make_shared<PGetSDKConfigRequest>(), RPCProcedureName::get_sdk_config, "{}"},
-        {std::make_shared<PSetSDKConfigRequest>(SDKConfig{SDKLogLevel::Debug, 7000}), RPCProcedureName::do_set_sdk_config,
-         R"({"logLevel":"Debug","sdkNodePort":7000})"},
+        {std::make_shared<PSetSDKConfigRequest>(SDKConfig {SDKLogLevel::Debug, 7000}),
+            RPCProcedureName::do_set_sdk_config, R"({"logLevel":"Debug","sdkNodePort":7000})"},
         {std::make_shared<PGetAllRoutesRequest>(), RPCProcedureName::get_all_routes, "{}"},
         {std::make_shared<PGetRouteRequest>(7), RPCProcedureName::get_route, R"({"routeId":7})"},
         {std::make_shared<PStopRouteRequest>(8), RPCProcedureName::do_route_stop, R"({"routeId":8})"},
         {std::make_shared<PRestartRouteRequest>(9), RPCProcedureName::restart_route, R"({"routeID":9})"},
         {std::make_shared<PStartRouteRequest>(masterPinned), RPCProcedureName::do_route_start,
-         R"({"mode":"privacy","routeConstraint":{"pu1":)" + automatic + R"(,"pu2":)" + automatic
-             + R"(,"ps1":{"country":null,"ip":"10.0.0.4","continent":null},"ps2":)" + automatic + R"(,"pr":)"
-             + automatic + "}}"},
+            R"({"mode":"privacy","routeConstraint":{"pu1":)" + automatic + R"(,"pu2":)" + automatic
+                + R"(,"ps1":{"country":null,"ip":"10.0.0.4","continent":null},"ps2":)" + automatic + R"(,"pr":)"
+                + automatic + "}}"},
         {std::make_shared<PStartRouteRequest>(VeltraneTenantAccess(kService)), RPCProcedureName::do_route_start,
-         R"({"mode":"tunnel","service":)" + kService.dump() + "}"},
+            R"({"mode":"tunnel","service":)" + kService.dump() + "}"},
         {std::make_shared<PGetLogRequest>(), RPCProcedureName::get_log, "{}"},
         {std::make_shared<PRestartServiceRequest>(), RPCProcedureName::do_restart_service, "{}"},
         {std::make_shared<PGetDataSourceRequest>(), RPCProcedureName::get_data_source, "{}"},
         {std::make_shared<PStartUserRouteInfoFromConfigRequest>(platformConstraint()),
-         RPCProcedureName::do_set_user_route_from_config, R"({"multiRouteConstraints":)" + platformPlain + "}"},
+            RPCProcedureName::do_set_user_route_from_config, R"({"multiRouteConstraints":)" + platformPlain + "}"},
         {std::make_shared<PGetPlatformRoutesRequest>(), RPCProcedureName::get_platform_route_constraint, "{}"},
         {std::make_shared<PSetPlatformRoutesRequest>(SetPlatformConstraintCommand::add, platformConstraint(), 2),
-         RPCProcedureName::do_set_platform_route_constraint,
-         R"({"platformrouteConstraint":)" + platformStored + R"(,"key":2,"command":"add"})"},
+            RPCProcedureName::do_set_platform_route_constraint,
+            R"({"platformrouteConstraint":)" + platformStored + R"(,"key":2,"command":"add"})"},
         {std::make_shared<PSetPlatformRoutesRequest>(SetPlatformConstraintCommand::delete_, std::nullopt, 3),
-         RPCProcedureName::do_set_platform_route_constraint,
-         R"({"platformrouteConstraint":null,"key":3,"command":"delete"})"},
-        {std::make_shared<PSetPlatformRoutesRequest>(SetPlatformConstraintCommand::deleteAll, std::nullopt, std::nullopt),
-         RPCProcedureName::do_set_platform_route_constraint,
-         R"({"platformrouteConstraint":null,"key":null,"command":"deleteAll"})"},
+            RPCProcedureName::do_set_platform_route_constraint,
+            R"({"platformrouteConstraint":null,"key":3,"command":"delete"})"},
+        {std::make_shared<PSetPlatformRoutesRequest>(
+             SetPlatformConstraintCommand::deleteAll, std::nullopt, std::nullopt),
+            RPCProcedureName::do_set_platform_route_constraint,
+            R"({"platformrouteConstraint":null,"key":null,"command":"deleteAll"})"},
         {std::make_shared<PClearInactiveRoutesRequest>(), RPCProcedureName::clear_inactive_routes, "{}"},
         {std::make_shared<PSaveApplicationModeRequest>(ApplicationMode::umbralServices),
-         RPCProcedureName::save_application_mode, R"({"applicationMode":"umbralServices"})"},
+            RPCProcedureName::save_application_mode, R"({"applicationMode":"umbralServices"})"},
         {std::make_shared<PGetApplicationModeRequest>(), RPCProcedureName::get_application_mode, "{}"},
         {std::make_shared<PGetLatestVersionRequest>(), RPCProcedureName::get_latest_version, "{}"},
         {std::make_shared<PUserLoginRequest>("ada@example.org", "pa\"ss"), RPCProcedureName::do_platform_user_login,
-         R"({"email":"ada@example.org","password":"pa\"ss"})"},
+            R"({"email":"ada@example.org","password":"pa\"ss"})"},
         {std::make_shared<PUserResponseMFARequest>("m1", "123456"), RPCProcedureName::do_platform_user_response_mfa,
-         R"({"mfaId":"m1","mfaType":"totp","mfaResponse":"123456"})"},
+            R"({"mfaId":"m1","mfaType":"totp","mfaResponse":"123456"})"},
         {std::make_shared<PUserLogoutRequest>(), RPCProcedureName::do_platform_user_logout, "{}"},
         {std::make_shared<PUserLoginWithSSORequest>("ada@example.org"), RPCProcedureName::do_platform_user_sso_login,
-         R"({"email":"ada@example.org"})"},
+            R"({"email":"ada@example.org"})"},
         {std::make_shared<PUserSSOGetTokenRequest>("sso-1"), RPCProcedureName::do_platform_user_sso_get_token,
-         R"({"sessionID":"sso-1"})"},
+            R"({"sessionID":"sso-1"})"},
         {std::make_shared<PUserInfoRequest>(), RPCProcedureName::get_platform_user_info, "{}"},
         {std::make_shared<PUserAccessesRequest>(), RPCProcedureName::get_user_services_accesses, "{}"},
     };
@@ -108,52 +108,55 @@ struct ResponseRow {
 };
 
 const ResponseRow kResponses[] = {
-    {RPCProcedureName::get_service_info, R"({"ciCommitSHA": "abc123", "x": 1})", R"({"preBootError":null,"ciCommitSHA":"abc123"})"},
+    {RPCProcedureName::get_service_info, R"({"ciCommitSHA": "abc123", "x": 1})",
+        R"({"preBootError":null,"ciCommitSHA":"abc123"})"},
     {RPCProcedureName::get_nodes_list,
-     R"({"list": [{"_id": "n", "masterCompatible": false, "status": {"active": true}, "address": "10.0.0.1",
+        R"({"list": [{"_id": "n", "masterCompatible": false, "status": {"active": true}, "address": "10.0.0.1",
                    "location": {"country": "DE", "continent": "EU", "lat": 1.5, "lng": 2}, "more": null}]})",
-     R"({"list":[{"_id":"n","masterCompatible":false,"status":{"active":true},"address":"10.0.0.1","location":{"country":"DE","continent":"EU","lat":1.5,"lng":2},"more":null}]})"},
+        R"({"list":[{"_id":"n","masterCompatible":false,"status":{"active":true},"address":"10.0.0.1","location":{"country":"DE","continent":"EU","lat":1.5,"lng":2},"more":null}]})"},
     {RPCProcedureName::get_nodes_country, R"({"list": ["DE", 5]})", R"({"list":["DE","5"]})"},
     {RPCProcedureName::get_connection_settings, R"({"killSwitch": "true", "autoReconnect": true})",
-     R"({"autoReconnect":true,"killSwitch":false})"},
+        R"({"autoReconnect":true,"killSwitch":false})"},
     {RPCProcedureName::do_set_connection_settings, "{}", "{}"},
     {RPCProcedureName::get_sdk_config, R"({"logLevel": "Trace"})", R"({"logLevel":"Trace","sdkNodePort":null})"},
     {RPCProcedureName::do_set_sdk_config, "{}", "{}"},
     {RPCProcedureName::get_all_routes, R"({"routes": [{"id": 1, "status": "ROUTE_ACTIVE", "mode": "TUNNEL"}]})",
-     R"({"routes":[{"id":1,"pu1":null,"pu2":null,"ps1":null,"ps2":null,"pr":null,"status":"ROUTE_ACTIVE","service":null,"mode":"tunnel"}]})"},
+        R"({"routes":[{"id":1,"pu1":null,"pu2":null,"ps1":null,"ps2":null,"pr":null,"status":"ROUTE_ACTIVE","service":null,"mode":"tunnel"}]})"},
     {RPCProcedureName::get_route, R"({"route": null})", R"({"route":null})"},
     {RPCProcedureName::do_route_start, R"({"routeId": -1})", R"({"routeId":-1})"},
     {RPCProcedureName::do_route_stop, R"({"routeId": 4})", "{}"},
-    {RPCProcedureName::get_log, R"({"content": "log", "platform": "linux"})", R"({"content":"log","platform":"linux"})"},
+    {RPCProcedureName::get_log, R"({"content": "log", "platform": "linux"})",
+        R"({"content":"log","platform":"linux"})"},
     {RPCProcedureName::do_restart_service, "{}", "{}"},
     {RPCProcedureName::get_data_source, R"({"list": ["eth0", true]})", R"({"list":["eth0","true"]})"},
     {RPCProcedureName::do_keystead_mode_start, R"({"startResponse": true})", R"({"startResponse":true})"},
-    {RPCProcedureName::do_keystead_mode_start_with_dataSources, R"({"startResponse": null})", R"({"startResponse":false})"},
+    {RPCProcedureName::do_keystead_mode_start_with_dataSources, R"({"startResponse": null})",
+        R"({"startResponse":false})"},
     {RPCProcedureName::do_keystead_mode_stop, "{}", R"({"keysteadStopResponse":false})"},
     {RPCProcedureName::do_enable_log, "{}", "{}"},
     {RPCProcedureName::do_set_user_route_from_config, R"({"routeId": 12})", R"({"routeId":12})"},
     {RPCProcedureName::get_platform_route_constraint, R"({"platformRouteConstraint": null})",
-     R"({"platformRouteConstraint":{}})"},
+        R"({"platformRouteConstraint":{}})"},
     {RPCProcedureName::do_set_platform_route_constraint, "{}", "{}"},
     {RPCProcedureName::clear_inactive_routes, "{}", "{}"},
     {RPCProcedureName::restart_route, "{}", "{}"},
     {RPCProcedureName::save_application_mode, "{}", "{}"},
     {RPCProcedureName::get_application_mode, "{}", R"({"applicationMode":"umbralAccess"})"},
     {RPCProcedureName::get_latest_version, R"({"tag": "2.1.0", "url": "https://example.org/2.1.0"})",
-     R"({"tag":"2.1.0","url":"https://example.org/2.1.0","platform":"","note":"","id":"","status":""})"},
+        R"({"tag":"2.1.0","url":"https://example.org/2.1.0","platform":"","note":"","id":"","status":""})"},
     {RPCProcedureName::do_platform_user_login, R"({"value": "secret-token"})",
-     R"({"value":"token_is_redacted_when_sent_to_app","mfaId":null,"mfaTypes":[]})"},
+        R"({"value":"token_is_redacted_when_sent_to_app","mfaId":null,"mfaTypes":[]})"},
     {RPCProcedureName::do_platform_user_response_mfa, R"({"mfaId": "m", "mfaTypes": ["totp"]})",
-     R"({"value":null,"mfaId":"m","mfaTypes":["totp"]})"},
+        R"({"value":null,"mfaId":"m","mfaTypes":["totp"]})"},
     {RPCProcedureName::do_platform_user_logout, "{}", "{}"},
     {RPCProcedureName::do_platform_user_sso_login, R"({"ssoSessionId": "s", "type": "saml", "redirectUri": "r"})",
-     R"({"ssoSessionId":"s","type":"saml","redirectUri":"r"})"},
+        R"({"ssoSessionId":"s","type":"saml","redirectUri":"r"})"},
     {RPCProcedureName::do_platform_user_sso_get_token, "{}", "{}"},
     {RPCProcedureName::get_platform_user_info,
-     R"({"_id": "u", "name": "Ada", "email": "e", "plan": "Pro", "cancels": "never", "seat": 3})",
-     R"({"_id":"u","name":"Ada","email":"e","plan":"Pro","cancels":"never","seat":3})"},
+        R"({"_id": "u", "name": "Ada", "email": "e", "plan": "Pro", "cancels": "never", "seat": 3})",
+        R"({"_id":"u","name":"Ada","email":"e","plan":"Pro","cancels":"never","seat":3})"},
     {RPCProcedureName::get_platform_latest_version, R"({"tag": "2.1.0"})",
-     R"({"tag":"2.1.0","url":"","platform":"","note":"","id":"","status":""})"},
+        R"({"tag":"2.1.0","url":"","platform":"","note":"","id":"","status":""})"},
     {RPCProcedureName::get_user_services_accesses, R"({"list": []})", R"({"list":[]})"},
     {RPCProcedureName::do_platform_user_signup, "{}", "{}"},
 };
@@ -175,14 +178,15 @@ TEST(ProcedureResponses, EveryProcedureHasARecordThatRendersWhatItRead)
 TEST(ProcedureResponses, TheProcedureChoosesTheRecordNotTheData)
 {
     const Json startAnswer = Json::parse(R"({"routeId": 5})");
-    EXPECT_EQ(parseRPCResponseAs<PStartRouteResponse>(RPCProcedureName::do_route_start, startAnswer)->result.routeId, 5);
+    EXPECT_EQ(
+        parseRPCResponseAs<PStartRouteResponse>(RPCProcedureName::do_route_start, startAnswer)->result.routeId, 5);
     EXPECT_EQ(parseRPCResponse(RPCProcedureName::do_route_stop, startAnswer)->toJson(), Json::object());
     EXPECT_THROW(parseRPCResponse(RPCProcedureName::get_route, Json::parse(R"({"route": {"routeId": 5}})")),
-                 RecordDecodingError);
+        RecordDecodingError);
 
     const Json token = Json::parse(R"({"value": "secret-token"})");
     EXPECT_EQ(parseRPCResponseAs<PUserLoginResponse>(RPCProcedureName::do_platform_user_login, token)->result.value,
-              QStringLiteral("secret-token"));
+        QStringLiteral("secret-token"));
     EXPECT_THROW(parseRPCResponse(RPCProcedureName::get_platform_user_info, token), RecordDecodingError);
 
     const Json texts = Json::parse(R"({"list": ["DE"]})");
@@ -194,19 +198,18 @@ TEST(ProcedureResponses, TheProcedureChoosesTheRecordNotTheData)
 TEST(ProcedureResponses, ReadsTheEdgesOfEachResult)
 {
     EXPECT_EQ(parseRPCResponseAs<PGetRouteResponse>(RPCProcedureName::get_route, Json::object())->result, std::nullopt);
-    EXPECT_EQ(parseRPCResponseAs<PGetRouteResponse>(RPCProcedureName::get_route,
-                                                    Json::parse(R"({"route": {"id": 3, "status": "PENDING_STOP"}})"))
+    EXPECT_EQ(parseRPCResponseAs<PGetRouteResponse>(
+                  RPCProcedureName::get_route, Json::parse(R"({"route": {"id": 3, "status": "PENDING_STOP"}})"))
                   ->result->id,
-              3);
+        3);
 
     VeltranePlatformRouteConstraint neverStarted = platformConstraint();
     neverStarted.route.reset();
-    const auto routes = parseRPCResponseAs<PGetPlatformRoutesResponse>(
-        RPCProcedureName::get_platform_route_constraint,
-        Json{{"platformRouteConstraint",
-              {{"10", platformConstraint().toJson({.encodeRoute = true})},
-               {"3", neverStarted.toJson({.encodeRoute = true})}}}});
-    EXPECT_EQ(routes->result.keys(), (QList<int>{3, 10}));
+    const auto routes = parseRPCResponseAs<PGetPlatformRoutesResponse>(RPCProcedureName::get_platform_route_constraint,
+        Json {{"platformRouteConstraint",
+            {{"10", platformConstraint().toJson({.encodeRoute = true})},
+                {"3", neverStarted.toJson({.encodeRoute = true})}}}});
+    EXPECT_EQ(routes->result.keys(), (QList<int> {3, 10}));
     EXPECT_EQ(routes->result[3], neverStarted);
     ASSERT_TRUE(routes->result[10].route);
     EXPECT_EQ(routes->result[10].route->id, 9);
@@ -215,7 +218,7 @@ TEST(ProcedureResponses, ReadsTheEdgesOfEachResult)
     for (const char *badKey : {"x", "-", "3.0", " 3", "3a", "99999999999"}) {
         try {
             parseRPCResponse(RPCProcedureName::get_platform_route_constraint,
-                             Json{{"platformRouteConstraint", {{badKey, platformConstraint().toJson({.encodeRoute = true})}}}});
+                Json {{"platformRouteConstraint", {{badKey, platformConstraint().toJson({.encodeRoute = true})}}}});
             ADD_FAILURE() << badKey;
         } catch (const RecordDecodingError &error) {
             EXPECT_EQ(error.key(), "platformRouteConstraint." + std::string(badKey));
@@ -235,14 +238,14 @@ TEST(ProcedureResponses, ReadsTheEdgesOfEachResult)
     };
     for (const ModeRow &row : modes) {
         if (row.mode) {
-            EXPECT_EQ(parseRPCResponseAs<PGetApplicationModeResponse>(RPCProcedureName::get_application_mode,
-                                                                      Json::parse(row.data))
+            EXPECT_EQ(parseRPCResponseAs<PGetApplicationModeResponse>(
+                          RPCProcedureName::get_application_mode, Json::parse(row.data))
                           ->result,
-                      *row.mode)
+                *row.mode)
                 << row.data;
         } else {
-            EXPECT_THROW(parseRPCResponse(RPCProcedureName::get_application_mode, Json::parse(row.data)),
-                         RecordDecodingError)
+            EXPECT_THROW(
+                parseRPCResponse(RPCProcedureName::get_application_mode, Json::parse(row.data)), RecordDecodingError)
                 << row.data;
         }
     }
@@ -252,7 +255,7 @@ TEST(ProcedureResponses, RejectDataThatIsNotAnObjectOrBreaksTheRecord)
 {
     Json deep = Json::object();
     for (int level = 0; level < 500; ++level)
-        deep = Json{{"k", std::move(deep)}};
+        deep = Json {{"k", std::move(deep)}};
     const Json notObjects[] = {Json(nullptr), Json::array(), Json("text"), Json(3), deep};
     for (int index = 0; index < kProcedureCount; ++index) {
         for (const Json &data : notObjects)
@@ -276,7 +279,7 @@ TEST(ProcedureResponses, RejectDataThatIsNotAnObjectOrBreaksTheRecord)
         {RPCProcedureName::get_sdk_config, R"({"logLevel": "Loud"})", "logLevel"},
         {RPCProcedureName::get_user_services_accesses, R"({"list": [{}]})", "list[0]._id"},
         {RPCProcedureName::get_platform_route_constraint, R"({"platformRouteConstraint": {"1": {"Id": 1}}})",
-         "platformRouteConstraint.1.Protocols"},
+            "platformRouteConstraint.1.Protocols"},
     };
     for (const Row &row : rows) {
         try {

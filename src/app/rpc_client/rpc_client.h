@@ -80,8 +80,8 @@ public:
     QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> getPlatformRoute();
     // A missing constraint or key is sent as null.
     QCoro::Task<> setPlatformRoute(SetPlatformConstraintCommand command,
-                                   std::optional<VeltranePlatformRouteConstraint> constraint = std::nullopt,
-                                   std::optional<int> key = std::nullopt);
+        std::optional<VeltranePlatformRouteConstraint> constraint = std::nullopt,
+        std::optional<int> key = std::nullopt);
     QCoro::Task<QStringList> getDataSources();
     QCoro::Task<ServiceLog> getServiceLog();
     QCoro::Task<> restartService();
@@ -100,8 +100,7 @@ public:
 
 private:
     // Sends `request` and reads the response data into the record of the request's procedure.
-    template <typename Response>
-    QCoro::Task<std::unique_ptr<Response>> call(const IProcedureRequest &request);
+    template <typename Response> QCoro::Task<std::unique_ptr<Response>> call(const IProcedureRequest &request);
 
     void handleEvent(const QString &text);
     void handleEventStreamDone();

@@ -23,8 +23,7 @@ QCoro::Task<> stopKeepingFirstError(RPCClient &client, int routeId, std::excepti
 
 } // namespace
 
-template <typename Response>
-QCoro::Task<std::unique_ptr<Response>> RPCClient::call(const IProcedureRequest &request)
+template <typename Response> QCoro::Task<std::unique_ptr<Response>> RPCClient::call(const IProcedureRequest &request)
 {
     const RPCProcedureName procedure = request.name();
     co_return parseRPCResponseAs<Response>(procedure, co_await _makeRPCRequest(request));
@@ -132,8 +131,7 @@ QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> RPCClient::getPlatformRo
 }
 
 QCoro::Task<> RPCClient::setPlatformRoute(SetPlatformConstraintCommand command,
-                                          std::optional<VeltranePlatformRouteConstraint> constraint,
-                                          std::optional<int> key)
+    std::optional<VeltranePlatformRouteConstraint> constraint, std::optional<int> key)
 {
     co_await call<PSetPlatformRoutesResponse>(PSetPlatformRoutesRequest(command, std::move(constraint), key));
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "procedure_table.h"
+#include "scenario.h"
+#include "sim_state.h"
+
+#include <map>
+#include <string>
+
+// Sign-in by password, by authenticator code and by single sign-on, the signed-in user and the
+// services of their organisation. Tokens are made up and never logged.
+class AccountProcedures {
+public:
+    AccountProcedures(const Scenario &scenario, SimState &state);
+
+    void registerInto(ProcedureTable &table);
+
+private:
+    nlohmann::ordered_json login(const nlohmann::ordered_json &data);
+    nlohmann::ordered_json respondMfa(const nlohmann::ordered_json &data);
+    nlohmann::ordered_json startSso(const nlohmann::ordered_json &data);
+    nlohmann::ordered_json pollSso(const nlohmann::ordered_json &data);
+    nlohmann::ordered_json userInfo() const;
+    nlohmann::ordered_json servicesOfUser() const;
+    nlohmann::ordered_json signIn(const ScenarioUser &user);
+    const ScenarioUser &signedInUser() const;
+
+    struct SsoSession {
+        QString email;
+        int polls = 0;
+    };
+
+    const Scenario &m_scenario;
+    SimState &m_state;
+    std::map<std::string, QString> m_mfaChallenges; // challenge id to e-mail
+    std::map<std::string, SsoSession> m_ssoSessions;
+};

@@ -1,0 +1,163 @@
+#include "control_channel.h"
+
+#include "sim_connection.h"
+#include "sim_daemon.h"
+#include "totp.h"
+
+#include "runtime/log_desktop.h"
+
+#include <QDateTime>
+#include <QLocalSocket>
+#include <QUuid>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr qsizetype defaultGiantBytes = 4 * 1024 * 1024;
+
+// Splits off the first blank-separated word of `text`, leaving the rest in `text`.
+QByteArray takeWord(QByteArray &text)
+{
+    text = text.trimmed();
+    const qsizetype blank = text.indexOf(' ');
+    const QByteArray word = blank < 0 ? text : text.left(blank);
+    text = blank < 0 ? QByteArray() : text.mid(blank + 1).trimmed();
+    return word;
+}
+
+std::optional<qint64> number(const QByteArray &word)
+{
+    bool ok = false;
+    const qint64 value = word.toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+QByteArray error(const QByteArray &reason)
+{
+    return "error " + reason;
+}
+
+} // namespace
+
+ControlChannel::ControlChannel(SimDaemon &daemon, QString path, QObject *parent)
+    : QObject(parent)
+    , m_daemon(daemon)
+    , m_path(std::move(path))
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+            auto *connection = new SimConnection(socket, ++m_accepted, this);
+            connect(connection, &SimConnection::lineReceived, this,
+                [this](SimConnection *from, const QByteArray &line) { from->writeLine(execute(line)); });
+            connect(connection, &SimConnection::closed, this, [](SimConnection *closed) { closed->deleteLater(); });
+        }
+    });
+}
+
+ControlChannel::~ControlChannel()
+{
+    m_server.close();
+}
+
+bool ControlChannel::listen()
+{
+    QLocalServer::removeServer(m_path);
+    if (!m_server.listen(m_path))
+        return false;
+    logger().info(QStringLiteral("Control socket on %1").arg(m_path));
+    return true;
+}
+
+QByteArray ControlChannel::execute(const QByteArray &command)
+{
+    QByteArray rest = command;
+    const QByteArray verb = takeWord(rest);
+    logger().info(QStringLiteral("Control: %1").arg(QString::fromUtf8(verb)));
+    if (verb == "fail") {
+        const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
+        const auto times = number(takeWord(rest));
+        const auto errorClass = fromString<RPCErrorClass>(takeWord(rest).toStdString());
+        if (!procedure)
+            return error("unknown procedure");
+        if (!times || *times < 0 || !errorClass)
+            return error("usage: fail <procedure> <times> <platform|sdk|generic> [<data>]");
+        json data = json::object();
+        if (!rest.isEmpty()) {
+            data = json::parse(rest.begin(), rest.end(), nullptr, false);
+            if (data.is_discarded())
+                return error("the error data is not JSON");
+        }
+        m_daemon.faults().failNext(*procedure, *times, SimFailure(*errorClass, data));
+        return "ok";
+    }
+    if (verb == "delay") {
+        const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
+        const auto milliseconds = number(takeWord(rest));
+        if (!procedure)
+            return error("unknown procedure");
+        if (!milliseconds || *milliseconds < 0)
+            return error("usage: delay <procedure> <milliseconds>");
+        m_daemon.faults().setDelay(*procedure, std::chrono::milliseconds(*milliseconds));
+        return "ok";
+    }
+    if (verb == "drop") {
+        m_daemon.server().dropAll();
+        return "ok";
+    }
+    if (verb == "restart") {
+        m_daemon.server().restart(m_daemon.scenario().timings().restartPause);
+        return "ok";
+    }
+    if (verb == "raw")
+        return sendRaw(takeWord(rest), rest);
+    if (verb == "event") {
+        const auto routeId = number(takeWord(rest));
+        const QByteArray status = takeWord(rest);
+        if (!routeId || status.isEmpty())
+            return error("usage: event <routeId> <status>");
+        m_daemon.pushEvent(*routeId, status.toStdString());
+        return "ok";
+    }
+    if (verb == "link-loss") {
+        const auto routeId = number(takeWord(rest));
+        if (!routeId)
+            return error("usage: link-loss <routeId>");
+        return m_daemon.engine().loseLink(*routeId) ? QByteArray("ok") : error("no active route with that id");
+    }
+    if (verb == "totp") {
+        const ScenarioUser *user = m_daemon.scenario().findUser(QString::fromUtf8(takeWord(rest)));
+        if (!user || !user->totpKey)
+            return error("no account with an authenticator secret");
+        return "ok " + Totp::code(*user->totpKey, QDateTime::currentSecsSinceEpoch()).toLatin1();
+    }
+    return error("unknown command");
+}
+
+QByteArray ControlChannel::sendRaw(const QByteArray &kind, const QByteArray &rest)
+{
+    QByteArray line;
+    if (kind == "malformed") {
+        line = R"({"reqId":"0c1d2e3f","type":"procedure","data":{"routeId":)";
+    } else if (kind == "invalid-utf8") {
+        line = "{\"reqId\":\"\xc3\x28\",\"type\":\"event\",\"data\":{\"type\":\"\xff\xfe\"}}";
+    } else if (kind == "unknown-reqid") {
+        const json response = {{"reqId", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+            {"type", "procedure"}, {"data", json::object()}};
+        line = QByteArray::fromStdString(response.dump());
+    } else if (kind == "giant") {
+        const auto bytes = rest.isEmpty() ? std::optional<qint64>(defaultGiantBytes) : number(rest);
+        if (!bytes || *bytes < 0)
+            return error("usage: raw giant [<bytes>]");
+        const json event = {{"reqId", "giant"}, {"type", "event"},
+            {"data", {{"type", "Padding"}, {"padding", std::string(std::size_t(*bytes), 'x')}}}};
+        line = QByteArray::fromStdString(event.dump());
+    } else if (kind == "text") {
+        line = rest;
+    } else {
+        return error("usage: raw malformed | invalid-utf8 | unknown-reqid | giant [<bytes>] | text <line>");
+    }
+    m_daemon.server().broadcast(line);
+    return "ok";
+}

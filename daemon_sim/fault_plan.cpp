@@ -1,0 +1,33 @@
+#include "fault_plan.h"
+
+void FaultPlan::failNext(RPCProcedureName procedure, int times, SimFailure failure)
+{
+    m_failures.erase(procedure);
+    if (times > 0)
+        m_failures.emplace(procedure, PlannedFailure {times, std::move(failure)});
+}
+
+void FaultPlan::setDelay(RPCProcedureName procedure, std::chrono::milliseconds delay)
+{
+    if (delay.count() > 0)
+        m_delays[procedure] = delay;
+    else
+        m_delays.erase(procedure);
+}
+
+std::optional<SimFailure> FaultPlan::takeFailure(RPCProcedureName procedure)
+{
+    const auto found = m_failures.find(procedure);
+    if (found == m_failures.end())
+        return std::nullopt;
+    SimFailure failure = found->second.failure;
+    if (--found->second.remaining == 0)
+        m_failures.erase(found);
+    return failure;
+}
+
+std::chrono::milliseconds FaultPlan::delayOf(RPCProcedureName procedure) const
+{
+    const auto found = m_delays.find(procedure);
+    return found == m_delays.end() ? std::chrono::milliseconds(0) : found->second;
+}

@@ -1,0 +1,127 @@
+#include "sim_state.h"
+
+#include "runtime/log_desktop.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+using json = nlohmann::ordered_json;
+
+SimState::SimState(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void SimState::load()
+{
+    if (m_path.isEmpty() || !QFile::exists(m_path))
+        return;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logger().error(
+            QStringLiteral("Cannot read the state file %1, starting empty").arg(m_path), LogError(file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        const json root = json::parse(bytes.begin(), bytes.end());
+        SimState loaded(m_path);
+        if (!root.at("signedInEmail").is_null())
+            loaded.m_signedInEmail = root.at("signedInEmail").get<std::string>();
+        if (!root.at("applicationMode").is_null())
+            loaded.m_applicationMode = fromString<ApplicationMode>(root.at("applicationMode").get<std::string>());
+        loaded.m_autoReconnect = root.at("autoReconnect").get<bool>();
+        loaded.m_killSwitch = root.at("killSwitch").get<bool>();
+        loaded.m_sdkConfig = SDKConfig::fromJson(root.at("sdkConfig"));
+        loaded.m_debugLog = root.at("debugLog").get<bool>();
+        for (const auto &[key, definition] : root.at("platformRoutes").items())
+            loaded.m_platformRoutes[std::stoll(key)] = definition;
+        loaded.m_nextRouteId = root.at("nextRouteId").get<qint64>();
+        *this = std::move(loaded);
+        logger().info(QStringLiteral("State read from %1").arg(m_path));
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("The state file %1 is damaged, starting empty").arg(m_path), LogError(error));
+    }
+}
+
+void SimState::setSignedInEmail(std::optional<std::string> email)
+{
+    m_signedInEmail = std::move(email);
+    save();
+}
+
+void SimState::setApplicationMode(ApplicationMode mode)
+{
+    m_applicationMode = mode;
+    save();
+}
+
+void SimState::setConnectionSettings(bool autoReconnect, bool killSwitch)
+{
+    m_autoReconnect = autoReconnect;
+    m_killSwitch = killSwitch;
+    save();
+}
+
+void SimState::setSdkConfig(SDKConfig config)
+{
+    m_sdkConfig = std::move(config);
+    save();
+}
+
+void SimState::setDebugLog(bool enabled)
+{
+    m_debugLog = enabled;
+    save();
+}
+
+void SimState::putPlatformRoute(long long key, json definition)
+{
+    m_platformRoutes[key] = std::move(definition);
+    save();
+}
+
+void SimState::deletePlatformRoute(long long key)
+{
+    m_platformRoutes.erase(key);
+    save();
+}
+
+void SimState::deleteAllPlatformRoutes()
+{
+    m_platformRoutes.clear();
+    save();
+}
+
+qint64 SimState::takeRouteId()
+{
+    const qint64 id = m_nextRouteId++;
+    save();
+    return id;
+}
+
+json SimState::toJson() const
+{
+    json routes = json::object();
+    for (const auto &[key, definition] : m_platformRoutes)
+        routes[std::to_string(key)] = definition;
+    return {{"signedInEmail", m_signedInEmail ? json(*m_signedInEmail) : json()},
+        {"applicationMode", m_applicationMode ? json(toString(*m_applicationMode)) : json()},
+        {"autoReconnect", m_autoReconnect}, {"killSwitch", m_killSwitch}, {"sdkConfig", m_sdkConfig.toJson()},
+        {"debugLog", m_debugLog}, {"platformRoutes", routes}, {"nextRouteId", m_nextRouteId}};
+}
+
+void SimState::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path), LogError(file.errorString()));
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QByteArray::fromStdString(toJson().dump(2)));
+    if (!file.commit())
+        logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path), LogError(file.errorString()));
+}

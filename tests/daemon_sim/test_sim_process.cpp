@@ -1,0 +1,69 @@
+#include "sim_test_client.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Starts the program with its log files kept inside `dir`.
+void startSim(QProcess &sim, const QTemporaryDir &dir, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+    sim.setProcessEnvironment(environment);
+    sim.start(QStringLiteral(RAREZUDOV_SIM_PATH), arguments);
+}
+
+TEST(SimProcess, ServesUntilTerminatedAndRemovesItsSockets)
+{
+    QTemporaryDir dir;
+    const QString socketPath = dir.filePath(QStringLiteral("daemon.sock"));
+    const QString controlPath = dir.filePath(QStringLiteral("control.sock"));
+    QProcess sim;
+    startSim(sim, dir,
+        {QStringLiteral("--socket"), socketPath, QStringLiteral("--control"), controlPath, QStringLiteral("--build-id"),
+            QStringLiteral("f00d42")});
+    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(controlPath); }, std::chrono::seconds(10)));
+
+    SimTestClient client;
+    ASSERT_TRUE(client.connectTo(socketPath));
+    EXPECT_EQ(client.call("get_service_info").at("data").at("ciCommitSHA"), "f00d42");
+    const json login
+        = client.call("do_platform_user_login", {{"email", "grace@veltrane.example"}, {"password", "compile-it-1952"}});
+    EXPECT_TRUE(login.at("data").contains("mfaId"));
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(socketPath));
+    EXPECT_FALSE(QFile::exists(controlPath));
+
+    const QString log = QString::fromUtf8(sim.readAllStandardOutput());
+    EXPECT_NE(log.indexOf(QStringLiteral("[I]")), -1) << log.toStdString();
+    EXPECT_EQ(log.indexOf(QStringLiteral("compile-it-1952")), -1);
+}
+
+TEST(SimProcess, EndsWithAReasonWhenTheScenarioIsUnusable)
+{
+    QTemporaryDir dir;
+    QFile scenario(dir.filePath(QStringLiteral("scenario.json")));
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({"consoleUrl": "https://console.veltrane.example", "users": 3})");
+    scenario.close();
+    QProcess sim;
+    startSim(sim, dir,
+        {QStringLiteral("--socket"), dir.filePath(QStringLiteral("daemon.sock")), QStringLiteral("--scenario"),
+            scenario.fileName()});
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitCode(), 2);
+    EXPECT_NE(sim.readAllStandardOutput().indexOf("scenario.users: must be a list"), -1);
+}
+
+} // namespace
