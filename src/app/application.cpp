@@ -1,0 +1,150 @@
+#include "app/application.h"
+
+#include "app/providers/app_router_provider.h"
+#include "app/providers/auth_provider.h"
+#include "app/providers/global_provider.h"
+#include "app/providers/shroud_platform_provider.h"
+#include "app/providers/umbral_access_provider.h"
+#include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/rpc_client.h"
+#include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTimer>
+#include <QDialog>
+#include <QStringList>
+
+namespace {
+
+AppRoute routeOf(ApplicationMode mode)
+{
+    switch (mode) {
+    case ApplicationMode::shroudPlatform:
+        return AppRoute::shroudPlatform;
+    case ApplicationMode::umbralServices:
+        return AppRoute::umbralServices;
+    case ApplicationMode::umbralAccess:
+        break;
+    }
+    return AppRoute::umbralAccess;
+}
+
+// Closes every dialog still open, so the loading screen is what remains.
+void closeDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+} // namespace
+
+VeltraneApplication::VeltraneApplication() : m_makeTransport(getRPCTransportCurrentPlatform)
+{
+    RPCClient::instance().setConnectionLostHandler([this] { setAppCrash(); });
+}
+
+VeltraneApplication &VeltraneApplication::instance()
+{
+    static auto *application = new VeltraneApplication;
+    return *application;
+}
+
+QCoro::Task<> VeltraneApplication::boot(QPointer<QWidget> element)
+{
+    m_element = element;
+    co_await runBoot(++m_generation);
+}
+
+QCoro::Task<> VeltraneApplication::runBoot(quint64 generation)
+{
+    try {
+        auto transport = co_await m_makeTransport();
+        if (!isCurrent(generation))
+            co_return;
+        co_await RPCClient::instance().start(transport);
+        if (!isCurrent(generation))
+            co_return;
+        ServiceInfo info = co_await RPCClient::instance().getServiceInfo();
+        if (!isCurrent(generation))
+            co_return;
+        // The build check runs before init first waits, so a mismatch is known on return.
+        GlobalProvider::instance().init(std::move(info));
+        if (GlobalProvider::instance().preBootError())
+            co_return;
+        co_await signInOrChooseMode(generation);
+    } catch (const std::exception &error) {
+        if (!isCurrent(generation))
+            co_return;
+        logger().error(QStringLiteral("Exception on application boot: ") + QString::fromUtf8(error.what()));
+        GlobalProvider::instance().setPrebootError(
+            QStringList{translate(u"error.cannot_connect_to_rarezudov_service"), QString(),
+                        translate(u"error.please_run_this_command_in_a_terminal_sudo_systemctl_re")}
+                .join(u'\n'));
+        delayedReboot();
+    }
+}
+
+QCoro::Task<> VeltraneApplication::signInOrChooseMode(quint64 generation)
+{
+    auto &router = AppRouterProvider::instance();
+    try {
+        VeltraneUser user = co_await RPCClient::instance().getCurrentUser();
+        if (!isCurrent(generation))
+            co_return;
+        co_await AuthProvider::instance().init(std::move(user));
+        if (!isCurrent(generation))
+            co_return;
+        if (!GlobalProvider::instance().isAnyRouteActive()) {
+            router.navigateTo(AppRoute::umbralAccess);
+            co_return;
+        }
+        const ApplicationMode mode = co_await RPCClient::instance().getApplicationMode();
+        if (!isCurrent(generation))
+            co_return;
+        router.navigateTo(routeOf(mode));
+        co_return;
+    } catch (const std::exception &error) {
+        if (!isCurrent(generation))
+            co_return;
+        // The usual way here: with nobody signed in, the daemon answers the user request with an error.
+        logger().error(QStringLiteral("Cannot load the signed-in user"), error);
+    }
+    // Failures of the sign-in fallback itself go to the caller and end in a retry.
+    co_await AuthProvider::instance().init(std::nullopt);
+    if (isCurrent(generation))
+        router.navigateTo(AppRoute::signin);
+}
+
+QCoro::Task<> VeltraneApplication::reboot()
+{
+    RPCClient::instance().reset();
+    GlobalProvider::instance().reset();
+    AppRouterProvider::instance().reset();
+    AuthProvider::instance().reset();
+    UmbralAccessProvider::instance().reset();
+    UmbralServiceProvider::instance().reset();
+    ShroudPlatformProvider::instance().reset();
+    boot(m_element);
+    co_return;
+}
+
+QCoro::Task<> VeltraneApplication::delayedReboot()
+{
+    const quint64 generation = m_generation;
+    co_await QCoro::sleepFor(m_retryDelay);
+    if (isCurrent(generation))
+        co_await reboot();
+}
+
+QCoro::Task<> VeltraneApplication::setAppCrash()
+{
+    // Whatever the lost connection's boot chain was still waiting for will never come.
+    ++m_generation;
+    GlobalProvider::instance().setAppCrash();
+    if (m_element)
+        closeDialogs();
+    co_await delayedReboot();
+}

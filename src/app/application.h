@@ -1,0 +1,51 @@
+#pragma once
+
+#include "runtime/rpc_desktop.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Boots the client against the daemon, and boots it again after a failed boot or a lost connection.
+// At most one boot chain is alive: a reboot or a lost connection abandons the one before, whose
+// remaining steps then change nothing.
+class VeltraneApplication : public QObject {
+    Q_OBJECT
+public:
+    using TransportFactory = std::function<QCoro::Task<std::shared_ptr<RPCTransport>>()>;
+
+    static VeltraneApplication &instance();
+
+    // Connects, checks the daemon's build, loads the user and shows the first screen. Never throws;
+    // a failure shows the cannot-connect text and schedules a reboot.
+    QCoro::Task<> boot(QPointer<QWidget> element);
+    // Resets all state and boots again from the element of the last boot.
+    QCoro::Task<> reboot();
+    // Reboots once the retry delay has passed, unless a newer boot chain has started meanwhile.
+    QCoro::Task<> delayedReboot();
+    // The daemon connection ended: closes the dialogs, shows the lost-connection text, reboots later.
+    QCoro::Task<> setAppCrash();
+
+    // The pause before a reboot; five seconds unless a test shortens it.
+    void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
+    // Where the transport comes from; the platform's own unless a test points it elsewhere.
+    void setTransportFactory(TransportFactory factory) { m_makeTransport = std::move(factory); }
+
+private:
+    VeltraneApplication();
+
+    QCoro::Task<> runBoot(quint64 generation);
+    QCoro::Task<> signInOrChooseMode(quint64 generation);
+    bool isCurrent(quint64 generation) const { return generation == m_generation; }
+
+    QPointer<QWidget> m_element;
+    std::chrono::milliseconds m_retryDelay = std::chrono::seconds(5);
+    TransportFactory m_makeTransport;
+    // Counts boot chains; a chain that is no longer the newest stops at its next step.
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// The top-level screens.
+enum class AppRoute { loading, signin, umbralAccess, umbralServices, shroudPlatform };

@@ -1,0 +1,265 @@
+#include "app/providers/global_provider.h"
+
+#include "app/providers/app_router_provider.h"
+#include "app/providers/auth_provider.h"
+#include "app/providers/shroud_platform_provider.h"
+#include "app/providers/umbral_access_provider.h"
+#include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/rpc_client.h"
+#include "config/config.h"
+#include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+#include "runtime/notification_desktop.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+bool isServiceRoute(const VeltraneRoute &route)
+{
+    return (route.service || route.mode == VeltraneMode::tunnel) && !route.pr;
+}
+
+bool isPrivacyRoute(const VeltraneRoute &route)
+{
+    return (route.pr || route.mode == VeltraneMode::privacy) && !route.service;
+}
+
+QStringView statusKey(UserRouteStatus status)
+{
+    switch (status) {
+    case UserRouteStatus::PENDING_START:
+        return u"status.connecting";
+    case UserRouteStatus::ROUTE_ACTIVE:
+        return u"status.connected";
+    case UserRouteStatus::PENDING_STOP:
+        return u"status.disconnecting";
+    case UserRouteStatus::ROUTE_INACTIVE:
+        return u"status.disconnected";
+    case UserRouteStatus::RECONNECTING:
+    case UserRouteStatus::RECONNECTING_WITH_KILLSW:
+    case UserRouteStatus::PENDING_RECONNECTION:
+        break;
+    }
+    return u"status.reconnecting";
+}
+
+} // namespace
+
+GlobalProvider &GlobalProvider::instance()
+{
+    static auto *provider = new GlobalProvider;
+    return *provider;
+}
+
+UserRouteStatus GlobalProvider::routeStatus(qint64 routeId) const
+{
+    const auto route = m_routeTable.value(routeId);
+    return route ? route->status : UserRouteStatus::ROUTE_INACTIVE;
+}
+
+void GlobalProvider::setPrebootError(const QString &text)
+{
+    m_preBootError = text;
+    emit changed();
+}
+
+void GlobalProvider::setApplicationMode(ApplicationMode mode)
+{
+    applicationMode = mode;
+    emit changed();
+}
+
+QCoro::Task<> GlobalProvider::init(ServiceInfo info)
+{
+    const QString own = QString::fromLatin1(Config::CI_COMMIT_SHA);
+    if (info.ciCommitSHA != own) {
+        m_preBootError = QStringList{QStringLiteral("The CI_COMMIT_SHA does not match"),
+                                     QStringLiteral("Value of UI: ") + own,
+                                     QStringLiteral("Value of Service: ") + info.ciCommitSHA,
+                                     QStringLiteral("Hint: you may need to restart the veltraned service.")}
+                             .join(u'\n');
+        emit changed();
+        co_return;
+    }
+    const quint64 epoch = m_epoch;
+    fetchRouteTableQuietly();
+    ApplicationMode mode;
+    try {
+        mode = co_await RPCClient::instance().getApplicationMode();
+    } catch (const std::exception &error) {
+        if (epoch == m_epoch)
+            logger().error(QStringLiteral("Cannot read the application mode"), error);
+        co_return;
+    }
+    if (epoch != m_epoch)
+        co_return;
+    applicationMode = mode;
+    RPCClient::instance().routeStatusEvent().subscribe(
+        [this](const UserRouteEventArgs &event) { dispatchRouteStatusChanged(event); });
+    m_preBootError = info.preBootError;
+    emit changed();
+}
+
+QCoro::Task<> GlobalProvider::fetchRouteTable()
+{
+    const quint64 epoch = m_epoch;
+    const auto routes = co_await RPCClient::instance().getAllRoutes();
+    if (epoch != m_epoch)
+        co_return;
+    for (const VeltraneRoute &route : routes)
+        m_routeTable.insertOrAssign(route.id, route);
+    emit changed();
+}
+
+QCoro::Task<> GlobalProvider::fetchRouteTableQuietly()
+{
+    // A table that cannot be loaded stays as it was; the next route event brings its route anyway.
+    try {
+        co_await fetchRouteTable();
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs event)
+{
+    const quint64 epoch = m_epoch;
+    try {
+        const std::optional<VeltraneRoute> route = co_await RPCClient::instance().getRoute(event.routeId);
+        if (epoch != m_epoch)
+            co_return;
+        if (!route) {
+            logger().debug(QStringLiteral("route removed routeId=%1").arg(event.routeId));
+            m_routeTable.remove(event.routeId);
+        } else {
+            m_routeTable.insertOrAssign(event.routeId, *route);
+        }
+        logger().debug(QStringLiteral("Received status change from SDK ") +
+                       QString::fromUtf8(toString(event.status).data(), qsizetype(toString(event.status).size())));
+        dispatchSendNotification(event.status);
+        _getRouteConnectionStatus();
+
+        const ApplicationMode mode = co_await RPCClient::instance().getApplicationMode();
+        if (epoch != m_epoch)
+            co_return;
+        setApplicationMode(mode);
+        switch (mode) {
+        case ApplicationMode::umbralAccess:
+            emit UmbralAccessProvider::instance().changed();
+            break;
+        case ApplicationMode::umbralServices:
+            emit UmbralServiceProvider::instance().changed();
+            break;
+        case ApplicationMode::shroudPlatform:
+            if (route) {
+                co_await ShroudPlatformProvider::instance().onStatusChanged(*route);
+                if (epoch != m_epoch)
+                    co_return;
+            }
+            break;
+        }
+        emit changed();
+    } catch (const std::exception &error) {
+        // The rest of this event is skipped; later events are handled as usual.
+        if (epoch == m_epoch)
+            logger().error(QStringLiteral("Cannot handle the status change of route %1").arg(event.routeId), error);
+    }
+}
+
+void GlobalProvider::dispatchSendNotification(UserRouteStatus status)
+{
+    if (AuthProvider::instance().status() != AuthStatus::loggedIn)
+        return;
+    const QString text = translate(u"status.status_status", {{QStringLiteral("status"), translate(statusKey(status))}});
+    PushNotification().send(text);
+}
+
+void GlobalProvider::_getRouteConnectionStatus()
+{
+    const auto inactive = std::find_if(m_routeTable.begin(), m_routeTable.end(), [](const RouteTable::Entry &entry) {
+        return entry.second.status == UserRouteStatus::ROUTE_INACTIVE;
+    });
+    if (inactive != m_routeTable.end())
+        m_routeTable.remove(inactive->first);
+}
+
+bool GlobalProvider::isAnyRouteActive() const
+{
+    return getTotalActiveRoutes() > 0;
+}
+
+bool GlobalProvider::isAnyServiceActive() const
+{
+    return std::any_of(m_routeTable.begin(), m_routeTable.end(),
+                       [](const RouteTable::Entry &entry) { return isServiceRoute(entry.second); });
+}
+
+bool GlobalProvider::isanyShroudPlatformRouteActive() const
+{
+    return std::any_of(m_routeTable.begin(), m_routeTable.end(), [](const RouteTable::Entry &entry) {
+        return entry.second.status == UserRouteStatus::ROUTE_ACTIVE;
+    });
+}
+
+bool GlobalProvider::areAllRoutesActive() const
+{
+    return !m_routeTable.isEmpty() && getTotalActiveRoutes() == int(m_routeTable.size());
+}
+
+int GlobalProvider::getTotalActiveRoutes() const
+{
+    return int(std::count_if(m_routeTable.begin(), m_routeTable.end(), [](const RouteTable::Entry &entry) {
+        return entry.second.status != UserRouteStatus::ROUTE_INACTIVE;
+    }));
+}
+
+QMap<QString, VeltraneRoute> GlobalProvider::getServiceRoutes() const
+{
+    QMap<QString, VeltraneRoute> routes;
+    for (const auto &[routeId, route] : m_routeTable) {
+        if (route.service && !route.pr)
+            routes.insert(route.service->id, route);
+    }
+    return routes;
+}
+
+std::optional<VeltraneRoute> GlobalProvider::getPrivacyRoute() const
+{
+    for (const auto &[routeId, route] : m_routeTable) {
+        if (isPrivacyRoute(route))
+            return route;
+    }
+    return std::nullopt;
+}
+
+bool GlobalProvider::routesUpIn(AppRoute screen) const
+{
+    switch (screen) {
+    case AppRoute::umbralAccess:
+        return getPrivacyRoute() && applicationMode == ApplicationMode::umbralAccess;
+    case AppRoute::umbralServices:
+        return isAnyServiceActive();
+    case AppRoute::shroudPlatform:
+        return getPrivacyRoute() && applicationMode == ApplicationMode::shroudPlatform;
+    case AppRoute::loading:
+    case AppRoute::signin:
+        break;
+    }
+    return false;
+}
+
+void GlobalProvider::setAppCrash()
+{
+    m_preBootError = translate(u"error.lost_connection_to_rarezudov_service_maybe_it_crashed_p");
+    // The navigation redraws the screens; this object's own observers are not told.
+    AppRouterProvider::instance().navigateTo(AppRoute::loading, true);
+}
+
+void GlobalProvider::reset()
+{
+    ++m_epoch;
+    m_routeTable.clear();
+    m_preBootError.reset();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/providers/app_route.h"
+#include "app/providers/route_table.h"
+#include "app/rpc_client/user_route_event_args.h"
+#include "models/application_mode.h"
+#include "models/route_model.h"
+#include "models/service_info_model.h"
+#include "shared/common.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// What every mode shares: the daemon's routes as last reported, the application mode, and the error
+// that keeps the client on the loading screen. Follows the daemon's route events.
+class GlobalProvider : public QObject {
+    Q_OBJECT
+public:
+    static GlobalProvider &instance();
+
+    // The mode whose route was last started. The modes assign it directly before they notify.
+    ApplicationMode applicationMode = ApplicationMode::umbralAccess;
+    // Whether the last platform route start gave a route; kept by the platform routes state.
+    bool platformRouteStarted = false;
+
+    const RouteTable &routeTable() const { return m_routeTable; }
+    // The status of route `routeId`; a route the table does not hold is inactive.
+    UserRouteStatus routeStatus(qint64 routeId) const;
+
+    // The message that keeps the client on the loading screen; nothing while the client may run.
+    const std::optional<QString> &preBootError() const { return m_preBootError; }
+    void setPrebootError(const QString &text);
+    void setApplicationMode(ApplicationMode mode);
+
+    // Checks the daemon's build against ours at once, before the first wait; on a match loads the
+    // table and the mode and follows route events.
+    QCoro::Task<> init(ServiceInfo info);
+    // Stores every route the daemon reports; routes it no longer reports stay. Daemon errors go to the caller.
+    QCoro::Task<> fetchRouteTable();
+    QCoro::Task<> dispatchRouteStatusChanged(UserRouteEventArgs event);
+    // Tells the signed-in user about a route's new status.
+    void dispatchSendNotification(UserRouteStatus status);
+    // Removes the first inactive route, if any.
+    void _getRouteConnectionStatus();
+
+    bool isAnyRouteActive() const;
+    bool isAnyServiceActive() const;
+    bool isanyShroudPlatformRouteActive() const;
+    bool areAllRoutesActive() const;
+    int getTotalActiveRoutes() const;
+    QMap<QString, VeltraneRoute> getServiceRoutes() const;
+    std::optional<VeltraneRoute> getPrivacyRoute() const;
+    // Whether leaving the mode screen `screen` would leave that mode's routes up.
+    bool routesUpIn(AppRoute screen) const;
+
+    // The daemon connection ended: shows the lost-connection text on the loading screen.
+    void setAppCrash();
+    // Forgets the routes and the pre-boot error, without notifying. Work still waiting for the
+    // daemon is abandoned and changes nothing when it resumes.
+    void reset();
+
+signals:
+    void changed();
+
+private:
+    GlobalProvider() = default;
+
+    QCoro::Task<> fetchRouteTableQuietly();
+
+    RouteTable m_routeTable;
+    std::optional<QString> m_preBootError;
+    // Counts resets, so work that started before one recognises itself as abandoned.
+    quint64 m_epoch = 0;
+};

@@ -1,0 +1,58 @@
+#include "app/providers/app_router_provider.h"
+
+#include "app/providers/global_provider.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RouterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppRouterProvider::instance().reset();
+        GlobalProvider::instance().reset();
+    }
+
+    AppRouterProvider &router = AppRouterProvider::instance();
+};
+
+TEST_F(RouterTest, NavigatesAndNotifiesOnlyOnARealChange)
+{
+    QSignalSpy changed(&router, &AppRouterProvider::changed);
+    router.navigateTo(AppRoute::loading);
+    EXPECT_EQ(changed.count(), 0);
+
+    router.navigateTo(AppRoute::signin);
+    router.navigateTo(AppRoute::signin);
+    EXPECT_EQ(router.currentRoute(), AppRoute::signin);
+    EXPECT_EQ(changed.count(), 1);
+
+    router.reset();
+    EXPECT_EQ(router.currentRoute(), AppRoute::loading);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenWithoutNotifyingTheGlobalState)
+{
+    auto &global = GlobalProvider::instance();
+    router.navigateTo(AppRoute::umbralAccess);
+    QSignalSpy globalChanged(&global, &GlobalProvider::changed);
+    QSignalSpy routerChanged(&router, &AppRouterProvider::changed);
+
+    global.setAppCrash();
+
+    EXPECT_EQ(router.currentRoute(), AppRoute::loading);
+    EXPECT_EQ(routerChanged.count(), 1);
+    EXPECT_EQ(globalChanged.count(), 0);
+    EXPECT_EQ(global.preBootError(), QStringLiteral("Lost connection to veltraned service (maybe it crashed).\n"
+                                                    "Please relaunch the app."));
+
+    global.reset();
+    EXPECT_EQ(global.preBootError(), std::nullopt);
+    EXPECT_EQ(globalChanged.count(), 0);
+}
+
+} // namespace

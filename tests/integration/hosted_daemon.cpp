@@ -1,0 +1,73 @@
+#include "hosted_daemon.h"
+
+#include "models/route_constraint_model.h"
+#include "scenario.h"
+#include "sim_daemon.h"
+
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+HostedDaemon::HostedDaemon(QString socketPath, QString statePath)
+    : m_socketPath(std::move(socketPath)), m_statePath(std::move(statePath))
+{
+}
+
+HostedDaemon::~HostedDaemon() = default;
+
+void HostedDaemon::start(std::optional<State> state, const QString &buildId)
+{
+    if (state) {
+        const auto text = [](const std::optional<std::string> &value) {
+            return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+        };
+        const nlohmann::ordered_json json{{"signedInEmail", text(state->signedInEmail)},
+                                          {"applicationMode", text(state->applicationMode)},
+                                          {"autoReconnect", false},
+                                          {"killSwitch", false},
+                                          {"sdkConfig", {{"logLevel", "Info"}, {"sdkNodePort", 4143}}},
+                                          {"debugLog", false},
+                                          {"platformRoutes", nlohmann::ordered_json::object()},
+                                          {"nextRouteId", 1}};
+        QFile file(m_statePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(json.dump())) < 0)
+            throw std::runtime_error("cannot write the daemon state");
+    }
+    nlohmann::ordered_json scenario = Scenario::builtInJson();
+    if (m_latestVersionTag)
+        scenario["latestVersion"]["tag"] = *m_latestVersionTag;
+    m_daemon = std::make_unique<SimDaemon>(SimOptions{m_socketPath, {}, m_statePath, buildId},
+                                           Scenario::fromJson(scenario));
+    if (!m_daemon->start())
+        throw std::runtime_error("the daemon cannot start: " + m_daemon->errorString().toStdString());
+}
+
+void HostedDaemon::stop()
+{
+    m_daemon.reset();
+}
+
+int HostedDaemon::startPrivacyRoute()
+{
+    return int(m_daemon->engine().startPrivacy(VeltraneRouteConstraint()));
+}
+
+void HostedDaemon::stopRoute(int routeId)
+{
+    m_daemon->engine().stop(routeId);
+}
+
+std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
+{
+    const auto route = m_daemon->engine().routeJson(routeId);
+    if (!route)
+        return std::nullopt;
+    return route->at("status").get<std::string>();
+}
+
+void HostedDaemon::pushEvent(int routeId, const std::string &status)
+{
+    m_daemon->pushEvent(routeId, status);
+}

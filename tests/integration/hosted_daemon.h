@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class SimDaemon;
+
+// The stand-in daemon hosted in the test process on a private socket, reached only through this
+// narrow face so that the tests see nothing of its insides.
+class HostedDaemon {
+public:
+    struct State {
+        std::optional<std::string> signedInEmail;
+        std::optional<std::string> applicationMode;
+    };
+
+    HostedDaemon(QString socketPath, QString statePath);
+    ~HostedDaemon();
+
+    // The tag of the latest published client version that the next start reports.
+    void setLatestVersionTag(std::string tag) { m_latestVersionTag = std::move(tag); }
+    // Starts with `state` written afresh, or with what the last run kept when none is given, and
+    // reports `buildId` instead of the client's when one is given.
+    void start(std::optional<State> state = State{}, const QString &buildId = {});
+    // Ends every connection and closes the socket, as a daemon that stops does.
+    void stop();
+
+    int startPrivacyRoute();
+    void stopRoute(int routeId);
+    // The route's status as the daemon holds it; nothing for a route it does not hold.
+    std::optional<std::string> routeStatus(int routeId) const;
+    // Pushes a status event for `routeId` to every client, whether or not the route exists.
+    void pushEvent(int routeId, const std::string &status);
+
+private:
+    QString m_socketPath;
+    QString m_statePath;
+    std::optional<std::string> m_latestVersionTag;
+    std::unique_ptr<SimDaemon> m_daemon;
+};

@@ -1,0 +1,84 @@
+#include "sim_fixture.h"
+
+namespace {
+
+class RouteEventsTest : public SimFixture {
+protected:
+    void bootSignedIn()
+    {
+        startDaemon(DaemonState{"ada@veltrane.example", "umbralAccess"});
+        boot();
+        ASSERT_TRUE(running());
+    }
+
+};
+
+TEST_F(RouteEventsTest, EachEventRefreshesItsRouteAndRaisesOneNotification)
+{
+    bootSignedIn();
+    const int routeId = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return global().routeStatus(routeId) == UserRouteStatus::ROUTE_ACTIVE; }));
+    ASSERT_TRUE(waitUntil([&] { return m_notifier.messages().contains(QStringLiteral("Status: Connected")); }));
+    const int before = int(m_notifier.calls().size());
+
+    // The event's status names the notification even when the route itself reports another.
+    m_daemon.pushEvent(routeId, "RECONNECTING_WITH_KILLSW");
+    m_daemon.pushEvent(routeId, "ROUTE_ACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return int(m_notifier.calls().size()) == before + 2; }));
+    EXPECT_TRUE(m_notifier.messages().contains(QStringLiteral("Status: Reconnecting...")));
+    for (const QStringList &arguments : m_notifier.calls())
+        EXPECT_EQ(arguments.mid(0, 2), QStringList({"--icon=veltrane-qovr", "Veltrane QOVR"}));
+    EXPECT_EQ(global().routeStatus(routeId), UserRouteStatus::ROUTE_ACTIVE);
+}
+
+TEST_F(RouteEventsTest, ForgottenRouteIsRemovedAndStillNotified)
+{
+    bootSignedIn();
+    const int routeId = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return global().routeTable().value(routeId).has_value(); }));
+    const int unknown = routeId + 1000;
+
+    m_daemon.pushEvent(unknown, "ROUTE_INACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return m_notifier.messages().contains(QStringLiteral("Status: Disconnected")); }));
+    EXPECT_FALSE(global().routeTable().value(unknown).has_value());
+    EXPECT_TRUE(global().routeTable().value(routeId).has_value());
+}
+
+TEST_F(RouteEventsTest, SignedOutClientFollowsRoutesWithoutNotifying)
+{
+    startDaemon();
+    boot();
+    ASSERT_TRUE(running());
+    ASSERT_EQ(auth().status(), AuthStatus::loggedOut);
+
+    const int routeId = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return global().routeStatus(routeId) == UserRouteStatus::ROUTE_ACTIVE; }));
+    EXPECT_TRUE(m_notifier.calls().isEmpty());
+}
+
+TEST_F(RouteEventsTest, EachEventPrunesOneInactiveRouteInTableOrder)
+{
+    startDaemon(DaemonState{"ada@veltrane.example", "umbralAccess"});
+    const int first = m_daemon.startPrivacyRoute();
+    const int second = m_daemon.startPrivacyRoute();
+    const int active = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return m_daemon.routeStatus(active) == "ROUTE_ACTIVE"; }));
+    m_daemon.stopRoute(first);
+    m_daemon.stopRoute(second);
+    ASSERT_TRUE(waitUntil([&] { return m_daemon.routeStatus(first) == "ROUTE_INACTIVE" && m_daemon.routeStatus(second) == "ROUTE_INACTIVE"; }));
+
+    // A client started now loads all three, two of them inactive.
+    boot();
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(waitUntil([] { return global().routeTable().size() == 3; }));
+
+    m_daemon.pushEvent(active, "ROUTE_ACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return !global().routeTable().value(first).has_value(); }));
+    EXPECT_TRUE(global().routeTable().value(second).has_value());
+
+    m_daemon.pushEvent(active, "ROUTE_ACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return !global().routeTable().value(second).has_value(); }));
+    EXPECT_TRUE(global().routeTable().value(active).has_value());
+}
+
+} // namespace
