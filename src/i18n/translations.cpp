@@ -59,8 +59,19 @@ Translations::Translations(const nlohmann::ordered_json &table)
     addSection(QString(), table);
 }
 
+// Registers the compiled-in tables; referencing them here also keeps a static link from dropping them.
+static void registerTableResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(i18n);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 Translations Translations::load(AppLocale locale)
 {
+    registerTableResources();
     const QString path = QStringLiteral(":/i18n/%1.json").arg(languageCode(locale));
     QFile file(path);
     // The tables are compiled in; a missing one is a broken build, not a runtime condition.
