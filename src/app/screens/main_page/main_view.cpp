@@ -31,14 +31,13 @@ QString webConsolePage(const char *path)
 }
 
 // The screen of a mode; every mode shows an empty white area until it has a screen of its own.
-QWidget *modeScreen(AppRoute route)
+QWidget *modeScreen(AppRoute)
 {
     auto *screen = new QWidget;
     screen->setAutoFillBackground(true);
     QPalette palette = screen->palette();
     palette.setColor(QPalette::Window, Qt::white);
     screen->setPalette(palette);
-    screen->setAccessibleName(QString::number(int(route)));
     return screen;
 }
 
