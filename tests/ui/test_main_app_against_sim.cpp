@@ -5,11 +5,13 @@
 #include "app/components/layout_centered.h"
 #include "app/components/nav_item_button.h"
 #include "app/components/vt_button.h"
+#include "app/components/vt_error_text.h"
 #include "app/components/vt_input.h"
 #include "app/components/vt_modal.h"
 #include "app/main_app.h"
 #include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/auth_screen.h"
+#include "app/screens/auth/boot_error_card.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
 #include "app/utils/message_bar.h"
@@ -155,6 +157,21 @@ TEST_F(MainAppAgainstSim, SigningOutWithARouteUpStopsItWaitsASecondAndShowsTheSi
     EXPECT_EQ(auth().status(), AuthStatus::loggedOut);
     EXPECT_NE(m_daemon.routeStatus(routeId), std::optional<std::string>("ROUTE_ACTIVE"));
     EXPECT_EQ(shown<MainView>(), nullptr);
+}
+
+TEST_F(MainAppAgainstSim, ALostDaemonShowsWhyOnTheLoadingScreenUntilItIsBack)
+{
+    startDaemon(DaemonState {kAda, std::nullopt});
+    showApp();
+    ASSERT_TRUE(showsSoon<MainView>());
+    stopDaemon();
+    ASSERT_TRUE(showsSoon<BootErrorCard>());
+    EXPECT_EQ(shown<MainView>(), nullptr);
+    EXPECT_TRUE(shown<VTErrorText>()->text().startsWith(QStringLiteral("Error: ")));
+
+    startDaemon(std::nullopt);
+    EXPECT_TRUE(showsSoon<MainView>());
+    EXPECT_EQ(shown<BootErrorCard>(), nullptr);
 }
 
 TEST_F(MainAppAgainstSim, SettingsAndReportABugOpenTheirDialogs)
