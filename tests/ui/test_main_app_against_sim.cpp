@@ -62,13 +62,22 @@ struct MainAppAgainstSim : SimFixture {
         field->clear();
         QTest::keyClicks(field, QString::fromUtf8(text));
     }
+    // Whether the side bar entry is shown with the given look; false while no side bar is shown.
+    bool entryIs(const char *label, bool (NavItemButton::*look)() const)
+    {
+        NavItemButton *entry = shown<NavItemButton>(QString::fromUtf8(label));
+        return entry && (entry->*look)();
+    }
     void tapEntry(const char *label)
     {
-        QTest::mouseClick(shown<NavItemButton>(QString::fromUtf8(label)), Qt::LeftButton);
+        NavItemButton *entry = shown<NavItemButton>(QString::fromUtf8(label));
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(entry, Qt::LeftButton);
     }
     // Opens the account menu and picks its entry at `index`.
     void chooseFromMenu(int index)
     {
+        ASSERT_NE(shown<MainView>(), nullptr);
         shown<MainView>()->topbar()->openMenu();
         AccountMenu *menu = app->findChild<AccountMenu *>();
         ASSERT_NE(menu, nullptr);
@@ -112,7 +121,7 @@ TEST_F(MainAppAgainstSim, SigningInOpensTheMainViewWithTheUserInTheTopBar)
     VTTopbar *bar = shown<MainView>()->topbar();
     EXPECT_EQ(bar->userName(), QStringLiteral("Ada Lovelace"));
     EXPECT_EQ(bar->planText(), QStringLiteral("Plan: ") + auth().user()->plan);
-    EXPECT_TRUE(shown<NavItemButton>(QStringLiteral("Access"))->isSelected());
+    EXPECT_TRUE(entryIs("Access", &NavItemButton::isSelected));
 }
 
 TEST_F(MainAppAgainstSim, AModeWithARouteUpIsNotLeftUntilTheRouteStops)
@@ -121,20 +130,20 @@ TEST_F(MainAppAgainstSim, AModeWithARouteUpIsNotLeftUntilTheRouteStops)
     showApp();
     ASSERT_TRUE(showsSoon<MainView>());
     const int routeId = m_daemon.startPrivacyRoute();
-    ASSERT_TRUE(waitUntil([&] { return shown<NavItemButton>(QStringLiteral("Access"))->hasBadge(); }));
-    EXPECT_FALSE(shown<NavItemButton>(QStringLiteral("Services"))->hasBadge());
+    ASSERT_TRUE(waitUntil([&] { return entryIs("Access", &NavItemButton::hasBadge); }));
+    EXPECT_FALSE(entryIs("Services", &NavItemButton::hasBadge));
 
     tapEntry("Services");
     ASSERT_TRUE(waitUntil([&] { return !alert().isEmpty(); }));
     EXPECT_EQ(alert(), QStringLiteral("Please firstly disconnect"));
     EXPECT_EQ(router().currentRoute(), AppRoute::umbralAccess);
-    EXPECT_TRUE(shown<NavItemButton>(QStringLiteral("Access"))->isSelected());
+    EXPECT_TRUE(entryIs("Access", &NavItemButton::isSelected));
 
     m_daemon.stopRoute(routeId);
     ASSERT_TRUE(waitUntil([&] { return !global().isAnyRouteActive(); }));
     QPointer<QWidget> accessScreen = shown<MainView>()->content();
     tapEntry("Services");
-    ASSERT_TRUE(waitUntil([&] { return shown<NavItemButton>(QStringLiteral("Services"))->isSelected(); }));
+    ASSERT_TRUE(waitUntil([&] { return entryIs("Services", &NavItemButton::isSelected); }));
     EXPECT_EQ(router().currentRoute(), AppRoute::umbralServices);
     // The mode screen is replaced by the new mode's own.
     EXPECT_TRUE(accessScreen.isNull());
@@ -198,7 +207,10 @@ TEST_F(MainAppAgainstSim, ChangingTheLanguageRetranslatesTheSignInFormAndTheMain
     chooseLanguage(1);
     const QString germanPlan = translate(u"app.plan_plan", {{QStringLiteral("plan"), auth().user()->plan}});
     ASSERT_NE(germanPlan, QStringLiteral("Plan: ") + auth().user()->plan);
-    EXPECT_TRUE(waitUntil([&] { return shown<MainView>()->topbar()->planText() == germanPlan; }));
+    EXPECT_TRUE(waitUntil([&] {
+        auto *view = shown<MainView>();
+        return view && view->topbar()->planText() == germanPlan;
+    }));
     EXPECT_EQ(VeltranePreferences::getLanguage(), QStringLiteral("de"));
 
     chooseFromMenu(4);
