@@ -1,3 +1,5 @@
+#include "app/main_app.h"
+#include "app/main_app_on_desktop.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
@@ -14,7 +16,8 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QTimer>
-#include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -30,18 +33,17 @@ void registerStateObjects()
     PageRefreshProvider::instance();
 }
 
-QCoro::Task<> startUp(QWidget &window)
+QCoro::Task<> startUp(std::unique_ptr<MainAppOnDesktop> &window)
 {
     co_await VeltranePreferences::init();
     LocaleSettings::instance().setLocaleRaw(VeltranePreferences::getLanguage());
     co_await RunOnBoot::init();
 
-    window.setWindowTitle(QStringLiteral("Veltrane QOVR"));
-    window.resize(600, 720);
-    window.show();
-    window.activateWindow();
-
     registerStateObjects();
+    // Showing the main screen starts the boot.
+    window = std::make_unique<MainAppOnDesktop>(new MainApp);
+    window->show();
+    window->activateWindow();
 }
 
 } // namespace
@@ -54,7 +56,7 @@ int main(int argc, char *argv[])
 
     logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
 
-    QWidget window;
+    std::unique_ptr<MainAppOnDesktop> window;
     QTimer::singleShot(0, &app, [&window] { startUp(window); });
     return app.exec();
 }

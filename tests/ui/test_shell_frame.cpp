@@ -3,6 +3,7 @@
 #include "app/components/layout_centered.h"
 #include "app/components/vt_modal.h"
 #include "app/components/vt_topbar.h"
+#include "app/providers/veltrane_preferences.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "i18n/locale_settings.h"
 #include "support/run_task.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -29,7 +31,16 @@ struct Frame : testing::Test {
 };
 
 using TopbarAndMenu = Frame;
-using LanguageDialog = Frame;
+// The choice is remembered, so the dialog needs a place to store it.
+struct LanguageDialog : Frame {
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        Frame::SetUp();
+        runTask(VeltranePreferences::init(dir.filePath(QStringLiteral("preferences.ini"))));
+    }
+};
 
 TEST_F(TopbarAndMenu, HiddenBarKeepsNoHeight)
 {
@@ -107,6 +118,7 @@ TEST_F(LanguageDialog, MarksTheCurrentLanguageAndMakesTheChoiceCurrent)
     QTest::mouseClick(rows[1], Qt::LeftButton);
     EXPECT_EQ(LocaleSettings::instance().currentLocale(), AppLocale::de);
     EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(VeltranePreferences::getLanguage(), QStringLiteral("de"));
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
 }
 

@@ -1,6 +1,7 @@
 #include "app/screens/main_page/settings/change_language_dialog.h"
 
 #include "app/components/select_dialog.h"
+#include "app/providers/veltrane_preferences.h"
 #include "i18n/app_locale.h"
 #include "i18n/locale_settings.h"
 
@@ -10,8 +11,10 @@ VTModal *showChangeLanguageDialog(QWidget *context)
     for (const AppLocale locale : kAppLocales)
         names << displayName(locale);
     const auto choose = [](int index) {
-        LocaleSettings::instance().setLocaleRaw(languageCode(kAppLocales[std::size_t(index)]));
+        const QString code = languageCode(kAppLocales[std::size_t(index)]);
+        LocaleSettings::instance().setLocaleRaw(code);
+        VeltranePreferences::setLanguage(code);
     };
-    return showSelectDialog(context, choose, names, translate(u"common.change_language"),
-                            int(LocaleSettings::instance().currentLocale()));
+    return showSelectDialog(
+        context, choose, names, translate(u"common.change_language"), int(LocaleSettings::instance().currentLocale()));
 }

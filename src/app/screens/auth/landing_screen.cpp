@@ -1,0 +1,33 @@
+#include "app/screens/auth/landing_screen.h"
+
+#include "app/components/vt_loading_icon.h"
+#include "app/components/vt_theme.h"
+#include "app/providers/auth_provider.h"
+#include "app/screens/auth/landing_page_layout.h"
+#include "i18n/locale_settings.h"
+
+#include <QVBoxLayout>
+
+LandingScreen::LandingScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    // Queued: the language dialog that announced the change is still handling its click.
+    connect(
+        &LocaleSettings::instance(), &LocaleSettings::localeChanged, this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void LandingScreen::setContent(QWidget *content)
+{
+    const auto &version = AuthProvider::instance().currentVersion();
+    auto *frame = new LandingPageLayout(content, version ? version->tag : QString(), this);
+    layout()->addWidget(frame);
+    delete m_frame;
+    m_frame = frame;
+}
+
+QWidget *LandingScreen::loadingIcon()
+{
+    return new VTLoadingIcon(36, QColor(Theme::darkBlue));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+// What the screens before sign-in share: the landing frame around one content, swapped whole,
+// and a rebuild when the language changes.
+class LandingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit LandingScreen(QWidget *parent = nullptr);
+
+    // Builds the screen afresh from the current state and language.
+    virtual void refresh() = 0;
+
+protected:
+    // Shows `content` in the landing frame in place of what was there.
+    void setContent(QWidget *content);
+    // The dark blue turning icon shown while there is nothing else to show.
+    static QWidget *loadingIcon();
+
+private:
+    QWidget *m_frame = nullptr;
+};

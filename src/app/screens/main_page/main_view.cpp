@@ -1,0 +1,166 @@
+#include "app/screens/main_page/main_view.h"
+
+#include "app/components/layout_main.h"
+#include "app/components/vt_sidebar.h"
+#include "app/providers/app_router_provider.h"
+#include "app/providers/auth_provider.h"
+#include "app/providers/global_provider.h"
+#include "app/providers/shroud_platform_provider.h"
+#include "app/providers/umbral_access_provider.h"
+#include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/rpc_client.h"
+#include "app/screens/main_page/settings/change_language_dialog.h"
+#include "app/screens/main_page/settings/logs_dialog.h"
+#include "app/screens/main_page/settings/settings_page.h"
+#include "app/utils/open_url_in_browser.h"
+#include "app/utils/show_alert.h"
+#include "config/config.h"
+#include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+
+#include <QCoro/QCoroTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::chrono::seconds routesWindDown(1);
+
+QString webConsolePage(const char *path)
+{
+    return QString::fromUtf8(Config::WEB_CONSOLE_URL) + QLatin1String(path);
+}
+
+// The screen of a mode; every mode shows an empty white area until it has a screen of its own.
+QWidget *modeScreen(AppRoute)
+{
+    auto *screen = new QWidget;
+    screen->setAutoFillBackground(true);
+    QPalette palette = screen->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    screen->setPalette(palette);
+    return screen;
+}
+
+// No confirmation is asked, and the daemon's answer to the sign-out is not awaited: the sign-in
+// form follows in any case.
+QCoro::Task<> signOut()
+{
+    try {
+        co_await RPCClient::instance().stopAllRoutes();
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
+    }
+    UmbralAccessProvider::instance().reset();
+    ShroudPlatformProvider::instance().reset();
+    const auto &global = GlobalProvider::instance();
+    if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
+        co_await QCoro::sleepFor(routesWindDown);
+    AuthProvider::instance().logout();
+    AuthProvider::instance().setStatus();
+    AppRouterProvider::instance().navigateTo(AppRoute::signin, true);
+}
+
+} // namespace
+
+MainView::MainView(QWidget *parent)
+    : QWidget(parent)
+    , m_topbar(new VTTopbar(false))
+    , m_sidebar(new VTSidebar)
+{
+    auto *area = new QWidget;
+    m_contentArea = new QVBoxLayout(area);
+    m_contentArea->setContentsMargins(0, 0, 0, 0);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(new LayoutMain(m_topbar, m_sidebar, area));
+
+    connect(m_topbar, &VTTopbar::planClicked, this,
+        [] { openUrlInBrowser(webConsolePage("/dashboard/licenses-subscription/")); });
+    connect(m_topbar, &VTTopbar::menuChosen, this, &MainView::choose);
+    connect(m_sidebar, &VTSidebar::tapped, this, &MainView::tap);
+
+    // Queued: a tap or a menu choice that changes the state is still running in a control that
+    // the refresh replaces.
+    const auto follow = [this] { refresh(); };
+    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, follow, Qt::QueuedConnection);
+    connect(&AppRouterProvider::instance(), &AppRouterProvider::changed, this, follow, Qt::QueuedConnection);
+    connect(&AuthProvider::instance(), &AuthProvider::changed, this, follow, Qt::QueuedConnection);
+    connect(&UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, this, follow, Qt::QueuedConnection);
+    connect(&UmbralServiceProvider::instance(), &UmbralServiceProvider::changed, this, follow, Qt::QueuedConnection);
+    connect(&ShroudPlatformProvider::instance(), &ShroudPlatformProvider::changed, this, follow, Qt::QueuedConnection);
+    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, follow, Qt::QueuedConnection);
+    refresh();
+}
+
+void MainView::refresh()
+{
+    const auto &user = AuthProvider::instance().user();
+    m_topbar->setUserName(user ? user->name : QStringLiteral("User"));
+    m_topbar->setPlanText(
+        translate(u"app.plan_plan", {{QStringLiteral("plan"), user ? user->plan : QStringLiteral("Unknown")}}));
+
+    const AppRoute route = AppRouterProvider::instance().currentRoute();
+    const QList<NavItem> items = navItems();
+    NavItem selected = items.first();
+    for (const NavItem &item : items) {
+        if (item.route.toInt() == int(route))
+            selected = item;
+    }
+    m_selectedLabel = selected.label;
+    m_sidebar->setItems(items, selected);
+
+    if (route != m_contentRoute || !m_content) {
+        delete m_content;
+        m_content = modeScreen(route);
+        m_contentRoute = route;
+        m_contentArea->addWidget(m_content);
+    }
+}
+
+QList<NavItem> MainView::navItems() const
+{
+    const auto &global = GlobalProvider::instance();
+    const auto badge
+        = [&global](ApplicationMode mode) { return global.isAnyRouteActive() && global.applicationMode == mode; };
+    // The labels are the same in every language.
+    return {
+        {int(AppRoute::umbralAccess), QStringLiteral("Access"), QStringLiteral(":/assets/icons/icon_bulb.png"),
+            badge(ApplicationMode::umbralAccess)},
+        {int(AppRoute::shroudPlatform), QStringLiteral("SP Access"), QStringLiteral(":/assets/icons/icon_bulb.png"),
+            badge(ApplicationMode::shroudPlatform)},
+        {int(AppRoute::umbralServices), QStringLiteral("Services"), QStringLiteral(":/assets/icons/icon_ghost.png"),
+            badge(ApplicationMode::umbralServices)},
+    };
+}
+
+void MainView::tap(const NavItem &item)
+{
+    if (item.label == m_selectedLabel)
+        return;
+    try {
+        AppRouterProvider::instance().navigateTo(AppRoute(item.route.toInt()));
+    } catch (const NavigateError &error) {
+        showAlert(this, error.message);
+    }
+}
+
+void MainView::choose(VTTopbarItem item)
+{
+    switch (item) {
+    case VTTopbarItem::myAccount:
+        openUrlInBrowser(webConsolePage("/dashboard/profile/"));
+        return;
+    case VTTopbarItem::settings:
+        showSettingsDialog(this);
+        return;
+    case VTTopbarItem::changeLanguage:
+        showChangeLanguageDialog(this);
+        return;
+    case VTTopbarItem::reportBug:
+        showReportBugDialog(this);
+        return;
+    case VTTopbarItem::signOut:
+        signOut();
+        return;
+    }
+}
