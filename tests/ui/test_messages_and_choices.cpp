@@ -5,6 +5,7 @@
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "support/run_task.h"
+#include "support/url_catcher.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -16,14 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the desktop's handlers so nothing is really opened.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> seen;
-    Q_INVOKABLE void open(const QUrl &url) { seen << url; }
-};
 
 struct Window : testing::Test {
     QWidget window;
@@ -152,4 +145,3 @@ TEST_F(SelectDialog, HandlerThatClosesEveryDialogLeavesNothingBehind)
 
 } // namespace
 
-#include "test_messages_and_choices.moc"

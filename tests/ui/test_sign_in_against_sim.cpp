@@ -6,6 +6,7 @@
 #include "scenario.h"
 #include "sim_daemon.h"
 #include "support/run_task.h"
+#include "support/url_catcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,14 +21,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Stands in for the desktop's browser; the identity provider's page is not visited.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> seen;
-    Q_INVOKABLE void open(const QUrl &url) { seen << url; }
-};
 
 // The sign-in card against the stand-in daemon with its built-in accounts, hosted in the test.
 struct SignInAgainstSim : testing::Test {
@@ -125,4 +118,3 @@ TEST_F(SignInAgainstSim, SingleSignOnFinishesAfterTheIdentityProvider)
 
 } // namespace
 
-#include "test_sign_in_against_sim.moc"

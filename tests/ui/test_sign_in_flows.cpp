@@ -6,6 +6,7 @@
 #include "runtime/rpc_desktop_linux.h"
 #include "support/line_server.h"
 #include "support/run_task.h"
+#include "support/url_catcher.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -20,14 +21,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Stands in for the desktop's browser so nothing is really opened.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> seen;
-    Q_INVOKABLE void open(const QUrl &url) { seen << url; }
-};
 
 Json platformError(const char *code, const char *message = nullptr)
 {
@@ -275,4 +268,3 @@ TEST_F(SignInFlows, SignUpAndForgottenPasswordOpenTheWebConsole)
 
 } // namespace
 
-#include "test_sign_in_flows.moc"

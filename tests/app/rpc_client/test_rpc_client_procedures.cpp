@@ -2,6 +2,7 @@
 #include "daemon_double.h"
 #include "models/base_model.h"
 #include "shared/exceptions.h"
+#include "support/url_catcher.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -271,16 +272,6 @@ TEST_F(TypedOperations, StopAllRoutesSendsEveryStopAtOnceAndThrowsTheFirstFailur
     }
 }
 
-// Receives the addresses the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 TEST_F(TypedOperations, UserSignupOpensTheSignUpPageAndSendsNothing)
 {
     UrlCatcher catcher;
@@ -289,13 +280,12 @@ TEST_F(TypedOperations, UserSignupOpensTheSignUpPageAndSendsNothing)
     runTask(client.userSignup());
     QDesktopServices::unsetUrlHandler(console.scheme());
 
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls.front(), QUrl(QString::fromUtf8(Config::WEB_CONSOLE_URL) + "/auth/signup"));
-    EXPECT_EQ(catcher.urls.front().path(), "/auth/signup");
+    ASSERT_EQ(catcher.seen.size(), 1);
+    EXPECT_EQ(catcher.seen.front(), QUrl(QString::fromUtf8(Config::WEB_CONSOLE_URL) + "/auth/signup"));
+    EXPECT_EQ(catcher.seen.front().path(), "/auth/signup");
     settle();
     EXPECT_TRUE(server.lines().isEmpty());
 }
 
 } // namespace
 
-#include "test_rpc_client_procedures.moc"
