@@ -234,6 +234,16 @@ TEST_F(Components, SidebarMarksTheEntryWithTheSelectedLabelAndReportsTaps)
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     ASSERT_EQ(taps.count(), 1);
     EXPECT_EQ(taps.at(0).at(0).value<NavItem>().label, QStringLiteral("Access"));
+
+    // A refresh with the same entries keeps the (visible) buttons and only changes their look.
+    QList<NavItem> refreshed = items;
+    refreshed[1].badge = false;
+    sidebar->setItems(refreshed, refreshed[0]);
+    EXPECT_EQ(sidebar->findChildren<NavItemButton *>(), buttons);
+    EXPECT_TRUE(buttons[0]->isVisible());
+    EXPECT_TRUE(buttons[0]->isSelected());
+    EXPECT_FALSE(buttons[1]->isSelected());
+    EXPECT_FALSE(buttons[1]->hasBadge());
 }
 
 } // namespace

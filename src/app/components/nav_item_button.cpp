@@ -34,6 +34,17 @@ NavItemButton::NavItemButton(const NavItem &item, bool selected, QWidget *parent
     setFixedSize(sizeHint());
 }
 
+void NavItemButton::setItem(const NavItem &item, bool selected)
+{
+    if (item.iconPath == m_item.iconPath && item.badge == m_item.badge && selected == m_selected) {
+        m_item.route = item.route;
+        return;
+    }
+    m_item = item;
+    m_selected = selected;
+    update();
+}
+
 QSize NavItemButton::sizeHint() const
 {
     return {Theme::navItemWidth, Theme::navItemHeight};

@@ -10,8 +10,11 @@ class NavItemButton : public QAbstractButton {
 public:
     NavItemButton(const NavItem &item, bool selected, QWidget *parent = nullptr);
 
+    const NavItem &item() const { return m_item; }
     bool isSelected() const { return m_selected; }
     bool hasBadge() const { return m_item.badge; }
+    // Repaints only when the look changes.
+    void setItem(const NavItem &item, bool selected);
     QSize sizeHint() const override;
 
 protected:

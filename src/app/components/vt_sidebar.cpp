@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int shadowWidth = 6;
 }
@@ -33,14 +35,28 @@ VTSidebar::VTSidebar(QWidget *parent)
 
 void VTSidebar::setItems(const QList<NavItem> &items, const NavItem &selected)
 {
+    const bool sameLabels = std::equal(items.begin(), items.end(), m_buttons.begin(), m_buttons.end(),
+        [](const NavItem &item, const NavItemButton *button) { return item.label == button->item().label; });
+    if (!sameLabels)
+        rebuild(items);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_buttons[i]->setItem(items[i], items[i].label == selected.label);
+}
+
+void VTSidebar::rebuild(const QList<NavItem> &items)
+{
     while (QLayoutItem *item = m_list->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    m_buttons.clear();
     for (const NavItem &item : items) {
-        auto *button = new NavItemButton(item, item.label == selected.label, this);
-        connect(button, &NavItemButton::clicked, this, [this, item] { emit tapped(item); });
+        auto *button = new NavItemButton(item, false, this);
+        connect(button, &NavItemButton::clicked, this, [this, button] { emit tapped(button->item()); });
         m_list->addWidget(button, 0, Qt::AlignHCenter);
+        // At once, not on the next event-loop pass as the layout would.
+        button->show();
+        m_buttons.append(button);
     }
     m_list->addStretch();
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class NavItemButton;
 class QVBoxLayout;
 
 // The narrow bar of mode entries on the left of the main view. It only reports taps; which
@@ -13,6 +14,8 @@ class VTSidebar : public QWidget {
 public:
     explicit VTSidebar(QWidget *parent = nullptr);
 
+    // The entries are kept while their labels stay the same, so that a refresh never leaves the
+    // bar without visible entries between two event-loop passes.
     void setItems(const QList<NavItem> &items, const NavItem &selected);
 
 signals:
@@ -22,5 +25,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void rebuild(const QList<NavItem> &items);
+
     QVBoxLayout *m_list;
+    QList<NavItemButton *> m_buttons;
 };
