@@ -1,6 +1,8 @@
 // Start-up cost of the client: time from process start to the first painted frame of the loading
 // screen, and resident memory once the main view of a signed-in user is painted, beside the same
-// figures for an empty Qt Widgets window of the same size started the same way (the floor). The
+// figures for an empty Qt Widgets window of the same size started the same way (the floor). A
+// window with one line of text in the system's font is measured too, to show what the first text
+// alone costs. The
 // client runs its real start: for the time against a daemon that never answers, so that the loading
 // screen stays, and for the memory against the stand-in daemon. Each figure comes from a fresh
 // process, since a warm process would hide font, style and resource loading.
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@
 namespace {
 
 const char *const floorMode = "--child=floor";
+const char *const textFloorMode = "--child=text-floor";
 const char *const loadingMode = "--child=loading";
 const char *const signedInMode = "--child=signed-in";
 
@@ -73,11 +77,13 @@ private:
     bool m_seen = false;
 };
 
-int runFloor(int argc, char *argv[])
+int runFloor(int argc, char *argv[], bool withText)
 {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(600, 720);
+    if (withText)
+        new QLabel(QStringLiteral("Veltrane QOVR"), &window);
     FirstFrame frame("frame", [&window](QObject *watched) { return watched == &window; }, [] { QApplication::quit(); });
     window.show();
     return app.exec();
@@ -157,18 +163,20 @@ void BM_StartUp(benchmark::State &state)
     // Accepted by the kernel and never read: the client stays on its loading screen.
     QLocalServer silentDaemon;
     silentDaemon.listen(home.filePath(QStringLiteral("silent.sock")));
-    const QString argument[] = {QString::fromLatin1(floorMode), QString::fromLatin1(loadingMode),
-                                QString::fromLatin1(signedInMode)};
-    double floorTime = 0, loadingTime = 0, floorMemory = 0, signedInMemory = 0;
+    const QString argument[] = {QString::fromLatin1(floorMode), QString::fromLatin1(textFloorMode),
+                                QString::fromLatin1(loadingMode), QString::fromLatin1(signedInMode)};
+    double floorTime = 0, textFloorTime = 0, loadingTime = 0, floorMemory = 0, signedInMemory = 0;
     for (auto _ : state) {
         const Launch floor = launch({argument[0]}, home.path());
-        const Launch loading = launch({argument[1], silentDaemon.fullServerName()}, home.path());
-        const Launch signedIn = launch({argument[2], sim.socketPath()}, home.path());
-        if (floor.frameMs < 0 || loading.frameMs < 0 || signedIn.signedInMiB < 0) {
+        const Launch textFloor = launch({argument[1]}, home.path());
+        const Launch loading = launch({argument[2], silentDaemon.fullServerName()}, home.path());
+        const Launch signedIn = launch({argument[3], sim.socketPath()}, home.path());
+        if (floor.frameMs < 0 || textFloor.frameMs < 0 || loading.frameMs < 0 || signedIn.signedInMiB < 0) {
             state.SkipWithError("a child did not report its frame");
             return;
         }
         floorTime += floor.frameMs;
+        textFloorTime += textFloor.frameMs;
         loadingTime += loading.frameMs;
         floorMemory += floor.frameMiB;
         signedInMemory += signedIn.signedInMiB;
@@ -178,6 +186,8 @@ void BM_StartUp(benchmark::State &state)
     state.counters["floor_ms"] = floorTime / runs;
     state.counters["loading_frame_ms"] = loadingTime / runs;
     state.counters["time_ratio"] = loadingTime / floorTime;
+    state.counters["text_floor_ms"] = textFloorTime / runs;
+    state.counters["text_floor_time_ratio"] = textFloorTime / floorTime;
     state.counters["floor_rss_MiB"] = floorMemory / runs;
     state.counters["signed_in_rss_MiB"] = signedInMemory / runs;
     state.counters["rss_ratio"] = signedInMemory / floorMemory;
@@ -188,8 +198,8 @@ BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char *argv[])
 {
-    if (argc == 2 && std::strcmp(argv[1], floorMode) == 0)
-        return runFloor(argc, argv);
+    if (argc == 2 && (std::strcmp(argv[1], floorMode) == 0 || std::strcmp(argv[1], textFloorMode) == 0))
+        return runFloor(argc, argv, std::strcmp(argv[1], textFloorMode) == 0);
     if (argc == 3 && (std::strcmp(argv[1], loadingMode) == 0 || std::strcmp(argv[1], signedInMode) == 0))
         return runClient(argc, argv, QString::fromLocal8Bit(argv[2]), std::strcmp(argv[1], signedInMode) == 0);
     QCoreApplication app(argc, argv);

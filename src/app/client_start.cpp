@@ -1,5 +1,6 @@
 #include "app/client_start.h"
 
+#include "app/components/vt_fonts.h"
 #include "app/main_app.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
@@ -30,6 +31,7 @@ void registerStateObjects()
 
 QCoro::Task<> startClient(std::unique_ptr<MainAppOnDesktop> &window)
 {
+    VTFonts::preload();
     co_await VeltranePreferences::init();
     LocaleSettings::instance().setLocaleRaw(VeltranePreferences::getLanguage());
     co_await RunOnBoot::init();

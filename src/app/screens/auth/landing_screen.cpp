@@ -21,10 +21,14 @@ LandingScreen::LandingScreen(QWidget *parent)
 void LandingScreen::setContent(QWidget *content)
 {
     const auto &version = AuthProvider::instance().currentVersion();
-    auto *frame = new LandingPageLayout(content, version ? version->tag : QString(), this);
-    layout()->addWidget(frame);
-    delete m_frame;
-    m_frame = frame;
+    const QString tag = version ? version->tag : QString();
+    if (!m_frame) {
+        m_frame = new LandingPageLayout(content, tag, this);
+        layout()->addWidget(m_frame);
+        return;
+    }
+    m_frame->setContent(content);
+    m_frame->setVersion(tag);
 }
 
 QWidget *LandingScreen::loadingIcon()

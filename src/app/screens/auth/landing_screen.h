@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
-// What the screens before sign-in share: the landing frame around one content, swapped whole,
-// and a rebuild when the language changes.
+class LandingPageLayout;
+
+// What the screens before sign-in share: one landing frame, kept for the screen's life, around a
+// content that is swapped whole, and a rebuild when the language changes.
 class LandingScreen : public QWidget {
     Q_OBJECT
 public:
@@ -19,5 +21,5 @@ protected:
     static QWidget *loadingIcon();
 
 private:
-    QWidget *m_frame = nullptr;
+    LandingPageLayout *m_frame = nullptr;
 };
