@@ -120,6 +120,16 @@ QCoro::Task<> VeltraneApplication::signInOrChooseMode(quint64 generation)
 
 QCoro::Task<> VeltraneApplication::reboot()
 {
+    const QPointer<QWidget> element = m_element;
+    reset();
+    boot(element);
+    co_return;
+}
+
+void VeltraneApplication::reset()
+{
+    ++m_generation;
+    m_element.clear();
     RPCClient::instance().reset();
     GlobalProvider::instance().reset();
     AppRouterProvider::instance().reset();
@@ -127,8 +137,6 @@ QCoro::Task<> VeltraneApplication::reboot()
     UmbralAccessProvider::instance().reset();
     UmbralServiceProvider::instance().reset();
     ShroudPlatformProvider::instance().reset();
-    boot(m_element);
-    co_return;
 }
 
 QCoro::Task<> VeltraneApplication::delayedReboot()

@@ -26,6 +26,8 @@ public:
     QCoro::Task<> boot(QPointer<QWidget> element);
     // Resets all state and boots again from the element of the last boot.
     QCoro::Task<> reboot();
+    // Abandons every boot chain and returns all state to how it was before the first boot.
+    void reset();
     // Reboots once the retry delay has passed, unless a newer boot chain has started meanwhile.
     QCoro::Task<> delayedReboot();
     // The daemon connection ended: closes the dialogs, shows the lost-connection text, reboots later.

@@ -35,6 +35,9 @@ protected:
         });
     }
 
+    // Nothing of this test's boot may reach the next test in the same process.
+    void TearDown() override { VeltraneApplication::instance().reset(); }
+
     QString socketPath() const { return m_dir.filePath(QStringLiteral("rarezudov.sock")); }
 
     void startDaemon(std::optional<DaemonState> state = DaemonState{}, const QString &buildId = {})

@@ -36,6 +36,7 @@ struct MainAppAgainstSim : SimFixture {
     {
         app.reset();
         LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+        SimFixture::TearDown();
     }
 
     void showApp()
