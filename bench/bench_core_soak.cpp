@@ -7,13 +7,12 @@
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "sim_process.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,63 +31,6 @@ double residentMiB()
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
-
-// The stand-in daemon as a child process on a private socket, with a signed-in user.
-class SimProcess {
-public:
-    SimProcess()
-    {
-        QFile state(m_dir.filePath(QStringLiteral("state.json")));
-        state.open(QIODevice::WriteOnly);
-        state.write(R"({"signedInEmail":"ada@veltrane.example","applicationMode":"umbralAccess","autoReconnect":false,)"
-                    R"("killSwitch":false,"sdkConfig":{"logLevel":"Info","sdkNodePort":4143},"debugLog":false,)"
-                    R"("platformRoutes":{},"nextRouteId":1})");
-    }
-    ~SimProcess() { stop(); }
-
-    QString socketPath() const { return m_dir.filePath(QStringLiteral("rarezudov.sock")); }
-
-    void start()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM),
-                        {QStringLiteral("--socket"), socketPath(), QStringLiteral("--control"), controlPath(),
-                         QStringLiteral("--state"), m_dir.filePath(QStringLiteral("state.json"))});
-        m_process.waitForStarted();
-        waitUntil([&] { return QFile::exists(socketPath()) && QFile::exists(controlPath()); });
-    }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        m_process.waitForFinished();
-    }
-
-    // Sends control commands, one per line, and waits on the event loop until all are answered, so
-    // the client goes on working meanwhile.
-    void control(const QByteArray &commands, int answers)
-    {
-        QLocalSocket socket;
-        socket.connectToServer(controlPath());
-        socket.write(commands);
-        int lines = 0;
-        waitUntil([&] {
-            while (socket.canReadLine()) {
-                socket.readLine();
-                ++lines;
-            }
-            return lines >= answers;
-        }, std::chrono::minutes(5));
-    }
-
-private:
-    QString controlPath() const { return m_dir.filePath(QStringLiteral("control.sock")); }
-
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 bool isRunning()
 {

@@ -4,11 +4,7 @@
 
 #include <cstddef>
 
-LocaleSettings::LocaleSettings()
-    : m_translations {Translations::load(AppLocale::en), Translations::load(AppLocale::de),
-        Translations::load(AppLocale::es), Translations::load(AppLocale::fr), Translations::load(AppLocale::it)}
-{
-}
+LocaleSettings::LocaleSettings() = default;
 
 LocaleSettings &LocaleSettings::instance()
 {
@@ -23,7 +19,9 @@ const Translations &LocaleSettings::translations() const
 
 const Translations &LocaleSettings::translations(AppLocale locale) const
 {
-    return m_translations[std::size_t(locale)];
+    const auto slot = std::size_t(locale);
+    std::call_once(m_loaded[slot], [&] { m_translations[slot].emplace(Translations::load(locale)); });
+    return *m_translations[slot];
 }
 
 void LocaleSettings::setLocaleRaw(const QString &text)

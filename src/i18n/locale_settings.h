@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <array>
+#include <mutex>
 #include <optional>
 
 // Holds the current locale and its translations; tells observers when the locale really changes.
@@ -35,7 +36,9 @@ signals:
 private:
     LocaleSettings();
 
-    std::array<Translations, kAppLocales.size()> m_translations;
+    // Each table is read on its first use: a start in one language reads one table.
+    mutable std::array<std::optional<Translations>, kAppLocales.size()> m_translations;
+    mutable std::array<std::once_flag, kAppLocales.size()> m_loaded;
     AppLocale m_current = AppLocale::en;
 };
 

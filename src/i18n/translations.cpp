@@ -89,7 +89,8 @@ void Translations::addSection(const QString &prefix, const nlohmann::ordered_jso
             continue;
         }
         const QString text = QString::fromStdString(value.get<std::string>());
-        if (text.contains(parameterPattern()))
+        // Most texts have no parameter; the brace test spares them the pattern search.
+        if (text.contains(u'{') && text.contains(parameterPattern()))
             m_entries.insert(key, ParameterisedText(text));
         else
             m_entries.insert(key, text);

@@ -71,12 +71,14 @@ void drawMark(QPainter &painter, const QRectF &box)
     painter.drawEllipse(centre + QPointF(0, -radius * 0.42), radius * 0.11, radius * 0.11);
 }
 
-// The logo at twice its shown size (350 × 100): mark, name and the product line beneath it.
-QImage logo(const QString &family, const QColor &nameColour, const QColor &lineColour)
+// The logo at `scale` times its shown size (350 × 100): mark, name and the product line beneath it.
+QImage logo(const QString &family, const QColor &nameColour, const QColor &lineColour, int scale)
 {
-    QImage image = canvas(700, 200);
+    QImage image = canvas(350 * scale, 100 * scale);
     QPainter painter(&image);
     smooth(painter);
+    // Drawn in the coordinates of the double size.
+    painter.scale(scale / 2.0, scale / 2.0);
     drawMark(painter, QRectF(10, 20, 160, 160));
     QFont name(family);
     name.setPixelSize(92);
@@ -253,8 +255,9 @@ int main(int argc, char *argv[])
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString family = textFamily();
     bool ok = save(background(), out.filePath(QStringLiteral("veltrane_background.jpg")));
-    ok &= save(logo(family, darkBlue, blue), out.filePath(QStringLiteral("veltrane_logo.png")));
-    ok &= save(logo(family, Qt::white, cyan), out.filePath(QStringLiteral("veltrane_logo_white_on_dark.png")));
+    ok &= save(logo(family, darkBlue, blue, 1), out.filePath(QStringLiteral("veltrane_logo.png")));
+    ok &= save(logo(family, darkBlue, blue, 2), out.filePath(QStringLiteral("veltrane_logo@2x.png")));
+    ok &= save(logo(family, Qt::white, cyan, 2), out.filePath(QStringLiteral("veltrane_logo_white_on_dark.png")));
     ok &= save(bulb(), out.filePath(QStringLiteral("icons/icon_bulb.png")));
     ok &= save(ghost(), out.filePath(QStringLiteral("icons/icon_ghost.png")));
     ok &= save(myAccount(), out.filePath(QStringLiteral("icons/icon_my_account.png")));

@@ -4,6 +4,7 @@
 #include "app/components/vt_theme.h"
 #include "i18n/locale_settings.h"
 
+#include <QEvent>
 #include <QLabel>
 
 LayoutCentered::LayoutCentered(QWidget *background, QWidget *centre, const QString &footerText, QWidget *parent)
@@ -14,15 +15,29 @@ LayoutCentered::LayoutCentered(QWidget *background, QWidget *centre, const QStri
 {
     background->setParent(this);
     centre->setParent(this);
-    const QString colour = QStringLiteral("#%1").arg(Theme::footerText, 6, 16, QLatin1Char('0'));
     m_footer->setFont(VTFonts::text(Theme::footerSize));
     m_footer->setTextFormat(Qt::RichText);
-    m_footer->setText(QStringLiteral("<span style=\"color:%1\">%2&nbsp;&nbsp;&nbsp;|&nbsp;&nbsp;&nbsp;</span>"
-                                     "<a href=\"#language\" style=\"color:%1; text-decoration:none;\"><b>%3</b></a>")
-                          .arg(colour, footerText.toHtmlEscaped(), translate(u"common.change_language").toHtmlEscaped()));
+    setFooterText(footerText);
     m_footer->setAccessibleName(QStringLiteral("footer"));
     connect(m_footer, &QLabel::linkActivated, this, &LayoutCentered::changeLanguageRequested);
     m_footer->raise();
+    centre->installEventFilter(this);
+}
+
+void LayoutCentered::setFooterText(const QString &footerText)
+{
+    const QString colour = QStringLiteral("#%1").arg(Theme::footerText, 6, 16, QLatin1Char('0'));
+    m_footer->setText(QStringLiteral("<span style=\"color:%1\">%2&nbsp;&nbsp;&nbsp;|&nbsp;&nbsp;&nbsp;</span>"
+                                     "<a href=\"#language\" style=\"color:%1; text-decoration:none;\"><b>%3</b></a>")
+                          .arg(colour, footerText.toHtmlEscaped(), translate(u"common.change_language").toHtmlEscaped()));
+    place();
+}
+
+bool LayoutCentered::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_centre && event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LayoutCentered::resizeEvent(QResizeEvent *event)

@@ -1,53 +1,43 @@
 #include "app/components/vt_fonts.h"
 
-#include <QDir>
 #include <QFontDatabase>
 #include <QString>
+#include <QThreadPool>
 
 namespace {
 
 const QString textFamily = QStringLiteral("Manrope");
 const QString iconFamily = QStringLiteral("Material Icons");
-
-void loadFamily(const QString &family, const QString &directory)
-{
-    if (QFontDatabase::hasFamily(family))
-        return;
-    const QDir dir(directory);
-    for (const QString &file : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(dir.filePath(file));
-}
+const QString iconFile =
+    QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 
 } // namespace
 
 namespace VTFonts {
 
-void ensureLoaded()
+void preload()
 {
-    static const bool loaded = [] {
-        loadFamily(textFamily, QStringLiteral("/usr/share/fonts/truetype/manrope"));
-        loadFamily(iconFamily, QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont"));
-        return true;
-    }();
-    Q_UNUSED(loaded);
+    // The font database guards itself, so the main thread's first text simply waits its turn.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
 QFont text(int pixelSize, QFont::Weight weight)
 {
-    ensureLoaded();
     QFont font(textFamily);
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
 }
 
-QFont icons(int pixelSize)
+QRawFont icons(int pixelSize)
 {
-    ensureLoaded();
-    QFont font(iconFamily);
-    font.setPixelSize(pixelSize);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    static const QRawFont loaded = [] {
+        QRawFont fromFile(iconFile, 24, QFont::PreferNoHinting);
+        return fromFile.isValid() ? fromFile : QRawFont::fromFont(QFont(iconFamily));
+    }();
+    QRawFont face = loaded;
+    face.setPixelSize(pixelSize);
+    return face;
 }
 
 } // namespace VTFonts

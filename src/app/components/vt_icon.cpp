@@ -2,6 +2,7 @@
 
 #include "app/components/vt_fonts.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 
 VTIcon::VTIcon(MaterialIcon icon, int size, QColor colour, QWidget *parent)
@@ -28,9 +29,19 @@ void VTIcon::setColour(QColor colour)
 
 void VTIcon::paintGlyph(QPainter &painter, const QRectF &box, MaterialIcon icon, int size, QColor colour)
 {
-    painter.setFont(VTFonts::icons(size));
+    const QRawFont face = VTFonts::icons(size);
+    const QList<quint32> glyphs = face.glyphIndexesForString(QString(QChar(char16_t(icon))));
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    // Centred on the glyph's advance and the face's line, as text would be.
+    const qreal advance = face.advancesForGlyphIndexes(glyphs).value(0).x();
+    const QPointF baseline(box.center().x() - advance / 2, box.center().y() + (face.ascent() - face.descent()) / 2);
     painter.setPen(colour);
-    painter.drawText(box, Qt::AlignCenter, QString(QChar(char16_t(icon))));
+    painter.drawGlyphRun(baseline, run);
 }
 
 void VTIcon::paintEvent(QPaintEvent *)

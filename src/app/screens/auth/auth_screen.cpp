@@ -39,14 +39,12 @@ void AuthScreen::follow()
         refresh();
 }
 
-void AuthScreen::retranslate()
+void AuthScreen::retranslateContent()
 {
-    if (!m_card) {
+    if (m_card)
+        m_card->retranslate();
+    else
         refresh();
-        return;
-    }
-    m_card->retranslate();
-    reframe();
 }
 
 void AuthScreen::refresh()

@@ -16,7 +16,7 @@ public:
 
 protected:
     // Keeps the sign-in card with what the user typed; anything else is built afresh.
-    void retranslate() override;
+    void retranslateContent() override;
 
 private:
     // Rebuilds only when what is shown depends on something that changed, so a sign-in under way

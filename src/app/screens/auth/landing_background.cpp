@@ -1,31 +1,27 @@
 #include "app/screens/auth/landing_background.h"
 
-#include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-const QString picturePath = QStringLiteral(":/assets/veltrane_background.jpg");
-
-// The picture's part that covers `target` when scaled to cover it from the bottom centre, decoded
-// straight at the target's size.
-QImage coverFromBottom(const QSize &target)
+// The part of `picture` that covers `target` when scaled to cover it from the bottom centre.
+QImage coverFromBottom(const QImage &picture, const QSize &target)
 {
-    QImageReader reader(picturePath);
-    const QSize full = reader.size();
-    if (full.isEmpty() || target.isEmpty())
+    if (picture.isNull() || target.isEmpty())
         return {};
+    const QSize full = picture.size();
     const qreal scale = qMax(qreal(target.width()) / full.width(), qreal(target.height()) / full.height());
     const QSize part(qMin(full.width(), qCeil(target.width() / scale)), qMin(full.height(), qCeil(target.height() / scale)));
-    reader.setClipRect(QRect(QPoint((full.width() - part.width()) / 2, full.height() - part.height()), part));
-    reader.setScaledSize(target);
-    return reader.read();
+    const QRect shown(QPoint((full.width() - part.width()) / 2, full.height() - part.height()), part);
+    return picture.copy(shown).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
 
 LandingBackground::LandingBackground(QWidget *parent)
     : QWidget(parent)
+    , m_picture(QtConcurrent::run([] { return QImage(QStringLiteral(":/assets/veltrane_background.jpg")); }))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -36,7 +32,7 @@ void LandingBackground::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     const QSize target = size() * ratio;
     if (m_shownFor != target) {
-        m_shown = QPixmap::fromImage(coverFromBottom(target));
+        m_shown = QPixmap::fromImage(coverFromBottom(m_picture.result(), target));
         m_shown.setDevicePixelRatio(ratio);
         m_shownFor = target;
     }

@@ -12,23 +12,41 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr QSize logoSize(350, 100);
+
+// The logo is drawn for ratios 1 and 2; other ratios scale the nearer drawing.
+QPixmap logoPicture(qreal ratio)
+{
+    QPixmap picture(ratio > 1.5 ? QStringLiteral(":/assets/veltrane_logo@2x.png") : QStringLiteral(":/assets/veltrane_logo.png"));
+    if (picture.size() != logoSize * ratio)
+        picture = picture.scaled(logoSize * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
+
+QString footerText(const QString &version)
+{
+    return translate(
+        u"common.version_version", {{QStringLiteral("version"), version.isEmpty() ? QStringLiteral("...") : version}});
+}
+
+} // namespace
 
 LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, QWidget *parent)
     : QWidget(parent)
+    , m_content(content)
 {
+    // First, so that its picture decodes while the rest is built.
+    auto *background = new LandingBackground;
     auto *centre = new QWidget;
     auto *column = new QVBoxLayout(centre);
+    m_column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto *logo = new QLabel(centre);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap picture = QPixmap(QStringLiteral(":/assets/veltrane_logo.png"))
-                          .scaled(logoSize * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    picture.setDevicePixelRatio(ratio);
-    logo->setPixmap(picture);
+    logo->setPixmap(logoPicture(devicePixelRatioF()));
     logo->setFixedSize(logoSize);
     logo->setAccessibleName(QStringLiteral("logo"));
     column->addWidget(logo, 0, Qt::AlignHCenter);
@@ -45,11 +63,23 @@ LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, Q
     column->addWidget(content, 0, Qt::AlignHCenter);
     column->addWidget(new Spacing(0, 80, centre));
 
-    const QString footer =
-        translate(u"common.version_version", {{QStringLiteral("version"), version.isEmpty() ? QStringLiteral("...") : version}});
-    auto *layout = new LayoutCentered(new LandingBackground, centre, footer, this);
-    connect(layout, &LayoutCentered::changeLanguageRequested, this, [this] { showChangeLanguageDialog(this); });
+    m_layout = new LayoutCentered(background, centre, footerText(version), this);
+    connect(m_layout, &LayoutCentered::changeLanguageRequested, this, [this] { showChangeLanguageDialog(this); });
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layout);
+    fill->addWidget(m_layout);
+}
+
+void LandingPageLayout::setContent(QWidget *content)
+{
+    delete m_column->replaceWidget(m_content, content);
+    delete m_content;
+    m_content = content;
+    // At once, not on the next event-loop pass as the layout would: no frame shows the gap.
+    content->show();
+}
+
+void LandingPageLayout::setVersion(const QString &version)
+{
+    m_layout->setFooterText(footerText(version));
 }

@@ -6,9 +6,17 @@
 #include "app/screens/auth/landing_page_layout.h"
 #include "i18n/locale_settings.h"
 
-#include <QApplication>
-#include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+QString versionTag()
+{
+    const auto &version = AuthProvider::instance().currentVersion();
+    return version ? version->tag : QString();
+}
+
+} // namespace
 
 LandingScreen::LandingScreen(QWidget *parent)
     : QWidget(parent)
@@ -23,31 +31,24 @@ LandingScreen::LandingScreen(QWidget *parent)
 
 void LandingScreen::retranslate()
 {
+    m_frame->setVersion(versionTag());
+    retranslateContent();
+}
+
+void LandingScreen::retranslateContent()
+{
     refresh();
 }
 
 void LandingScreen::setContent(QWidget *content)
 {
-    const auto &version = AuthProvider::instance().currentVersion();
-    // The new frame takes the content before the old one goes, so a content shown again survives.
-    auto *frame = new LandingPageLayout(content, version ? version->tag : QString(), this);
-    layout()->addWidget(frame);
-    delete m_frame;
-    m_frame = frame;
-    m_content = content;
-}
-
-void LandingScreen::reframe()
-{
-    // Moving the content takes the focus from it; it goes back to the same control.
-    QPointer<QWidget> focused = QApplication::focusWidget();
-    if (!m_content->isAncestorOf(focused))
-        focused = nullptr;
-    setContent(m_content);
-    if (focused) {
-        m_content->show();
-        focused->setFocus();
+    if (!m_frame) {
+        m_frame = new LandingPageLayout(content, versionTag(), this);
+        layout()->addWidget(m_frame);
+        return;
     }
+    m_frame->setContent(content);
+    m_frame->setVersion(versionTag());
 }
 
 QWidget *LandingScreen::loadingIcon()

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
-// What the screens before sign-in share: the landing frame around one content, swapped whole,
-// and the new language put on both when it changes.
+class LandingPageLayout;
+
+// What the screens before sign-in share: one landing frame, kept for the screen's life, around a
+// content that is swapped whole, and the new language put on both when it changes.
 class LandingScreen : public QWidget {
     Q_OBJECT
 public:
@@ -13,18 +15,16 @@ public:
     virtual void refresh() = 0;
 
 protected:
-    // Shows the screen in the current language. Building it afresh suits a content that holds
-    // nothing of the user's; one that does retranslates it in place and reframes it.
-    virtual void retranslate();
+    // Puts the current language on the content. Building it afresh suits a content that holds
+    // nothing of the user's; one that does retranslates it in place instead.
+    virtual void retranslateContent();
     // Shows `content` in the landing frame in place of what was there.
     void setContent(QWidget *content);
-    // Puts the content shown now into a new frame, whose texts are in the current language. The
-    // content keeps its state and the focus.
-    void reframe();
     // The dark blue turning icon shown while there is nothing else to show.
     static QWidget *loadingIcon();
 
 private:
-    QWidget *m_frame = nullptr;
-    QWidget *m_content = nullptr;
+    void retranslate();
+
+    LandingPageLayout *m_frame = nullptr;
 };

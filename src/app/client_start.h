@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/main_app_on_desktop.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+// The program's start once its event loop runs: reads the preferences, chooses the language, reads
+// the launch-at-startup entry and opens the window, whose first screen starts the boot. Shared by
+// the program and its start-up benchmark, so that both measure the same path.
+QCoro::Task<> startClient(std::unique_ptr<MainAppOnDesktop> &window);

@@ -1,0 +1,98 @@
+#include "app/components/layout_centered.h"
+#include "app/providers/global_provider.h"
+#include "app/screens/auth/boot_error_card.h"
+#include "app/screens/auth/landing_background.h"
+#include "app/screens/auth/landing_page_layout.h"
+#include "app/screens/auth/loading_screen.h"
+#include "i18n/locale_settings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LandingFrame : testing::Test {
+    QWidget window;
+
+    void SetUp() override
+    {
+        window.resize(600, 720);
+        new QVBoxLayout(&window);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+        window.show();
+    }
+    void TearDown() override
+    {
+        GlobalProvider::instance().reset();
+        LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+    }
+
+    template <typename W> W *add(W *widget)
+    {
+        window.layout()->addWidget(widget);
+        QApplication::processEvents();
+        return widget;
+    }
+    bool isCentredHorizontally(QWidget *widget) const
+    {
+        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        return qAbs(box.center().x() - window.rect().center().x()) <= 1;
+    }
+};
+
+// A change of the boot state swaps only the content: the picture is not decoded again, and no
+// frame is painted with the old content gone and the new one not shown yet.
+TEST_F(LandingFrame, BootStateChangeSwapsTheContentInTheSameFrameAndShowsItAtOnce)
+{
+    auto *screen = add(new LoadingScreen);
+    const QPointer<LandingPageLayout> frame = screen->findChild<LandingPageLayout *>();
+    const QPointer<LandingBackground> background = screen->findChild<LandingBackground *>();
+    ASSERT_FALSE(frame.isNull());
+
+    GlobalProvider::instance().setPrebootError(QStringLiteral("Cannot connect"));
+    auto *card = screen->findChild<BootErrorCard *>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(screen->findChild<LandingPageLayout *>(), frame.data());
+    EXPECT_EQ(screen->findChild<LandingBackground *>(), background.data());
+    EXPECT_EQ(screen->findChildren<LandingPageLayout *>().size(), 1);
+
+    QApplication::processEvents();
+    EXPECT_TRUE(isCentredHorizontally(card));
+}
+
+TEST_F(LandingFrame, CentredContentIsPlacedAgainWhenItsSizeHintChanges)
+{
+    auto *centre = new QWidget;
+    auto *column = new QVBoxLayout(centre);
+    auto *content = new QWidget;
+    content->setFixedSize(100, 50);
+    column->addWidget(content);
+    add(new LayoutCentered(new QWidget, centre, QStringLiteral("Version 1.0.0")));
+    ASSERT_TRUE(isCentredHorizontally(centre));
+
+    content->setFixedSize(400, 300);
+    QApplication::processEvents();
+    EXPECT_GE(centre->width(), 400);
+    EXPECT_GE(centre->height(), 300);
+    EXPECT_TRUE(isCentredHorizontally(centre));
+}
+
+TEST_F(LandingFrame, VersionRewritesTheFooterInTheCurrentLanguage)
+{
+    auto *frame = add(new LandingPageLayout(new QWidget, QString()));
+    QLabel *footer = frame->findChild<LayoutCentered *>()->footer();
+    EXPECT_TRUE(footer->text().contains(QStringLiteral("...")));
+
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
+    frame->setVersion(QStringLiteral("2.4.1"));
+    EXPECT_TRUE(footer->text().contains(QStringLiteral("2.4.1")));
+    EXPECT_TRUE(footer->text().contains(translate(u"common.change_language").toHtmlEscaped()));
+    EXPECT_FALSE(footer->text().contains(QStringLiteral("Change language")));
+}
+
+} // namespace
