@@ -110,7 +110,7 @@ void AuthCard::retranslate()
     for (const auto &show : m_translatedTexts)
         show();
     m_errorText->setErrorText(errorText());
-    // The single sign-on link reads by the busy flag.
+    // The single sign-on link's text follows the busy flag.
     setBusy(m_busy);
 }
 

@@ -77,6 +77,7 @@ private:
     UserReloader m_reloadUser;
     LoginState m_state = LoginState::password;
     bool m_busy = false;
+    // The error shown above the form; none while empty.
     Text m_error;
     QString m_email;
     QString m_password;
