@@ -223,4 +223,25 @@ TEST_F(MainAppAgainstSim, ChangingTheLanguageRetranslatesTheSignInFormAndTheMain
     EXPECT_TRUE(shown<LayoutCentered>()->footer()->text().contains(QStringLiteral("Version")));
 }
 
+TEST_F(MainAppAgainstSim, ANewLanguageOnTheSignInScreenKeepsTheCardWithWhatWasTypedAndTheFocus)
+{
+    startDaemon();
+    showApp();
+    ASSERT_TRUE(showsSoon<AuthCard>());
+    QPointer<AuthCard> card = shown<AuthCard>();
+    type("Your email", "ada@veltrane.example");
+    type("Password", "analytical-engine");
+    QPointer<QLineEdit> password = shown<VTInput>(QStringLiteral("Password"))->field();
+    password->setFocus();
+
+    emit shown<LayoutCentered>()->footer()->linkActivated(QStringLiteral("#language"));
+    chooseLanguage(4);
+    ASSERT_TRUE(showsSoon<VTButton>(translate(u"landing_page.login")));
+    EXPECT_TRUE(shown<LayoutCentered>()->footer()->text().contains(QStringLiteral("Versione")));
+    EXPECT_EQ(shown<AuthCard>(), card.data());
+    EXPECT_EQ(shown<VTInput>(translate(u"landing_page.your_email"))->text(), QStringLiteral("ada@veltrane.example"));
+    EXPECT_EQ(card->password(), QStringLiteral("analytical-engine"));
+    EXPECT_EQ(QApplication::focusWidget(), password.data());
+}
+
 } // namespace

@@ -10,9 +10,12 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,28 @@ TEST_F(SelectDialog, EscapeDismissesWithoutAChoice)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SelectDialog, GivesTheFocusBackWhereItWasHoweverItCloses)
+{
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    first->show();
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::function<void(VTModal *)> closings[] = {
+        [](VTModal *dialog) { QTest::mouseClick(dialog->findChildren<HoverContainer *>()[1], Qt::LeftButton); },
+        [](VTModal *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+    };
+    for (const auto &close : closings) {
+        second->setFocus();
+        QPointer<VTModal> dialog = showSelectDialog(&window, [](int) {}, languages, QStringLiteral("Change language"));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), dialog.data());
+        close(dialog);
+        ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+        EXPECT_EQ(QApplication::focusWidget(), second);
+    }
 }
 
 TEST_F(SelectDialog, HandlerThatClosesEveryDialogLeavesNothingBehind)

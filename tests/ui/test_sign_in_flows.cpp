@@ -1,8 +1,10 @@
 #include "app/components/vt_button.h"
+#include "app/components/vt_error_text.h"
 #include "app/components/vt_input.h"
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/auth/auth_card.h"
 #include "config/config.h"
+#include "i18n/locale_settings.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "support/line_server.h"
 #include "support/run_task.h"
@@ -71,6 +73,7 @@ struct SignInFlows : testing::Test {
     {
         card.reset();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
         RPCClient::instance().reset();
         QApplication::processEvents();
     }
@@ -88,7 +91,19 @@ struct SignInFlows : testing::Test {
     {
         QTest::keyClicks(find<VTInput>(QLatin1String(label))->field(), text);
     }
-    void press(const char *label) { QTest::mouseClick(find<VTButton>(QLatin1String(label)), Qt::LeftButton); }
+    void press(const QString &label) { QTest::mouseClick(find<VTButton>(label), Qt::LeftButton); }
+    void press(const char *label) { press(QLatin1String(label)); }
+    // The error shown above the form, empty when none is.
+    QString shownError()
+    {
+        auto *error = find<VTErrorText>(QStringLiteral("error"));
+        return error ? error->text() : QString();
+    }
+    void changeLanguage(const char *code)
+    {
+        LocaleSettings::instance().setLocaleRaw(QLatin1String(code));
+        card->retranslate();
+    }
     QList<Json> sent(const char *procedure) const
     {
         QList<Json> matching;
@@ -135,6 +150,64 @@ TEST_F(SignInFlows, RefusedPasswordShowsThePlatformsTextUntilTheUserTypes)
         type("Your email", QStringLiteral("a"));
         EXPECT_TRUE(card->errorText().isEmpty());
     }
+}
+
+TEST_F(SignInFlows, ARefusalShownFollowsANewLanguageUnlessThePlatformWroteIt)
+{
+    const struct {
+        LoginState form;
+        const char *procedure;
+        Json reply;
+        // Of the text shown; none for the platform's own words.
+        const char16_t *key;
+        const char *platformWords;
+    } rows[] = {
+        {LoginState::password, "do_platform_user_login", platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT"),
+         u"error.incorrect_email_or_password", nullptr},
+        {LoginState::password, "do_platform_user_login",
+         platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT", "Wrong credentials"), nullptr, "Wrong credentials"},
+        {LoginState::sso, "do_platform_user_sso_login", platformError("ERR_SSO_NOT_CONFIGURED"),
+         u"landing_page.sso.your_email_is_not_configured_to_use_sso", nullptr},
+    };
+    for (const auto &row : rows) {
+        LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+        card->setLoginState(row.form);
+        answers[row.procedure] = {row.reply};
+        press("Login");
+        ASSERT_TRUE(idle());
+
+        changeLanguage("de");
+        const QString expected = row.key ? translate(row.key) : QLatin1String(row.platformWords);
+        EXPECT_EQ(card->errorText(), expected);
+        EXPECT_EQ(shownError(), expected);
+        EXPECT_EQ(card->loginState(), row.form);
+    }
+}
+
+TEST_F(SignInFlows, TheCodeFormKeepsItsCodeAndItsErrorInANewLanguageAndStillSendsIt)
+{
+    answers["do_platform_user_login"] = {answer({{"mfaId", "challenge-7"}, {"mfaTypes", {"totp"}}})};
+    answers["do_platform_user_response_mfa"] = {platformError("ERR_MFA_INVALID", "nope"), answer({{"value", "t"}})};
+    QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
+    press("Login");
+    ASSERT_TRUE(waitUntil([&] { return card->loginState() == LoginState::mfa; }));
+    type("Enter 6-digit code", QStringLiteral("123456"));
+    press("OK");
+    ASSERT_TRUE(waitUntil([&] { return !card->errorText().isEmpty(); }));
+
+    changeLanguage("it");
+    EXPECT_EQ(card->loginState(), LoginState::mfa);
+    EXPECT_EQ(shownError(), translate(u"landing_page.mfa.invalid_code_please_try_again"));
+    VTInput *code = find<VTInput>(translate(u"landing_page.mfa.enter_6digit_code"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->text(), QStringLiteral("123456"));
+
+    press(translate(u"common.ok"));
+    ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }));
+    const QList<Json> codes = sent("do_platform_user_response_mfa");
+    ASSERT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes[1]["data"]["mfaId"], "challenge-7");
+    EXPECT_EQ(codes[1]["data"]["mfaResponse"], "123456");
 }
 
 TEST_F(SignInFlows, SecondFactorDemandLeadsToTheCodeFormAndAWrongCodeKeepsIt)

@@ -19,16 +19,14 @@ constexpr int eyeSize = 24;
 VTInput::VTInput(VTInputType type, const QString &label, QWidget *parent)
     : QWidget(parent)
     , m_type(type)
-    , m_label(QStringLiteral("  %1 ").arg(label))
     , m_hidden(type == VTInputType::password)
     , m_field(new QLineEdit(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(Theme::inputHeight + labelRoom);
-    setAccessibleName(label);
+    setLabel(label);
 
     m_field->setFrame(false);
-    m_field->setAccessibleName(label);
     m_field->setFont(VTFonts::text(Theme::inputTextSize));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #%1; "
                                           "lineedit-password-character: 8226; }")
@@ -63,6 +61,14 @@ QString VTInput::text() const
 void VTInput::setText(const QString &text)
 {
     m_field->setText(text);
+}
+
+void VTInput::setLabel(const QString &label)
+{
+    m_label = QStringLiteral("  %1 ").arg(label);
+    setAccessibleName(label);
+    m_field->setAccessibleName(label);
+    update();
 }
 
 void VTInput::setInputFilter(const QValidator *filter)

@@ -19,6 +19,7 @@ public:
     QString text() const;
     void setText(const QString &text);
     QString label() const { return m_label; }
+    void setLabel(const QString &label);
     // Decides which characters may be typed; the input owns nothing it is given.
     void setInputFilter(const QValidator *filter);
     bool isTextHidden() const { return m_hidden; }

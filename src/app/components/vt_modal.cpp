@@ -3,6 +3,7 @@
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,7 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     : QDialog(context->window())
     , m_title(title)
     , m_card(new ModalCard(this))
+    , m_returnFocus(QApplication::focusWidget())
 {
     // A child of the window rather than a window of its own, so it dims exactly the window it
     // belongs to and needs no compositor for its rounded corners.
@@ -71,6 +73,14 @@ void VTModal::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // Keys go to the dialog, so Escape dismisses it as it would a window of its own.
     setFocus();
+}
+
+void VTModal::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // Being no window of its own, the dialog would leave the focus to the next control in the chain.
+    if (m_returnFocus && m_returnFocus->isVisible())
+        m_returnFocus->setFocus();
 }
 
 void VTModal::setMaximumCardSize(QSize size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QVBoxLayout;
 
@@ -23,6 +24,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -31,4 +33,6 @@ private:
 
     QString m_title;
     QWidget *m_card;
+    // The control that had the focus when the dialog came; it gets it back when the dialog goes.
+    QPointer<QWidget> m_returnFocus;
 };

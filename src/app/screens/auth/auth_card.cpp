@@ -38,16 +38,29 @@ QCoro::Task<> pause(std::chrono::milliseconds length)
     co_await timer;
 }
 
-QString ssoErrorText(VeltraneAPIError code)
+std::function<QString()> tableText(QStringView key)
+{
+    return [key] { return translate(key); };
+}
+
+std::function<QString()> ssoErrorText(VeltraneAPIError code)
 {
     switch (code) {
     case VeltraneAPIError::ERR_SSO_NOT_CONFIGURED:
-        return translate(u"landing_page.sso.your_email_is_not_configured_to_use_sso");
+        return tableText(u"landing_page.sso.your_email_is_not_configured_to_use_sso");
     case VeltraneAPIError::ERR_SSO_SESSION_INVALID:
-        return translate(u"landing_page.sso.session_expired_please_login_again");
+        return tableText(u"landing_page.sso.session_expired_please_login_again");
     default:
-        return translate(u"landing_page.sso.unknown_response_please_login_again");
+        return tableText(u"landing_page.sso.unknown_response_please_login_again");
     }
+}
+
+// The platform's own words stay as they came; the client's text for the code follows the language.
+std::function<QString()> apiErrorText(const VeltraneAPIException &error)
+{
+    if (error.message() == getHumanReableError(error.code()))
+        return [code = error.code()] { return getHumanReableError(code); };
+    return [message = error.message()] { return message; };
 }
 } // namespace
 
@@ -76,8 +89,13 @@ void AuthCard::setBusy(bool busy)
 
 void AuthCard::setErrorText(const QString &text)
 {
-    m_error = text;
-    m_errorText->setErrorText(text);
+    setError(text.isEmpty() ? Text() : Text([text] { return text; }));
+}
+
+void AuthCard::setError(Text text)
+{
+    m_error = std::move(text);
+    m_errorText->setErrorText(errorText());
 }
 
 void AuthCard::clearPasswordAndCode()
@@ -85,6 +103,15 @@ void AuthCard::clearPasswordAndCode()
     m_password.clear();
     m_code.clear();
     rebuild();
+}
+
+void AuthCard::retranslate()
+{
+    for (const auto &show : m_translatedTexts)
+        show();
+    m_errorText->setErrorText(errorText());
+    // The single sign-on link's text follows the busy flag.
+    setBusy(m_busy);
 }
 
 void AuthCard::rebuild()
@@ -96,13 +123,14 @@ void AuthCard::rebuild()
         m_form->deleteLater();
     }
     m_ssoBack = nullptr;
+    m_translatedTexts.clear();
     m_form = new QWidget(this);
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addStretch();
     column->addWidget(new Spacing(0, gap, m_form));
-    m_errorText = new VTErrorText(m_error, m_form);
+    m_errorText = new VTErrorText(errorText(), m_form);
     m_errorText->setAlignment(Qt::AlignCenter);
     column->addWidget(m_errorText);
     column->addWidget(new Spacing(0, gap, m_form));
@@ -122,9 +150,17 @@ void AuthCard::rebuild()
     setBusy(m_busy);
 }
 
-VTInput *AuthCard::addInput(QVBoxLayout *column, VTInputType type, const QString &label, QString *text, bool clearsError)
+void AuthCard::translated(QStringView key, std::function<void(const QString &)> show)
 {
-    auto *input = new VTInput(type, label, m_form);
+    auto apply = [key, show = std::move(show)] { show(translate(key)); };
+    apply();
+    m_translatedTexts.push_back(std::move(apply));
+}
+
+VTInput *AuthCard::addInput(QVBoxLayout *column, VTInputType type, QStringView labelKey, QString *text, bool clearsError)
+{
+    auto *input = new VTInput(type, {}, m_form);
+    translated(labelKey, std::bind_front(&VTInput::setLabel, input));
     input->setText(*text);
     connect(input, &VTInput::textEdited, this, [this, text, clearsError](const QString &typed) {
         *text = typed;
@@ -135,30 +171,39 @@ VTInput *AuthCard::addInput(QVBoxLayout *column, VTInputType type, const QString
     return input;
 }
 
-VTButton *AuthCard::addMainButton(QVBoxLayout *column, const QString &label)
+VTButton *AuthCard::addMainButton(QVBoxLayout *column, QStringView labelKey)
 {
-    m_mainButton = new VTButton(label, VTButtonType::primary, m_form);
+    m_mainButton = new VTButton({}, VTButtonType::primary, m_form);
+    translated(labelKey, std::bind_front(&VTButton::setLabel, m_mainButton));
     m_mainButton->setFullWidth();
     m_mainButton->setFixedHeight(buttonHeight);
     column->addWidget(m_mainButton);
     return m_mainButton;
 }
 
-void AuthCard::addIntro(QVBoxLayout *column, const QString &text)
+VTButton *AuthCard::addLink(QStringView labelKey)
 {
-    column->addWidget(LandingCard::text(text, Theme::bodySize, QFont::DemiBold, m_form));
+    auto *link = new VTButton({}, VTButtonType::link, m_form);
+    link->setFixedHeight(linkHeight);
+    translated(labelKey, std::bind_front(&VTButton::setLabel, link));
+    return link;
+}
+
+void AuthCard::addIntro(QVBoxLayout *column, QStringView textKey)
+{
+    QLabel *intro = LandingCard::text({}, Theme::bodySize, QFont::DemiBold, m_form);
+    translated(textKey, std::bind_front(&QLabel::setText, intro));
+    column->addWidget(intro);
     column->addWidget(new Spacing(0, gap, m_form));
 }
 
 void AuthCard::buildPasswordForm(QVBoxLayout *column)
 {
-    VTInput *email =
-        addInput(column, VTInputType::text, translate(u"landing_page.your_email"), &m_email, true);
+    VTInput *email = addInput(column, VTInputType::text, u"landing_page.your_email", &m_email, true);
     column->addWidget(new Spacing(0, gap, m_form));
-    VTInput *password =
-        addInput(column, VTInputType::password, translate(u"landing_page.password"), &m_password, true);
+    VTInput *password = addInput(column, VTInputType::password, u"landing_page.password", &m_password, true);
     column->addWidget(new Spacing(0, gap, m_form));
-    VTButton *login = addMainButton(column, translate(u"landing_page.login"));
+    VTButton *login = addMainButton(column, u"landing_page.login");
     const auto signIn = [this] { signInWithPassword(); };
     connect(email, &VTInput::submitted, this, signIn);
     connect(password, &VTInput::submitted, this, signIn);
@@ -167,11 +212,9 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
 
     auto *links = new QHBoxLayout;
     links->setSpacing(20);
-    auto *signUp = new VTButton(translate(u"landing_page.sign_up"), VTButtonType::link, m_form);
-    signUp->setFixedHeight(linkHeight);
+    VTButton *signUp = addLink(u"landing_page.sign_up");
     signUp->setTextAlignment(Qt::AlignRight);
-    auto *forgot = new VTButton(translate(u"landing_page.forgot_your_password"), VTButtonType::link, m_form);
-    forgot->setFixedHeight(linkHeight);
+    VTButton *forgot = addLink(u"landing_page.forgot_your_password");
     forgot->setTextAlignment(Qt::AlignLeft);
     links->addStretch();
     links->addWidget(signUp);
@@ -183,46 +226,44 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
         openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password"));
     });
 
-    auto *useSso = new VTButton(translate(u"landing_page.use_single_signon"), VTButtonType::link, m_form);
-    useSso->setFixedHeight(linkHeight);
+    VTButton *useSso = addLink(u"landing_page.use_single_signon");
     column->addWidget(useSso, 0, Qt::AlignHCenter);
     connect(useSso, &QAbstractButton::clicked, this, [this] {
-        m_error.clear();
+        m_error = {};
         setLoginState(LoginState::sso);
     });
 }
 
 void AuthCard::buildSsoForm(QVBoxLayout *column)
 {
-    addIntro(column, translate(u"landing_page.sso.login_with_saml_sso"));
-    VTInput *email =
-        addInput(column, VTInputType::text, translate(u"landing_page.sso.enter_email"), &m_ssoEmail, false);
+    addIntro(column, u"landing_page.sso.login_with_saml_sso");
+    VTInput *email = addInput(column, VTInputType::text, u"landing_page.sso.enter_email", &m_ssoEmail, false);
     column->addWidget(new Spacing(0, gap, m_form));
-    VTButton *login = addMainButton(column, translate(u"landing_page.login"));
+    VTButton *login = addMainButton(column, u"landing_page.login");
     const auto signIn = [this] { signInWithSingleSignOn(); };
     connect(email, &VTInput::submitted, this, signIn);
     connect(login, &QAbstractButton::clicked, this, signIn);
     column->addWidget(new Spacing(0, 15, m_form));
-    m_ssoBack = new VTButton(translate(u"landing_page.sso.login_with_a_password"), VTButtonType::link, m_form);
+    // Labelled by the busy flag, not by one key.
+    m_ssoBack = new VTButton({}, VTButtonType::link, m_form);
     m_ssoBack->setFixedHeight(linkHeight);
     column->addWidget(m_ssoBack, 0, Qt::AlignHCenter);
     // Leaving the form also ends a running single sign-on: its poll stops once it sees the card idle.
     connect(m_ssoBack, &QAbstractButton::clicked, this, [this] {
         m_busy = false;
         ++m_ssoRun;
-        m_error.clear();
+        m_error = {};
         setLoginState(LoginState::password);
     });
 }
 
 void AuthCard::buildMfaForm(QVBoxLayout *column)
 {
-    addIntro(column, translate(u"landing_page.mfa.please_enter_the_code_generated_by_your_authenticator_a"));
-    VTInput *code =
-        addInput(column, VTInputType::number, translate(u"landing_page.mfa.enter_6digit_code"), &m_code, true);
+    addIntro(column, u"landing_page.mfa.please_enter_the_code_generated_by_your_authenticator_a");
+    VTInput *code = addInput(column, VTInputType::number, u"landing_page.mfa.enter_6digit_code", &m_code, true);
     code->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
     column->addWidget(new Spacing(0, gap, m_form));
-    VTButton *ok = addMainButton(column, translate(u"common.ok"));
+    VTButton *ok = addMainButton(column, u"common.ok");
     const auto send = [this] { sendCode(); };
     connect(code, &VTInput::submitted, this, send);
     connect(ok, &QAbstractButton::clicked, this, send);
@@ -246,7 +287,7 @@ void AuthCard::showSignInFailure(const std::exception &error)
 {
     logger().error(QStringLiteral("Sign-in failed"), LogError(error));
     setBusy(false);
-    setErrorText(translate(u"error.unknown_error_please_try_again"));
+    setError(tableText(u"error.unknown_error_please_try_again"));
 }
 
 QCoro::Task<> AuthCard::signInWithPassword()
@@ -266,13 +307,13 @@ QCoro::Task<> AuthCard::signInWithPassword()
         }
         m_busy = false;
         m_mfaContext = answer;
-        m_error.clear();
+        m_error = {};
         setLoginState(LoginState::mfa);
     } catch (const RequestAbandoned &) {
     } catch (const VeltraneAPIException &error) {
         if (self) {
             setBusy(false);
-            setErrorText(error.message());
+            setError(apiErrorText(error));
         }
     } catch (const std::exception &error) {
         if (self)
@@ -314,7 +355,7 @@ QCoro::Task<> AuthCard::signInWithSingleSignOn()
         co_return;
     } catch (const VeltraneAPIException &error) {
         if (self)
-            setErrorText(ssoErrorText(error.code()));
+            setError(ssoErrorText(error.code()));
     } catch (const std::exception &error) {
         if (self)
             showSignInFailure(error);
@@ -340,7 +381,7 @@ QCoro::Task<> AuthCard::sendCode()
     } catch (const VeltraneAPIException &error) {
         if (self && error.code() == VeltraneAPIError::ERR_MFA_INVALID) {
             setBusy(false);
-            setErrorText(translate(u"landing_page.mfa.invalid_code_please_try_again"));
+            setError(tableText(u"landing_page.mfa.invalid_code_please_try_again"));
         } else if (self) {
             startOverAfterCodeFailure();
         }
@@ -356,6 +397,6 @@ void AuthCard::startOverAfterCodeFailure()
     m_code.clear();
     m_busy = false;
     m_mfaContext.reset();
-    m_error = translate(u"landing_page.mfa.please_login_again");
+    m_error = tableText(u"landing_page.mfa.please_login_again");
     setLoginState(LoginState::password);
 }

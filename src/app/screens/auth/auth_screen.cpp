@@ -39,9 +39,18 @@ void AuthScreen::follow()
         refresh();
 }
 
+void AuthScreen::retranslateContent()
+{
+    if (m_card)
+        m_card->retranslate();
+    else
+        refresh();
+}
+
 void AuthScreen::refresh()
 {
     auto &auth = AuthProvider::instance();
+    m_card = nullptr;
     m_shownStatus = auth.status();
     m_shownVersion = currentTag();
     switch (m_shownStatus) {
@@ -58,7 +67,7 @@ void AuthScreen::refresh()
     case AuthStatus::loggedOut:
         break;
     }
-    auto *card = new AuthCard([]() { return AuthProvider::instance().reloadUser(); });
-    connect(card, &AuthCard::signedIn, this, [] { AppRouterProvider::instance().navigateTo(AppRoute::umbralAccess); });
-    setContent(card);
+    m_card = new AuthCard([]() { return AuthProvider::instance().reloadUser(); });
+    connect(m_card, &AuthCard::signedIn, this, [] { AppRouterProvider::instance().navigateTo(AppRoute::umbralAccess); });
+    setContent(m_card);
 }

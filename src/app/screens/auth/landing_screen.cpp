@@ -8,6 +8,16 @@
 
 #include <QVBoxLayout>
 
+namespace {
+
+QString versionTag()
+{
+    const auto &version = AuthProvider::instance().currentVersion();
+    return version ? version->tag : QString();
+}
+
+} // namespace
+
 LandingScreen::LandingScreen(QWidget *parent)
     : QWidget(parent)
 {
@@ -15,20 +25,30 @@ LandingScreen::LandingScreen(QWidget *parent)
     fill->setContentsMargins(0, 0, 0, 0);
     // Queued: the language dialog that announced the change is still handling its click.
     connect(
-        &LocaleSettings::instance(), &LocaleSettings::localeChanged, this, [this] { refresh(); }, Qt::QueuedConnection);
+        &LocaleSettings::instance(), &LocaleSettings::localeChanged, this, [this] { retranslate(); },
+        Qt::QueuedConnection);
+}
+
+void LandingScreen::retranslate()
+{
+    m_frame->setVersion(versionTag());
+    retranslateContent();
+}
+
+void LandingScreen::retranslateContent()
+{
+    refresh();
 }
 
 void LandingScreen::setContent(QWidget *content)
 {
-    const auto &version = AuthProvider::instance().currentVersion();
-    const QString tag = version ? version->tag : QString();
     if (!m_frame) {
-        m_frame = new LandingPageLayout(content, tag, this);
+        m_frame = new LandingPageLayout(content, versionTag(), this);
         layout()->addWidget(m_frame);
         return;
     }
     m_frame->setContent(content);
-    m_frame->setVersion(tag);
+    m_frame->setVersion(versionTag());
 }
 
 QWidget *LandingScreen::loadingIcon()

@@ -5,7 +5,7 @@
 class LandingPageLayout;
 
 // What the screens before sign-in share: one landing frame, kept for the screen's life, around a
-// content that is swapped whole, and a rebuild when the language changes.
+// content that is swapped whole, and the new language put on both when it changes.
 class LandingScreen : public QWidget {
     Q_OBJECT
 public:
@@ -15,11 +15,16 @@ public:
     virtual void refresh() = 0;
 
 protected:
+    // Puts the current language on the content. Building it afresh suits a content that holds
+    // nothing of the user's; one that does retranslates it in place instead.
+    virtual void retranslateContent();
     // Shows `content` in the landing frame in place of what was there.
     void setContent(QWidget *content);
     // The dark blue turning icon shown while there is nothing else to show.
     static QWidget *loadingIcon();
 
 private:
+    void retranslate();
+
     LandingPageLayout *m_frame = nullptr;
 };
