@@ -52,7 +52,7 @@ private:
     LineFramer m_framer;
     // Framed but not yet handed on; refilled from the socket only once empty.
     std::deque<Arrival> m_arrivals;
-    // A timer rather than a posted call, so the loop's other timers keep their turns during a flood.
+    // Runs the next slice on a later pass, after what else is waiting.
     QTimer m_nextSlice;
     bool m_detached = false;
 };
