@@ -196,8 +196,10 @@ void BM_RouteEventBurst(benchmark::State &state)
         single += burst(1).second;
     const double singleMs = double(single) / 20.0;
 
+    const double rssBefore = residentMiB();
     for (auto _ : state) {
         const auto [pause, elapsed] = burst(10000);
+        state.counters["rss_after_burst_to_before"] = residentMiB() / rssBefore;
         state.counters["max_loop_pause_ms"] = double(pause);
         state.counters["max_loop_pause_to_idle"] = double(pause) / double(std::max<qint64>(idlePause, 1));
         state.counters["settle_ms"] = double(elapsed);
