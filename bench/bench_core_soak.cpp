@@ -1,6 +1,6 @@
 // Soak of the client core against the stand-in daemon run as its own process: many daemon restarts
-// (resident memory must stay flat) and a burst of route events (the event loop must stay responsive
-// and the route table must settle). Figures are reported against floors measured in the same run.
+// (resident memory must stay flat) and a burst of route events (the event loop must stay responsive,
+// the route table must settle and resident memory must stay bounded). Figures are reported against floors measured in the same run.
 
 #include "app/application.h"
 #include "app/providers/app_router_provider.h"
