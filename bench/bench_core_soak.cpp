@@ -1,6 +1,6 @@
 // Soak of the client core against the stand-in daemon run as its own process: many daemon restarts
-// (resident memory must stay flat) and a burst of route events (the event loop must stay responsive
-// and the route table must settle). Figures are reported against floors measured in the same run.
+// (resident memory must stay flat) and a burst of route events (the event loop must stay responsive,
+// the route table must settle and resident memory must stay bounded). Figures are reported against floors measured in the same run.
 
 #include "app/application.h"
 #include "app/providers/app_router_provider.h"
@@ -138,8 +138,10 @@ void BM_RouteEventBurst(benchmark::State &state)
         single += burst(1).second;
     const double singleMs = double(single) / 20.0;
 
+    const double rssBefore = residentMiB();
     for (auto _ : state) {
         const auto [pause, elapsed] = burst(10000);
+        state.counters["rss_after_burst_to_before"] = residentMiB() / rssBefore;
         state.counters["max_loop_pause_ms"] = double(pause);
         state.counters["max_loop_pause_to_idle"] = double(pause) / double(std::max<qint64>(idlePause, 1));
         state.counters["settle_ms"] = double(elapsed);

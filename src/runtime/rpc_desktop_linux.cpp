@@ -5,21 +5,38 @@
 
 #include <QCoroSignal>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 
 #include <algorithm>
 
+namespace {
+
+// Bytes taken from the socket at a time, and the most the socket reads ahead of us; past that the
+// kernel holds the rest back, and with it the daemon.
+constexpr qint64 kReadChunkBytes = qint64(64) * 1024;
+constexpr qint64 kReadAheadBytes = qint64(1024) * 1024;
+
+} // namespace
+
 ReceivePipeline::ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone)
-    : QObject(socket), m_socket(socket), m_onDone(onDone),
-      m_framer(std::move(onData), [onDone](const QString &) { onDone(); })
+    : QObject(socket), m_socket(socket), m_onData(std::move(onData)), m_onDone(std::move(onDone)),
+      m_framer([this](const QString &line) { m_arrivals.push_back({line}); },
+               [this](const QString &) { m_arrivals.push_back({{}, true}); })
 {
-    connect(socket, &QLocalSocket::readyRead, this, &ReceivePipeline::readAvailable);
+    socket->setReadBufferSize(kReadAheadBytes);
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, &ReceivePipeline::deliverSlice);
+    connect(socket, &QLocalSocket::readyRead, this, &ReceivePipeline::scheduleDelivery);
     connect(socket, &QLocalSocket::disconnected, this, [this] {
-        readAvailable();
+        // What the socket still holds is all that will come, at most its read-ahead: it goes first.
+        while (readChunk()) {
+        }
         m_framer.finish();
-        if (!m_detached)
-            m_onDone();
+        m_arrivals.push_back({{}, true});
+        scheduleDelivery();
     });
 }
 
@@ -29,10 +46,35 @@ void ReceivePipeline::detach()
     m_framer.detach();
 }
 
-void ReceivePipeline::readAvailable()
+void ReceivePipeline::deliverSlice()
 {
-    while (!m_detached && m_socket->bytesAvailable() > 0)
-        m_framer.push(m_socket->read(m_socket->bytesAvailable()));
+    const QDeadlineTimer passEnd(kPassBudget);
+    while (!m_detached && !passEnd.hasExpired() && (!m_arrivals.empty() || readChunk())) {
+        if (m_arrivals.empty())
+            continue; // that chunk ended inside a line
+        const Arrival arrival = std::move(m_arrivals.front());
+        m_arrivals.pop_front();
+        if (arrival.done)
+            m_onDone();
+        else
+            m_onData(arrival.line);
+    }
+    if (!m_arrivals.empty() || m_socket->bytesAvailable() > 0)
+        scheduleDelivery();
+}
+
+bool ReceivePipeline::readChunk()
+{
+    if (m_socket->bytesAvailable() <= 0)
+        return false;
+    m_framer.push(m_socket->read(kReadChunkBytes));
+    return true;
+}
+
+void ReceivePipeline::scheduleDelivery()
+{
+    if (!m_detached && !m_nextSlice.isActive())
+        m_nextSlice.start();
 }
 
 ReceivePipeline *registerCallback(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone)

@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
+#include <deque>
 #include <vector>
 
 class QLocalSocket;
@@ -17,19 +20,40 @@ inline constexpr const char *kRPCSocketPath = "/var/run/rarezudov.sock";
 // The receive pipeline of one socket: its bytes become lines for the data callback, and an error of
 // the pipeline or the end of the stream calls the done callback. A child of the socket, so it lives
 // exactly as long as the socket does.
+//
+// A daemon may send thousands of lines at once. They are handed on in slices of a few milliseconds,
+// one slice per pass of the event loop, so the rest of the program keeps running meanwhile. Order is
+// kept, the done callback comes after every line received before it, and the socket is read only as
+// fast as lines are handed on, so a flood waits in the kernel rather than in our memory.
 class ReceivePipeline : public QObject {
 public:
+    // The time one pass of the event loop spends handing on lines, before it lets other work run.
+    static constexpr std::chrono::milliseconds kPassBudget{5};
+
     ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone);
 
-    // No callback is called after this, even from a read that is still being handled.
+    // No callback is called after this, even from a slice that is still being handed on.
     void detach();
 
 private:
-    void readAvailable();
+    // A line, or the done callback's turn.
+    struct Arrival {
+        QString line;
+        bool done = false;
+    };
+
+    void deliverSlice();
+    bool readChunk();
+    void scheduleDelivery();
 
     QLocalSocket *m_socket;
+    LineFramer::LineSink m_onData;
     std::function<void()> m_onDone;
     LineFramer m_framer;
+    // Framed but not yet handed on; refilled from the socket only once empty.
+    std::deque<Arrival> m_arrivals;
+    // Runs the next slice on a later pass, after what else is waiting.
+    QTimer m_nextSlice;
     bool m_detached = false;
 };
 

@@ -4,8 +4,10 @@
 #include "support/line_server.h"
 #include "support/run_task.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,62 @@ TEST_F(TransportTest, MalformedUtf8IsAnErrorEventAndLaterLinesStillArrive)
     EXPECT_EQ(received, (QStringList{"before", "after"}));
     EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(transport->socketCount(), 0);
+}
+
+TEST_F(TransportTest, ABatchFromOneReadIsHandedOnOverSeveralPassesWithTheDisconnectLast)
+{
+    // Counts the turns of the event loop; a line records the turn it arrived in.
+    int turns = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start(0);
+    std::vector<int> turnOfLine;
+    // Each line keeps the handler busy, so the batch takes many times a pass's budget.
+    auto slow = std::make_shared<ReceiveHandler>([&](const QString &) {
+        turnOfLine.push_back(turns);
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 1) {
+        }
+    });
+    transport->onReceive(slow);
+    transport->onDisconnectFromServer([&] { received << QStringLiteral("<disconnected>"); });
+
+    QByteArray batch;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        batch += QByteArray::number(i) + '\n';
+        expected << QString::number(i);
+    }
+    expected << QStringLiteral("<disconnected>");
+    server.write(batch);
+    server.disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return received.size() == expected.size(); }));
+    EXPECT_EQ(received, expected);
+    EXPECT_GT(turnOfLine.back(), turnOfLine.front()) << "the whole batch was handled in one turn of the loop";
+}
+
+TEST_F(TransportTest, AFloodLargerThanTheReadAheadArrivesWholeAndInOrder)
+{
+    int disconnects = 0;
+    int linesAtDisconnect = -1;
+    transport->onDisconnectFromServer([&] {
+        ++disconnects;
+        linesAtDisconnect = int(received.size());
+    });
+    // About four times what the socket reads ahead, ending without a terminator.
+    constexpr int kLines = 40000;
+    QByteArray flood;
+    for (int i = 0; i < kLines; ++i)
+        flood += QByteArray::number(i).rightJustified(100, '.') + (i + 1 < kLines ? "\n" : "");
+    server.write(flood);
+    server.disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return disconnects > 0; }, std::chrono::seconds(60)));
+    ASSERT_EQ(received.size(), kLines);
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_EQ(received[i], QString::number(i).rightJustified(100, u'.')) << "line " << i;
+    EXPECT_EQ(linesAtDisconnect, kLines);
+    EXPECT_EQ(disconnects, 1);
 }
 
 TEST_F(TransportTest, SurvivesBeingDestroyedByItsOwnHandler)
