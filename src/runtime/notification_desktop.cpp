@@ -1,6 +1,7 @@
 #include "runtime/notification_desktop.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 PushNotificationSingleton &PushNotificationSingleton::instance()
 {
@@ -10,6 +11,11 @@ PushNotificationSingleton &PushNotificationSingleton::instance()
 
 QCoro::Task<> PushNotificationSingleton::send(QString message)
 {
+    // Looked up first: a start that fails because the program is missing keeps a descriptor open
+    // for good, and one notification goes out per route event.
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("notify-send"));
+    if (program.isEmpty())
+        co_return;
     // The process outlives this call; it cleans itself up once it has ended or failed to start.
     auto *process = new QProcess(&m_running);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -21,9 +27,8 @@ QCoro::Task<> PushNotificationSingleton::send(QString message)
     });
     // Arguments go to the program as they are, never through a shell.
     const QStringList arguments{QStringLiteral("--icon=veltrane-qovr"), QStringLiteral("Veltrane QOVR"), message};
-    process->start(QStringLiteral("notify-send"), arguments);
-    // The child reports its exec at once, so this wait is short; a program that is not found has
-    // already failed inside start().
+    process->start(program, arguments);
+    // The child reports its exec at once, so this wait is short.
     if (process->state() == QProcess::Starting)
         process->waitForStarted();
     co_return;

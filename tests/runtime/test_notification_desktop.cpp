@@ -3,6 +3,8 @@
 #include "support/fake_notifier.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,12 +27,22 @@ TEST(Notification, RunsTheNotifierWithIconTitleAndMessageAsSeparateArguments)
         EXPECT_EQ(calls[i], QStringList({"--icon=veltrane-qovr", "Veltrane QOVR", messages[i]}));
 }
 
-TEST(Notification, MissingNotifierIsIgnored)
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+
+// One notification per route event: a missing notifier must cost nothing that adds up.
+TEST(Notification, MissingNotifierIsIgnoredAndLeavesNoDescriptorBehind)
 {
     const QByteArray savedPath = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toUtf8());
-    EXPECT_NO_THROW(runTask(PushNotification().send(QStringLiteral("Status: Connected")), std::chrono::seconds(5)));
+    const qsizetype before = openDescriptors();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_NO_THROW(runTask(PushNotification().send(QStringLiteral("Status: Connected")), std::chrono::seconds(5)));
+    QCoreApplication::processEvents();
+    EXPECT_LE(openDescriptors(), before);
     qputenv("PATH", savedPath);
 }
 
