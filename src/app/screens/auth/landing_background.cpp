@@ -5,16 +5,13 @@
 
 namespace {
 
-// The part of `picture` that covers `target` when scaled to cover it from the bottom centre.
-QImage coverFromBottom(const QImage &picture, const QSize &target)
+// The part of a picture of size `full` that covers `target` when scaled to cover it from the
+// bottom centre.
+QRectF coveringPart(const QSizeF &full, const QSizeF &target)
 {
-    if (picture.isNull() || target.isEmpty())
-        return {};
-    const QSize full = picture.size();
-    const qreal scale = qMax(qreal(target.width()) / full.width(), qreal(target.height()) / full.height());
-    const QSize part(qMin(full.width(), qCeil(target.width() / scale)), qMin(full.height(), qCeil(target.height() / scale)));
-    const QRect shown(QPoint((full.width() - part.width()) / 2, full.height() - part.height()), part);
-    return picture.copy(shown).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const qreal scale = qMax(target.width() / full.width(), target.height() / full.height());
+    const QSizeF part = target / scale;
+    return {QPointF((full.width() - part.width()) / 2, full.height() - part.height()), part};
 }
 
 } // namespace
@@ -29,15 +26,12 @@ LandingBackground::LandingBackground(QWidget *parent)
 void LandingBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
-    const QSize target = size() * ratio;
-    if (m_shownFor != target) {
-        m_shown = QPixmap::fromImage(coverFromBottom(m_picture.result(), target));
-        m_shown.setDevicePixelRatio(ratio);
-        m_shownFor = target;
-    }
-    if (m_shown.isNull())
+    const QImage picture = m_picture.result();
+    if (picture.isNull() || size().isEmpty()) {
         painter.fillRect(rect(), Qt::white);
-    else
-        painter.drawPixmap(0, 0, m_shown);
+        return;
+    }
+    // Scaled while drawn, and only where the paint is clipped to: no scaled copy to build first.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), picture, coveringPart(picture.size(), size()));
 }

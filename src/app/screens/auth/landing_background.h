@@ -2,12 +2,11 @@
 
 #include <QFuture>
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 // The landing picture across the full width, anchored to the bottom centre and scaled to cover.
 // The picture is decoded on another thread from the moment the widget exists, so the first frame
-// rarely waits for it; the part that shows is kept until the size changes.
+// rarely waits for it.
 class LandingBackground : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +17,4 @@ protected:
 
 private:
     QFuture<QImage> m_picture;
-    QPixmap m_shown;
-    QSize m_shownFor;
 };
