@@ -152,7 +152,8 @@ void AuthCard::rebuild()
 
 void AuthCard::translated(QStringView key, std::function<void(const QString &)> show)
 {
-    auto apply = [key, show = std::move(show)] { show(translate(key)); };
+    // The key is kept as a copy: the view may not outlive this call.
+    auto apply = [key = key.toString(), show = std::move(show)] { show(translate(key)); };
     apply();
     m_translatedTexts.push_back(std::move(apply));
 }
