@@ -1,6 +1,7 @@
 // Soak of the client core against the stand-in daemon run as its own process: many daemon restarts
 // (resident memory must stay flat) and a burst of route events (the event loop must stay responsive,
-// the route table must settle and resident memory must stay bounded). Figures are reported against floors measured in the same run.
+// the route table must settle and resident memory must stay bounded). Figures are reported against floors measured in
+// the same run.
 
 #include "app/application.h"
 #include "app/providers/app_router_provider.h"
@@ -34,8 +35,8 @@ double residentMiB()
 
 bool isRunning()
 {
-    return AppRouterProvider::instance().currentRoute() != AppRoute::loading &&
-           !GlobalProvider::instance().preBootError();
+    return AppRouterProvider::instance().currentRoute() != AppRoute::loading
+        && !GlobalProvider::instance().preBootError();
 }
 
 void prepareClient(SimProcess &sim)
@@ -81,17 +82,14 @@ void BM_DaemonRestarts(benchmark::State &state)
 BENCHMARK(BM_DaemonRestarts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The longest pause between ticks of a 1 ms timer while `work` runs and until `settled` holds.
-template <typename Work, typename Settled>
-qint64 longestPauseMs(Work work, Settled settled, qint64 *elapsedMs)
+template <typename Work, typename Settled> qint64 longestPauseMs(Work work, Settled settled, qint64 *elapsedMs)
 {
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
     qint64 longest = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
     clock.start();
     sinceTick.start();
     ticker.start(1);
@@ -123,8 +121,8 @@ void BM_RouteEventBurst(benchmark::State &state)
         // Each handled event notifies twice: once for the re-read mode and once at its end.
         const int target = handled + 2 * events;
         qint64 elapsed = 0;
-        const qint64 pause = longestPauseMs([&] { sim.control(commands, events); },
-                                            [&] { return handled >= target; }, &elapsed);
+        const qint64 pause
+            = longestPauseMs([&] { sim.control(commands, events); }, [&] { return handled >= target; }, &elapsed);
         return std::pair(pause, elapsed);
     };
 

@@ -45,7 +45,7 @@ public:
 
     static sockaddr_un addressOf(const std::string &path)
     {
-        sockaddr_un address{};
+        sockaddr_un address {};
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, sizeof address.sun_path - 1);
         return address;
@@ -62,7 +62,9 @@ private:
             for (std::size_t end; (end = buffer.find('\n')) != std::string::npos; buffer.erase(0, end + 1)) {
                 const std::size_t idStart = buffer.find("\"reqId\":\"") + 9;
                 const std::string reqId = buffer.substr(idStart, buffer.find('"', idStart) - idStart);
-                const std::string response = R"({"reqId":")" + reqId + R"(","type":"procedure","data":{}})" "\n";
+                const std::string response = R"({"reqId":")" + reqId
+                    + R"(","type":"procedure","data":{}})"
+                      "\n";
                 if (::write(m_connection, response.data(), response.size()) < 0)
                     return;
             }
@@ -89,9 +91,9 @@ void BM_RoundTripRawFloor(benchmark::State &state)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address = Responder::addressOf(responder.path());
     ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    const std::string request =
-        R"({"reqId":"0b5c2e53-5a7e-4c55-9a55-3b1b8d2b6f10","type":"procedure","procedure":"get_route","data":{"routeId":7}})"
-        "\n";
+    const std::string request
+        = R"({"reqId":"0b5c2e53-5a7e-4c55-9a55-3b1b8d2b6f10","type":"procedure","procedure":"get_route","data":{"routeId":7}})"
+          "\n";
     std::string buffer;
     char chunk[4096];
     for (auto _ : state) {
@@ -148,8 +150,10 @@ void BM_LineFraming(benchmark::State &state)
     const QByteArray lines[] = {
         R"({"reqId":"0b5c2e53-5a7e-4c55-9a55-3b1b8d2b6f10","type":"procedure","data":{"routes":[{"id":7,"status":"ROUTE_ACTIVE","pu1":"10.0.0.1","pu2":"10.0.0.2","ps1":"10.0.0.3","ps2":"10.0.0.4","pr":"10.0.0.5","mode":"privacy"}]}})"
         "\n",
-        R"({"reqId":"","type":"event","data":{"type":"UserRouteStatus","routeId":7,"status":"ROUTE_ACTIVE"}})" "\r\n",
-        "{\"reqId\":\"a\",\"type\":\"procedure\",\"data\":{\"country\":\"S\xc3\xa3o Tom\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8c\x8d\"}}\n",
+        R"({"reqId":"","type":"event","data":{"type":"UserRouteStatus","routeId":7,"status":"ROUTE_ACTIVE"}})"
+        "\r\n",
+        "{\"reqId\":\"a\",\"type\":\"procedure\",\"data\":{\"country\":\"S\xc3\xa3o Tom\xc3\xa9 \xe2\x80\x94 "
+        "\xf0\x9f\x8c\x8d\"}}\n",
     };
     while (stream.size() < 4 * 1024 * 1024) {
         for (const auto &line : lines)

@@ -51,7 +51,9 @@ long residentKiB()
 class FirstFrame : public QObject {
 public:
     FirstFrame(const char *label, std::function<bool(QObject *)> matches, std::function<void()> next)
-        : m_label(label), m_matches(std::move(matches)), m_next(std::move(next))
+        : m_label(label)
+        , m_matches(std::move(matches))
+        , m_next(std::move(next))
     {
         qApp->installEventFilter(this);
     }
@@ -61,11 +63,14 @@ public:
         if (event->type() == QEvent::Paint && !m_seen && m_matches(watched)) {
             m_seen = true;
             // Queued, so that the rest of the frame is painted first.
-            QMetaObject::invokeMethod(this, [this] {
-                std::printf("%s %ld\n", m_label, residentKiB());
-                std::fflush(stdout);
-                m_next();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    std::printf("%s %ld\n", m_label, residentKiB());
+                    std::fflush(stdout);
+                    m_next();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -84,7 +89,8 @@ int runFloor(int argc, char *argv[], bool withText)
     window.resize(600, 720);
     if (withText)
         new QLabel(QStringLiteral("Veltrane QOVR"), &window);
-    FirstFrame frame("frame", [&window](QObject *watched) { return watched == &window; }, [] { QApplication::quit(); });
+    FirstFrame frame(
+        "frame", [&window](QObject *watched) { return watched == &window; }, [] { QApplication::quit(); });
     window.show();
     return app.exec();
 }
@@ -109,7 +115,8 @@ int runClient(int argc, char *argv[], const QString &socketPath, bool untilSigne
     };
     FirstFrame frame(untilSignedIn ? "signed-in" : "frame", isOnScreen, [] { QApplication::quit(); });
     std::unique_ptr<MainAppOnDesktop> window;
-    QMetaObject::invokeMethod(&app, [&window] { startClient(window); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [&window] { startClient(window); }, Qt::QueuedConnection);
     return app.exec();
 }
 
@@ -164,7 +171,7 @@ void BM_StartUp(benchmark::State &state)
     QLocalServer silentDaemon;
     silentDaemon.listen(home.filePath(QStringLiteral("silent.sock")));
     const QString argument[] = {QString::fromLatin1(floorMode), QString::fromLatin1(textFloorMode),
-                                QString::fromLatin1(loadingMode), QString::fromLatin1(signedInMode)};
+        QString::fromLatin1(loadingMode), QString::fromLatin1(signedInMode)};
     double floorTime = 0, textFloorTime = 0, loadingTime = 0, floorMemory = 0, signedInMemory = 0;
     for (auto _ : state) {
         const Launch floor = launch({argument[0]}, home.path());

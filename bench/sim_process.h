@@ -28,8 +28,8 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM),
-                        {QStringLiteral("--socket"), socketPath(), QStringLiteral("--control"), controlPath(),
-                         QStringLiteral("--state"), m_dir.filePath(QStringLiteral("state.json"))});
+            {QStringLiteral("--socket"), socketPath(), QStringLiteral("--control"), controlPath(),
+                QStringLiteral("--state"), m_dir.filePath(QStringLiteral("state.json"))});
         m_process.waitForStarted();
         waitUntil([&] { return QFile::exists(socketPath()) && QFile::exists(controlPath()); });
     }
@@ -49,13 +49,15 @@ public:
         socket.connectToServer(controlPath());
         socket.write(commands);
         int lines = 0;
-        waitUntil([&] {
-            while (socket.canReadLine()) {
-                socket.readLine();
-                ++lines;
-            }
-            return lines >= answers;
-        }, std::chrono::minutes(5));
+        waitUntil(
+            [&] {
+                while (socket.canReadLine()) {
+                    socket.readLine();
+                    ++lines;
+                }
+                return lines >= answers;
+            },
+            std::chrono::minutes(5));
     }
 
 private:

@@ -41,7 +41,8 @@ void closeDialogs()
 
 } // namespace
 
-VeltraneApplication::VeltraneApplication() : m_makeTransport(getRPCTransportCurrentPlatform)
+VeltraneApplication::VeltraneApplication()
+    : m_makeTransport(getRPCTransportCurrentPlatform)
 {
     RPCClient::instance().setConnectionLostHandler([this] { setAppCrash(); });
 }
@@ -79,10 +80,9 @@ QCoro::Task<> VeltraneApplication::runBoot(quint64 generation)
         if (!isCurrent(generation))
             co_return;
         logger().error(QStringLiteral("Exception on application boot: ") + QString::fromUtf8(error.what()));
-        GlobalProvider::instance().setPrebootError(
-            QStringList{translate(u"error.cannot_connect_to_rarezudov_service"), QString(),
-                        translate(u"error.please_run_this_command_in_a_terminal_sudo_systemctl_re")}
-                .join(u'\n'));
+        GlobalProvider::instance().setPrebootError(QStringList {translate(u"error.cannot_connect_to_rarezudov_service"),
+            QString(), translate(u"error.please_run_this_command_in_a_terminal_sudo_systemctl_re")}
+                                                       .join(u'\n'));
         delayedReboot();
     }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-LineFramer::LineFramer(LineSink onLine, ErrorSink onError) : m_onLine(std::move(onLine)), m_onError(std::move(onError))
+LineFramer::LineFramer(LineSink onLine, ErrorSink onError)
+    : m_onLine(std::move(onLine))
+    , m_onError(std::move(onError))
 {
 }
 

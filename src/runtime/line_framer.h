@@ -32,7 +32,7 @@ private:
 
     LineSink m_onLine;
     ErrorSink m_onError;
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QStringDecoder m_decoder {QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     QByteArray m_partial;
     bool m_afterCarriageReturn = false;
     bool m_discardingOverlong = false;

@@ -44,15 +44,21 @@ QString compactJson(const QVariant &value)
 } // namespace
 
 LogMessage::LogMessage(const nlohmann::ordered_json &value)
-    : m_text(QString::fromStdString(value.is_string() ? value.get<std::string>()
-                                                      : value.dump(-1, ' ', false,
-                                                                   nlohmann::ordered_json::error_handler_t::replace)))
+    : m_text(QString::fromStdString(value.is_string()
+            ? value.get<std::string>()
+            : value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)))
 {
 }
 
-LogMessage::LogMessage(const QVariantMap &map) : m_text(compactJson(map)) {}
+LogMessage::LogMessage(const QVariantMap &map)
+    : m_text(compactJson(map))
+{
+}
 
-LogMessage::LogMessage(const QVariantList &list) : m_text(compactJson(list)) {}
+LogMessage::LogMessage(const QVariantList &list)
+    : m_text(compactJson(list))
+{
+}
 
 QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error)
 {
@@ -63,7 +69,9 @@ QString formatLogLine(LogLevel level, const QString &message, const std::optiona
 }
 
 Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLogFile> file)
-    : m_console(console), m_fallback(fallback), m_file(std::move(file))
+    : m_console(console)
+    , m_fallback(fallback)
+    , m_file(std::move(file))
 {
 }
 
@@ -93,7 +101,7 @@ void Logger::log(LogLevel level, const LogMessage &message, const std::optional<
     const QByteArray bytes = line.toUtf8() + '\n';
     errno = 0;
     const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), m_console) == std::size_t(bytes.size())
-                         && std::fflush(m_console) == 0;
+        && std::fflush(m_console) == 0;
     if (!written) {
         std::clearerr(m_console);
         std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(errno ? errno : EIO));

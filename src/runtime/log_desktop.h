@@ -32,18 +32,35 @@ enum class LogLevel : int {
 // result used, anything else is written by its ordinary text form.
 class LogMessage {
 public:
-    LogMessage(const char *text) : m_text(QString::fromUtf8(text)) {}
-    LogMessage(const QString &text) : m_text(text) {}
-    LogMessage(const std::string &text) : m_text(QString::fromStdString(text)) {}
+    LogMessage(const char *text)
+        : m_text(QString::fromUtf8(text))
+    {
+    }
+    LogMessage(const QString &text)
+        : m_text(text)
+    {
+    }
+    LogMessage(const std::string &text)
+        : m_text(QString::fromStdString(text))
+    {
+    }
     LogMessage(const nlohmann::ordered_json &value);
     LogMessage(const QVariantMap &map);
     LogMessage(const QVariantList &list);
-    LogMessage(bool value) : m_text(value ? QStringLiteral("true") : QStringLiteral("false")) {}
+    LogMessage(bool value)
+        : m_text(value ? QStringLiteral("true") : QStringLiteral("false"))
+    {
+    }
     template <typename T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-    LogMessage(T value) : m_text(QString::number(value)) {}
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) LogMessage(T value)
+        : m_text(QString::number(value))
+    {
+    }
     template <std::invocable F>
-    LogMessage(F &&produce) : LogMessage(std::forward<F>(produce)()) {}
+    LogMessage(F &&produce)
+        : LogMessage(std::forward<F>(produce)())
+    {
+    }
 
     const QString &text() const { return m_text; }
 
@@ -54,9 +71,18 @@ private:
 // The optional error value of an event, kept as its text form.
 class LogError {
 public:
-    LogError(const std::exception &error) : m_text(QString::fromUtf8(error.what())) {}
-    LogError(const QString &text) : m_text(text) {}
-    LogError(const char *text) : m_text(QString::fromUtf8(text)) {}
+    LogError(const std::exception &error)
+        : m_text(QString::fromUtf8(error.what()))
+    {
+    }
+    LogError(const QString &text)
+        : m_text(text)
+    {
+    }
+    LogError(const char *text)
+        : m_text(QString::fromUtf8(text))
+    {
+    }
 
     const QString &text() const { return m_text; }
 

@@ -16,7 +16,8 @@ QString logFileName(const QString &applicationName, QDate day)
 }
 
 DatedLogFile::DatedLogFile(QString directory, QString applicationName)
-    : m_directory(std::move(directory)), m_applicationName(std::move(applicationName))
+    : m_directory(std::move(directory))
+    , m_applicationName(std::move(applicationName))
 {
 }
 

@@ -5,7 +5,10 @@
 
 #include <QDir>
 
-LogRotation::LogRotation(DirectoryLookup lookup) : m_lookup(std::move(lookup)) {}
+LogRotation::LogRotation(DirectoryLookup lookup)
+    : m_lookup(std::move(lookup))
+{
+}
 
 LogRotation::DirectoryLookup LogRotation::applicationSupportDirectoryLookup()
 {
@@ -30,7 +33,8 @@ QCoro::Task<QStringList> LogRotation::fetchTodaysLogFilePath(QDate today)
     const QString directory = co_await getLogDriectoryLocation();
     const QString date = today.toString(QStringLiteral("dd_MM_yyyy"));
     QStringList paths;
-    const auto entries = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const auto entries
+        = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
         if (entry.absoluteFilePath().contains(date))
             paths.append(entry.absoluteFilePath());

@@ -26,7 +26,7 @@ QCoro::Task<> PushNotificationSingleton::send(QString message)
             process->deleteLater();
     });
     // Arguments go to the program as they are, never through a shell.
-    const QStringList arguments{QStringLiteral("--icon=veltrane-qovr"), QStringLiteral("Veltrane QOVR"), message};
+    const QStringList arguments {QStringLiteral("--icon=veltrane-qovr"), QStringLiteral("Veltrane QOVR"), message};
     process->start(program, arguments);
     // The child reports its exec at once, so this wait is short.
     if (process->state() == QProcess::Starting)

@@ -3,8 +3,8 @@
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 
-#include <QCoroSignal>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -21,9 +21,14 @@ constexpr qint64 kReadAheadBytes = qint64(1024) * 1024;
 } // namespace
 
 ReceivePipeline::ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone)
-    : QObject(socket), m_socket(socket), m_onData(std::move(onData)), m_onDone(std::move(onDone)),
-      m_framer([this](const QString &line) { m_arrivals.push_back({line}); },
-               [this](const QString &) { m_arrivals.push_back({{}, true}); })
+    : QObject(socket)
+    , m_socket(socket)
+    , m_onData(std::move(onData))
+    , m_onDone(std::move(onDone))
+    , m_framer([this](const QString &line) { m_arrivals.push_back({line}); },
+          [this](const QString &) {
+              m_arrivals.push_back({{}, true});
+          })
 {
     socket->setReadBufferSize(kReadAheadBytes);
     m_nextSlice.setSingleShot(true);
@@ -32,8 +37,7 @@ ReceivePipeline::ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onDa
     connect(socket, &QLocalSocket::readyRead, this, &ReceivePipeline::scheduleDelivery);
     connect(socket, &QLocalSocket::disconnected, this, [this] {
         // What the socket still holds is all that will come, at most its read-ahead: it goes first.
-        while (readChunk()) {
-        }
+        while (readChunk()) { }
         m_framer.finish();
         m_arrivals.push_back({{}, true});
         scheduleDelivery();
@@ -87,7 +91,10 @@ QCoro::Task<std::shared_ptr<RPCTransport>> getRPCTransportCurrentPlatform()
     co_return std::make_shared<RPCTransportLinux>();
 }
 
-RPCTransportLinux::RPCTransportLinux(QString socketPath) : m_socketPath(std::move(socketPath)) {}
+RPCTransportLinux::RPCTransportLinux(QString socketPath)
+    : m_socketPath(std::move(socketPath))
+{
+}
 
 RPCTransportLinux::~RPCTransportLinux()
 {
@@ -118,9 +125,9 @@ QCoro::Task<> RPCTransportLinux::start()
 
     QLocalSocket *open = socket.release();
     m_sockets.push_back(open);
-    m_connections.push_back({open, registerCallback(
-                                       open, [this](const QString &line) { handleLine(line); },
-                                       [this, open] { handleDone(open); })});
+    m_connections.push_back({open,
+        registerCallback(
+            open, [this](const QString &line) { handleLine(line); }, [this, open] { handleDone(open); })});
 }
 
 QCoro::Task<> RPCTransportLinux::stop()

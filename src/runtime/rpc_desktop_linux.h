@@ -28,7 +28,7 @@ inline constexpr const char *kRPCSocketPath = "/var/run/rarezudov.sock";
 class ReceivePipeline : public QObject {
 public:
     // The time one pass of the event loop spends handing on lines, before it lets other work run.
-    static constexpr std::chrono::milliseconds kPassBudget{5};
+    static constexpr std::chrono::milliseconds kPassBudget {5};
 
     ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone);
 

@@ -46,7 +46,8 @@ QString execArgument(const QString &argument)
 {
     QString text = argument;
     text.replace(u'%', QStringLiteral("%%"));
-    const bool needsQuotes = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return kReservedInExec.contains(c); });
+    const bool needsQuotes
+        = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return kReservedInExec.contains(c); });
     if (!needsQuotes)
         return text;
     QString quoted = QStringLiteral("\"");
@@ -61,14 +62,15 @@ QString execArgument(const QString &argument)
 } // namespace
 
 AutostartEntry::AutostartEntry(QString applicationName, QString applicationPath)
-    : m_applicationName(std::move(applicationName)), m_applicationPath(std::move(applicationPath))
+    : m_applicationName(std::move(applicationName))
+    , m_applicationPath(std::move(applicationPath))
 {
 }
 
 QString AutostartEntry::filePath() const
 {
-    return qEnvironmentVariable("HOME") + QStringLiteral("/.config/autostart/") + m_applicationName +
-           QStringLiteral(".desktop");
+    return qEnvironmentVariable("HOME") + QStringLiteral("/.config/autostart/") + m_applicationName
+        + QStringLiteral(".desktop");
 }
 
 QByteArray AutostartEntry::content() const
@@ -115,6 +117,6 @@ QCoro::Task<> RunOnBoot::setEnabled(bool value)
         throw RunOnBootError("Cannot create the autostart directory for " + path.toStdString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry().content()) < 0 || !file.commit())
-        throw RunOnBootError("Cannot write the autostart entry " + path.toStdString() + ": " +
-                             file.errorString().toStdString());
+        throw RunOnBootError(
+            "Cannot write the autostart entry " + path.toStdString() + ": " + file.errorString().toStdString());
 }

@@ -10,7 +10,10 @@
 // Launch at startup was used before `RunOnBoot::init` had described the entry.
 class RunOnBootUnsupported : public std::logic_error {
 public:
-    RunOnBootUnsupported() : std::logic_error("Launch at startup is unsupported before it is initialised") {}
+    RunOnBootUnsupported()
+        : std::logic_error("Launch at startup is unsupported before it is initialised")
+    {
+    }
 };
 
 // The autostart entry could not be written or removed.

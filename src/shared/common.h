@@ -16,5 +16,4 @@ enum class UserRouteStatus {
 };
 
 std::string_view toString(UserRouteStatus status);
-template <>
-std::optional<UserRouteStatus> fromString<UserRouteStatus>(std::string_view name);
+template <> std::optional<UserRouteStatus> fromString<UserRouteStatus>(std::string_view name);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 17> kAPIErrorNames{
+constexpr std::array<std::string_view, 17> kAPIErrorNames {
     "ERR_UNKNOWN",
     "ERR_VALIDATION",
     "ERR_EDIT_FORBIDDEN_FIELD",
@@ -31,7 +31,7 @@ struct SDKErrorName {
     std::string_view name;
 };
 
-constexpr std::array<SDKErrorName, 14> kSDKErrorNames{{
+constexpr std::array<SDKErrorName, 14> kSDKErrorNames {{
     {VeltraneSDKError::no_error, "no_error"},
     {VeltraneSDKError::system_error, "system_error"},
     {VeltraneSDKError::internal_error, "internal_error"},
@@ -90,8 +90,7 @@ std::string_view toString(VeltraneAPIError code)
     return enumName(kAPIErrorNames, code);
 }
 
-template <>
-std::optional<VeltraneAPIError> fromString<VeltraneAPIError>(std::string_view text)
+template <> std::optional<VeltraneAPIError> fromString<VeltraneAPIError>(std::string_view text)
 {
     return enumFromName<VeltraneAPIError>(kAPIErrorNames, text);
 }
@@ -141,14 +140,16 @@ VeltraneAPIException::VeltraneAPIException(const nlohmann::ordered_json &data)
     auto rawCode = optionalText(object, "platform_code");
     if (!rawCode)
         rawCode = optionalText(object, "code");
-    m_code = fromString<VeltraneAPIError>(rawCode.value_or(QString()).toStdString()).value_or(VeltraneAPIError::ERR_UNKNOWN);
+    m_code = fromString<VeltraneAPIError>(rawCode.value_or(QString()).toStdString())
+                 .value_or(VeltraneAPIError::ERR_UNKNOWN);
     const auto message = optionalText(object, "message");
     m_message = message && !message->isEmpty() ? *message : getHumanReableError(m_code);
     setText(mapText({{"platform_code", name(toString(m_code))}, {"message", m_message}}));
 }
 
 VeltraneAPIException::VeltraneAPIException(VeltraneAPIError code, QString message)
-    : m_code(code), m_message(std::move(message))
+    : m_code(code)
+    , m_message(std::move(message))
 {
     setText(mapText({{"platform_code", name(toString(m_code))}, {"message", m_message}}));
 }
@@ -171,7 +172,8 @@ VeltraneSDKException::VeltraneSDKException(const nlohmann::ordered_json &data)
 }
 
 VeltraneSDKException::VeltraneSDKException(VeltraneSDKError code, QString message)
-    : m_code(code), m_message(std::move(message))
+    : m_code(code)
+    , m_message(std::move(message))
 {
     setText(mapText({{"code", name(toString(m_code))}, {"message", m_message}}));
 }
@@ -189,7 +191,8 @@ VeltraneServiceError::VeltraneServiceError(const nlohmann::ordered_json &data)
     setText(mapText({{"error", m_error}, {"stack", m_stack}}));
 }
 
-GeneralError::GeneralError(QString message) : m_message(std::move(message))
+GeneralError::GeneralError(QString message)
+    : m_message(std::move(message))
 {
     setText(m_message);
 }

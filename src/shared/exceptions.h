@@ -50,8 +50,7 @@ enum class VeltraneSDKError : int {
 };
 
 std::string_view toString(VeltraneAPIError code);
-template <>
-std::optional<VeltraneAPIError> fromString<VeltraneAPIError>(std::string_view name);
+template <> std::optional<VeltraneAPIError> fromString<VeltraneAPIError>(std::string_view name);
 std::string_view toString(VeltraneSDKError code);
 // The member whose integer equals `code`, or nothing.
 std::optional<VeltraneSDKError> sdkErrorFromCode(double code);

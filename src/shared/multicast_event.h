@@ -6,8 +6,7 @@
 #include <vector>
 
 // An event with any number of subscribers, called in subscription order on each broadcast.
-template <typename Args>
-class MulticastEvent {
+template <typename Args> class MulticastEvent {
 public:
     using Handler = std::function<void(const Args &)>;
 

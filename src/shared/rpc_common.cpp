@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kContentTypeNames{"procedure", "event"};
-constexpr std::array<std::string_view, 3> kErrorClassNames{"platform", "sdk", "generic"};
-constexpr std::array<std::string_view, 35> kProcedureNames{
+constexpr std::array<std::string_view, 2> kContentTypeNames {"procedure", "event"};
+constexpr std::array<std::string_view, 3> kErrorClassNames {"platform", "sdk", "generic"};
+constexpr std::array<std::string_view, 35> kProcedureNames {
     "get_service_info",
     "get_nodes_list",
     "get_nodes_country",
@@ -45,8 +45,7 @@ constexpr std::array<std::string_view, 35> kProcedureNames{
 };
 
 // The member of E named by the text at `key`, or nothing when the key is absent or null.
-template <typename E>
-std::optional<E> optionalMember(const nlohmann::ordered_json &object, const char *key)
+template <typename E> std::optional<E> optionalMember(const nlohmann::ordered_json &object, const char *key)
 {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null())
@@ -76,20 +75,17 @@ std::string_view toString(RPCProcedureName procedure)
     return enumName(kProcedureNames, procedure);
 }
 
-template <>
-std::optional<RPCContentType> fromString<RPCContentType>(std::string_view name)
+template <> std::optional<RPCContentType> fromString<RPCContentType>(std::string_view name)
 {
     return enumFromName<RPCContentType>(kContentTypeNames, name);
 }
 
-template <>
-std::optional<RPCErrorClass> fromString<RPCErrorClass>(std::string_view name)
+template <> std::optional<RPCErrorClass> fromString<RPCErrorClass>(std::string_view name)
 {
     return enumFromName<RPCErrorClass>(kErrorClassNames, name);
 }
 
-template <>
-std::optional<RPCProcedureName> fromString<RPCProcedureName>(std::string_view name)
+template <> std::optional<RPCProcedureName> fromString<RPCProcedureName>(std::string_view name)
 {
     return enumFromName<RPCProcedureName>(kProcedureNames, name);
 }
@@ -129,8 +125,8 @@ RPCResponseWrapper RPCResponseWrapper::deserialize(std::string_view line)
     if (!type)
         throw DecodingError(QStringLiteral("line has no type"));
 
-    RPCResponseWrapper envelope{QString::fromStdString(reqId->get_ref<const std::string &>()), *type, std::nullopt,
-                                optionalMember<RPCErrorClass>(json, "errorClass")};
+    RPCResponseWrapper envelope {QString::fromStdString(reqId->get_ref<const std::string &>()), *type, std::nullopt,
+        optionalMember<RPCErrorClass>(json, "errorClass")};
     if (const auto data = json.find("data"); data != json.end())
         envelope.data = *data;
     return envelope;

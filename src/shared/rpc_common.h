@@ -57,12 +57,9 @@ enum class RPCProcedureName {
 std::string_view toString(RPCContentType type);
 std::string_view toString(RPCErrorClass errorClass);
 std::string_view toString(RPCProcedureName procedure);
-template <>
-std::optional<RPCContentType> fromString<RPCContentType>(std::string_view name);
-template <>
-std::optional<RPCErrorClass> fromString<RPCErrorClass>(std::string_view name);
-template <>
-std::optional<RPCProcedureName> fromString<RPCProcedureName>(std::string_view name);
+template <> std::optional<RPCContentType> fromString<RPCContentType>(std::string_view name);
+template <> std::optional<RPCErrorClass> fromString<RPCErrorClass>(std::string_view name);
+template <> std::optional<RPCProcedureName> fromString<RPCProcedureName>(std::string_view name);
 
 // One outgoing procedure request.
 struct RPCRequestWrapper {
@@ -96,7 +93,10 @@ public:
 // A procedure response record, built from the response data as received.
 class IProcedureResponse {
 public:
-    explicit IProcedureResponse(nlohmann::ordered_json responseData) : data(std::move(responseData)) {}
+    explicit IProcedureResponse(nlohmann::ordered_json responseData)
+        : data(std::move(responseData))
+    {
+    }
     virtual ~IProcedureResponse() = default;
     virtual nlohmann::ordered_json toJson() const = 0;
 

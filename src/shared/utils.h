@@ -18,8 +18,7 @@ std::optional<E> enumFromName(const std::array<std::string_view, N> &names, std:
     return std::nullopt;
 }
 
-template <typename E, std::size_t N>
-std::string_view enumName(const std::array<std::string_view, N> &names, E value)
+template <typename E, std::size_t N> std::string_view enumName(const std::array<std::string_view, N> &names, E value)
 {
     const auto index = static_cast<std::size_t>(value);
     if (index >= N)
@@ -28,5 +27,4 @@ std::string_view enumName(const std::array<std::string_view, N> &names, E value)
 }
 
 // The member of E named `name`, or nothing. Each wire enumeration specialises it beside its toString.
-template <typename E>
-std::optional<E> fromString(std::string_view name);
+template <typename E> std::optional<E> fromString(std::string_view name);

@@ -11,7 +11,8 @@
 #include <stdexcept>
 
 HostedDaemon::HostedDaemon(QString socketPath, QString statePath)
-    : m_socketPath(std::move(socketPath)), m_statePath(std::move(statePath))
+    : m_socketPath(std::move(socketPath))
+    , m_statePath(std::move(statePath))
 {
 }
 
@@ -23,14 +24,10 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
         const auto text = [](const std::optional<std::string> &value) {
             return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
         };
-        const nlohmann::ordered_json json{{"signedInEmail", text(state->signedInEmail)},
-                                          {"applicationMode", text(state->applicationMode)},
-                                          {"autoReconnect", false},
-                                          {"killSwitch", false},
-                                          {"sdkConfig", {{"logLevel", "Info"}, {"sdkNodePort", 4143}}},
-                                          {"debugLog", false},
-                                          {"platformRoutes", nlohmann::ordered_json::object()},
-                                          {"nextRouteId", 1}};
+        const nlohmann::ordered_json json {{"signedInEmail", text(state->signedInEmail)},
+            {"applicationMode", text(state->applicationMode)}, {"autoReconnect", false}, {"killSwitch", false},
+            {"sdkConfig", {{"logLevel", "Info"}, {"sdkNodePort", 4143}}}, {"debugLog", false},
+            {"platformRoutes", nlohmann::ordered_json::object()}, {"nextRouteId", 1}};
         QFile file(m_statePath);
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(json.dump())) < 0)
             throw std::runtime_error("cannot write the daemon state");
@@ -38,8 +35,8 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
     nlohmann::ordered_json scenario = Scenario::builtInJson();
     if (m_latestVersionTag)
         scenario["latestVersion"]["tag"] = *m_latestVersionTag;
-    m_daemon = std::make_unique<SimDaemon>(SimOptions{m_socketPath, {}, m_statePath, buildId},
-                                           Scenario::fromJson(scenario));
+    m_daemon = std::make_unique<SimDaemon>(
+        SimOptions {m_socketPath, {}, m_statePath, buildId}, Scenario::fromJson(scenario));
     if (!m_daemon->start())
         throw std::runtime_error("the daemon cannot start: " + m_daemon->errorString().toStdString());
 }

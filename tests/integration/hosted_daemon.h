@@ -24,7 +24,7 @@ public:
     void setLatestVersionTag(std::string tag) { m_latestVersionTag = std::move(tag); }
     // Starts with `state` written afresh, or with what the last run kept when none is given, and
     // reports `buildId` instead of the client's when one is given.
-    void start(std::optional<State> state = State{}, const QString &buildId = {});
+    void start(std::optional<State> state = State {}, const QString &buildId = {});
     // Ends every connection and closes the socket, as a daemon that stops does.
     void stop();
 

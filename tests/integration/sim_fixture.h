@@ -40,7 +40,7 @@ protected:
 
     QString socketPath() const { return m_dir.filePath(QStringLiteral("rarezudov.sock")); }
 
-    void startDaemon(std::optional<DaemonState> state = DaemonState{}, const QString &buildId = {})
+    void startDaemon(std::optional<DaemonState> state = DaemonState {}, const QString &buildId = {})
     {
         m_daemon.start(std::move(state), buildId);
     }
@@ -62,5 +62,5 @@ protected:
     QTemporaryDir m_dir;
     FakeNotifier m_notifier;
     QWidget m_screen;
-    HostedDaemon m_daemon{socketPath(), m_dir.filePath(QStringLiteral("state.json"))};
+    HostedDaemon m_daemon {socketPath(), m_dir.filePath(QStringLiteral("state.json"))};
 };

@@ -12,8 +12,8 @@ const QString kCannotConnect = QStringLiteral("Cannot connect to veltraned servi
                                               "Please run this command in a terminal:\n"
                                               "sudo systemctl restart rarezudov\n\n"
                                               "Then, re-open this application");
-const QString kLostConnection =
-    QStringLiteral("Lost connection to veltraned service (maybe it crashed).\nPlease relaunch the app.");
+const QString kLostConnection
+    = QStringLiteral("Lost connection to veltraned service (maybe it crashed).\nPlease relaunch the app.");
 
 const std::string kSignedIn = "ada@veltrane.example";
 
@@ -31,7 +31,7 @@ TEST_F(BootTest, WithNobodySignedInEndsOnSignIn)
 
 TEST_F(BootTest, SavedModeCountsOnlyWhileARouteIsActive)
 {
-    startDaemon(DaemonState{kSignedIn, "shroudPlatform"});
+    startDaemon(DaemonState {kSignedIn, "shroudPlatform"});
     boot();
     ASSERT_TRUE(running());
     EXPECT_EQ(router().currentRoute(), AppRoute::umbralAccess);
@@ -62,7 +62,7 @@ TEST_F(BootTest, NewerReleaseWithNobodySignedInShowsSignInDemandingAnUpgrade)
 TEST_F(BootTest, UnreadableLatestTagNeverDemandsAnUpgrade)
 {
     m_daemon.setLatestVersionTag("2.1");
-    startDaemon(DaemonState{kSignedIn, {}});
+    startDaemon(DaemonState {kSignedIn, {}});
     boot();
     ASSERT_TRUE(running());
     EXPECT_EQ(auth().status(), AuthStatus::loggedIn);
@@ -100,7 +100,7 @@ TEST_F(BootTest, RetryWaitsTheRealFiveSeconds)
 TEST_F(BootTest, AnotherBuildIsRefusedForGood)
 {
     const QString other = QString::fromLatin1(Config::CI_COMMIT_SHA) + QStringLiteral("0");
-    startDaemon(DaemonState{kSignedIn, {}}, other);
+    startDaemon(DaemonState {kSignedIn, {}}, other);
     boot();
     const QString expected = QStringLiteral("The CI_COMMIT_SHA does not match\nValue of UI: %1\nValue of Service: %2\n"
                                             "Hint: you may need to restart the veltraned service.")
@@ -116,7 +116,7 @@ TEST_F(BootTest, AnotherBuildIsRefusedForGood)
 
 TEST_F(BootTest, DaemonRestartPassesThroughLostConnectionBackToRunning)
 {
-    startDaemon(DaemonState{kSignedIn, "umbralAccess"});
+    startDaemon(DaemonState {kSignedIn, "umbralAccess"});
     boot();
     ASSERT_TRUE(running());
     QDialog dialog;

@@ -6,12 +6,10 @@ class GlobalStateTest : public SimFixture {
 protected:
     void bootWithInactiveRoute()
     {
-        startDaemon(DaemonState{"ada@veltrane.example", "umbralAccess"});
+        startDaemon(DaemonState {"ada@veltrane.example", "umbralAccess"});
         m_routeId = m_daemon.startPrivacyRoute();
         m_daemon.stopRoute(m_routeId);
-        ASSERT_TRUE(waitUntil([&] {
-            return m_daemon.routeStatus(m_routeId) == "ROUTE_INACTIVE";
-        }));
+        ASSERT_TRUE(waitUntil([&] { return m_daemon.routeStatus(m_routeId) == "ROUTE_INACTIVE"; }));
         boot();
         ASSERT_TRUE(running());
         ASSERT_TRUE(waitUntil([] { return global().routeTable().size() == 1; }));

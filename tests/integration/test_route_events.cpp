@@ -6,11 +6,10 @@ class RouteEventsTest : public SimFixture {
 protected:
     void bootSignedIn()
     {
-        startDaemon(DaemonState{"ada@veltrane.example", "umbralAccess"});
+        startDaemon(DaemonState {"ada@veltrane.example", "umbralAccess"});
         boot();
         ASSERT_TRUE(running());
     }
-
 };
 
 TEST_F(RouteEventsTest, EachEventRefreshesItsRouteAndRaisesOneNotification)
@@ -58,14 +57,16 @@ TEST_F(RouteEventsTest, SignedOutClientFollowsRoutesWithoutNotifying)
 
 TEST_F(RouteEventsTest, EachEventPrunesOneInactiveRouteInTableOrder)
 {
-    startDaemon(DaemonState{"ada@veltrane.example", "umbralAccess"});
+    startDaemon(DaemonState {"ada@veltrane.example", "umbralAccess"});
     const int first = m_daemon.startPrivacyRoute();
     const int second = m_daemon.startPrivacyRoute();
     const int active = m_daemon.startPrivacyRoute();
     ASSERT_TRUE(waitUntil([&] { return m_daemon.routeStatus(active) == "ROUTE_ACTIVE"; }));
     m_daemon.stopRoute(first);
     m_daemon.stopRoute(second);
-    ASSERT_TRUE(waitUntil([&] { return m_daemon.routeStatus(first) == "ROUTE_INACTIVE" && m_daemon.routeStatus(second) == "ROUTE_INACTIVE"; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_daemon.routeStatus(first) == "ROUTE_INACTIVE" && m_daemon.routeStatus(second) == "ROUTE_INACTIVE";
+    }));
 
     // A client started now loads all three, two of them inactive.
     boot();

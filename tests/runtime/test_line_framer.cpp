@@ -13,8 +13,8 @@ namespace {
 struct Framed {
     QStringList events;
 
-    LineFramer framer{[this](const QString &line) { events << line; },
-                      [this](const QString &) { events << QStringLiteral("<error>"); }};
+    LineFramer framer {[this](const QString &line) { events << line; },
+        [this](const QString &) { events << QStringLiteral("<error>"); }};
 };
 
 QStringList frame(const std::vector<QByteArray> &chunks, bool endOfStream)
@@ -34,35 +34,33 @@ struct ChunkCase {
     QStringList expected;
 };
 
-class Chunking : public testing::TestWithParam<ChunkCase> {};
+class Chunking : public testing::TestWithParam<ChunkCase> { };
 
 TEST_P(Chunking, DeliversEachCompleteLineOnce)
 {
     EXPECT_EQ(frame(GetParam().chunks, GetParam().endOfStream), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reads, Chunking,
-    testing::Values(
-        ChunkCase{"two_lines_in_one_read", {"{\"a\":1}\n{\"b\":2}\n"}, false, {"{\"a\":1}", "{\"b\":2}"}},
-        ChunkCase{"one_line_over_three_reads", {"{\"a\"", ":", "1}\n"}, false, {"{\"a\":1}"}},
-        ChunkCase{"unterminated_line_waits", {"abc"}, false, {}},
-        ChunkCase{"two_byte_character_split", {"caf\xc3", "\xa9\n"}, false, {QString::fromUtf8("caf\xc3\xa9")}},
-        ChunkCase{"four_byte_character_split_three_ways",
-                  {"x\xf0\x9f", "\x98", "\x80y\n"},
-                  false,
-                  {QString::fromUtf8("x\xf0\x9f\x98\x80y")}},
-        ChunkCase{"crlf_ends_a_line", {"a\r\nb\r\n"}, false, {"a", "b"}},
-        ChunkCase{"crlf_split_between_reads", {"a\r", "\nb\n"}, false, {"a", "b"}},
-        ChunkCase{"lone_cr_ends_a_line", {"a\rb\r"}, false, {"a", "b"}},
-        ChunkCase{"lone_cr_then_line_in_next_read", {"a\r", "b\n"}, false, {"a", "b"}},
-        ChunkCase{"empty_lines_between_terminators", {"a\n\nb\r\n\r\nc\r\rd\n"}, false, {"a", "", "b", "", "c", "", "d"}},
-        ChunkCase{"final_text_at_end_of_stream", {"a\nlast"}, true, {"a", "last"}},
-        ChunkCase{"nothing_after_last_terminator", {"a\n"}, true, {"a"}},
-        ChunkCase{"malformed_byte_is_an_error_event", {"good\n\xff\xfe\nafter\n"}, false, {"good", "<error>", "after"}},
-        ChunkCase{"character_cut_by_terminator_is_malformed", {"ab\xc3\ncd\n"}, false, {"<error>", "cd"}},
-        ChunkCase{"truncated_character_at_end_of_stream", {"ok\nab\xe2\x82"}, true, {"ok", "<error>"}},
-        ChunkCase{"overlong_encoding_is_malformed", {"\xc0\xaf\n"}, false, {"<error>"}}),
+INSTANTIATE_TEST_SUITE_P(Reads, Chunking,
+    testing::Values(ChunkCase {"two_lines_in_one_read", {"{\"a\":1}\n{\"b\":2}\n"}, false, {"{\"a\":1}", "{\"b\":2}"}},
+        ChunkCase {"one_line_over_three_reads", {"{\"a\"", ":", "1}\n"}, false, {"{\"a\":1}"}},
+        ChunkCase {"unterminated_line_waits", {"abc"}, false, {}},
+        ChunkCase {"two_byte_character_split", {"caf\xc3", "\xa9\n"}, false, {QString::fromUtf8("caf\xc3\xa9")}},
+        ChunkCase {"four_byte_character_split_three_ways", {"x\xf0\x9f", "\x98", "\x80y\n"}, false,
+            {QString::fromUtf8("x\xf0\x9f\x98\x80y")}},
+        ChunkCase {"crlf_ends_a_line", {"a\r\nb\r\n"}, false, {"a", "b"}},
+        ChunkCase {"crlf_split_between_reads", {"a\r", "\nb\n"}, false, {"a", "b"}},
+        ChunkCase {"lone_cr_ends_a_line", {"a\rb\r"}, false, {"a", "b"}},
+        ChunkCase {"lone_cr_then_line_in_next_read", {"a\r", "b\n"}, false, {"a", "b"}},
+        ChunkCase {
+            "empty_lines_between_terminators", {"a\n\nb\r\n\r\nc\r\rd\n"}, false, {"a", "", "b", "", "c", "", "d"}},
+        ChunkCase {"final_text_at_end_of_stream", {"a\nlast"}, true, {"a", "last"}},
+        ChunkCase {"nothing_after_last_terminator", {"a\n"}, true, {"a"}},
+        ChunkCase {
+            "malformed_byte_is_an_error_event", {"good\n\xff\xfe\nafter\n"}, false, {"good", "<error>", "after"}},
+        ChunkCase {"character_cut_by_terminator_is_malformed", {"ab\xc3\ncd\n"}, false, {"<error>", "cd"}},
+        ChunkCase {"truncated_character_at_end_of_stream", {"ok\nab\xe2\x82"}, true, {"ok", "<error>"}},
+        ChunkCase {"overlong_encoding_is_malformed", {"\xc0\xaf\n"}, false, {"<error>"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // Wherever a stream is cut into two reads, it frames exactly as when it arrives whole.
@@ -85,13 +83,13 @@ TEST(OverlongLine, IsAnErrorAndIsDroppedUpToItsTerminator)
     const QByteArray block(1024 * 1024, 'x');
     for (qsizetype sent = 0; sent <= LineFramer::kMaxLineBytes; sent += block.size())
         framed.framer.push(block);
-    EXPECT_EQ(framed.events, QStringList{"<error>"});
+    EXPECT_EQ(framed.events, QStringList {"<error>"});
 
     // The rest of the broken line is skipped; the stream recovers at the next line.
     framed.framer.push(block);
     framed.framer.push("tail\nnext\n");
     framed.framer.finish();
-    EXPECT_EQ(framed.events, (QStringList{"<error>", "next"}));
+    EXPECT_EQ(framed.events, (QStringList {"<error>", "next"}));
 }
 
 TEST(OverlongLine, ALineOfExactlyTheLimitIsDelivered)
@@ -107,14 +105,16 @@ TEST(Detach, StopsDeliveryInsideTheCurrentRead)
 {
     QStringList lines;
     LineFramer *self = nullptr;
-    LineFramer framer([&](const QString &line) {
-        lines << line;
-        self->detach();
-    }, [](const QString &) {});
+    LineFramer framer(
+        [&](const QString &line) {
+            lines << line;
+            self->detach();
+        },
+        [](const QString &) {});
     self = &framer;
     framer.push("a\nb\nc\n");
     framer.finish();
-    EXPECT_EQ(lines, QStringList{"a"});
+    EXPECT_EQ(lines, QStringList {"a"});
 }
 
 } // namespace

@@ -31,35 +31,34 @@ struct LineCase {
     QString expected;
 };
 
-class LogLineFormat : public testing::TestWithParam<LineCase> {};
+class LogLineFormat : public testing::TestWithParam<LineCase> { };
 
 TEST_P(LogLineFormat, LabelsEachLevelWithItsColour)
 {
     EXPECT_EQ(formatLogLine(GetParam().level, QStringLiteral("updated service list")), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, LogLineFormat,
-    testing::Values(LineCase{"trace", LogLevel::trace, esc + "[38;5;244m[T]" + esc + "[0m  updated service list"},
-                    LineCase{"debug", LogLevel::debug, "[D]  updated service list"},
-                    LineCase{"info", LogLevel::info, esc + "[38;5;12m[I]" + esc + "[0m  updated service list"},
-                    LineCase{"warning", LogLevel::warning, esc + "[38;5;208m[W]" + esc + "[0m  updated service list"},
-                    LineCase{"error", LogLevel::error, esc + "[38;5;196m[E]" + esc + "[0m  updated service list"},
-                    LineCase{"fatal", LogLevel::fatal, esc + "[38;5;199m[FATAL]" + esc + "[0m  updated service list"}),
+INSTANTIATE_TEST_SUITE_P(Levels, LogLineFormat,
+    testing::Values(LineCase {"trace", LogLevel::trace, esc + "[38;5;244m[T]" + esc + "[0m  updated service list"},
+        LineCase {"debug", LogLevel::debug, "[D]  updated service list"},
+        LineCase {"info", LogLevel::info, esc + "[38;5;12m[I]" + esc + "[0m  updated service list"},
+        LineCase {"warning", LogLevel::warning, esc + "[38;5;208m[W]" + esc + "[0m  updated service list"},
+        LineCase {"error", LogLevel::error, esc + "[38;5;196m[E]" + esc + "[0m  updated service list"},
+        LineCase {"fatal", LogLevel::fatal, esc + "[38;5;199m[FATAL]" + esc + "[0m  updated service list"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(LogLine, AppendsTheErrorAfterTwoBlanks)
 {
     EXPECT_EQ(formatLogLine(LogLevel::debug, QStringLiteral("boot failed"), QStringLiteral("socket missing")),
-              QStringLiteral("[D]  boot failed  ERROR: socket missing"));
+        QStringLiteral("[D]  boot failed  ERROR: socket missing"));
 }
 
 TEST(LogMessage, WritesEachKindOfValueByItsTextForm)
 {
-    EXPECT_EQ(LogMessage(QVariantMap{{"a", 1}}).text(), QStringLiteral(R"({"a":1})"));
-    EXPECT_EQ(LogMessage(QVariantList{1, "x"}).text(), QStringLiteral(R"([1,"x"])"));
-    EXPECT_EQ(LogMessage(nlohmann::ordered_json{{"z", 1}, {"a", {true, nullptr}}}).text(),
-              QStringLiteral(R"({"z":1,"a":[true,null]})"));
+    EXPECT_EQ(LogMessage(QVariantMap {{"a", 1}}).text(), QStringLiteral(R"({"a":1})"));
+    EXPECT_EQ(LogMessage(QVariantList {1, "x"}).text(), QStringLiteral(R"([1,"x"])"));
+    EXPECT_EQ(LogMessage(nlohmann::ordered_json {{"z", 1}, {"a", {true, nullptr}}}).text(),
+        QStringLiteral(R"({"z":1,"a":[true,null]})"));
     EXPECT_EQ(LogMessage(nlohmann::ordered_json("plain")).text(), QStringLiteral("plain"));
     EXPECT_EQ(LogMessage(42).text(), QStringLiteral("42"));
     EXPECT_EQ(LogMessage(false).text(), QStringLiteral("false"));
@@ -91,7 +90,8 @@ TEST_F(LoggerTest, WritesOneLinePerEventToConsoleAndTodaysFile)
     log.debug("first");
     log.error("second", LogError(std::runtime_error("boom")));
 
-    const QString expected = QStringLiteral("[D]  first\n") + esc + "[38;5;196m[E]" + esc + "[0m  second  ERROR: boom\n";
+    const QString expected
+        = QStringLiteral("[D]  first\n") + esc + "[38;5;196m[E]" + esc + "[0m  second  ERROR: boom\n";
     EXPECT_EQ(readAll(console), expected);
 
     QFile file(QDir(dir.path()).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));

@@ -15,8 +15,8 @@ TEST(Notification, RunsTheNotifierWithIconTitleAndMessageAsSeparateArguments)
 {
     FakeNotifier notifier;
     // Quotes, substitutions and separators must reach the notifier literally, never a shell.
-    const QStringList messages{QStringLiteral("Status: Connected"),
-                               QStringLiteral("it's \"$(touch pwned)\" `id`; exit 1 | & > x")};
+    const QStringList messages {
+        QStringLiteral("Status: Connected"), QStringLiteral("it's \"$(touch pwned)\" `id`; exit 1 | & > x")};
     for (const QString &message : messages)
         runTask(PushNotification().send(message));
 

@@ -27,8 +27,8 @@ protected:
     LineServer server;
     std::unique_ptr<RPCTransportLinux> transport;
     QStringList received;
-    std::shared_ptr<ReceiveHandler> recorder =
-        std::make_shared<ReceiveHandler>([this](const QString &line) { received << line; });
+    std::shared_ptr<ReceiveHandler> recorder
+        = std::make_shared<ReceiveHandler>([this](const QString &line) { received << line; });
 };
 
 TEST(TransportStart, FailsWithGeneralErrorWhenTheDaemonSocketIsMissing)
@@ -69,8 +69,8 @@ TEST_F(TransportTest, DeliversLinesToEveryHandlerInRegistrationOrder)
     ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
     server.write("o\n");
     ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
-    EXPECT_EQ(received, (QStringList{"one", "two"}));
-    EXPECT_EQ(order, (QStringList{"first:one", "second:one", "first:two", "second:two"}));
+    EXPECT_EQ(received, (QStringList {"one", "two"}));
+    EXPECT_EQ(order, (QStringList {"first:one", "second:one", "first:two", "second:two"}));
 }
 
 TEST_F(TransportTest, SkipsAHandlerWhoseOwnerIsGone)
@@ -101,7 +101,7 @@ TEST_F(TransportTest, DaemonClosingRunsTheDisconnectHandlerAndEmptiesTheSockets)
     server.write("last words");
     server.disconnectClient();
     ASSERT_TRUE(waitUntil([&] { return disconnects == 1; }));
-    EXPECT_EQ(received, QStringList{"last words"});
+    EXPECT_EQ(received, QStringList {"last words"});
     EXPECT_EQ(transport->socketCount(), 0);
     EXPECT_TRUE(log.text().contains("[D]  RPCTransportLinux: Client disconnected"));
     transport->send(QStringLiteral("goes nowhere"));
@@ -130,7 +130,7 @@ TEST_F(TransportTest, MalformedUtf8IsAnErrorEventAndLaterLinesStillArrive)
     transport->onDisconnectFromServer([&] { ++disconnects; });
     server.write("before\n\xc3\x28\nafter\n");
     ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
-    EXPECT_EQ(received, (QStringList{"before", "after"}));
+    EXPECT_EQ(received, (QStringList {"before", "after"}));
     EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(transport->socketCount(), 0);
 }
@@ -148,8 +148,7 @@ TEST_F(TransportTest, ABatchFromOneReadIsHandedOnOverSeveralPassesWithTheDisconn
         turnOfLine.push_back(turns);
         QElapsedTimer busy;
         busy.start();
-        while (busy.elapsed() < 1) {
-        }
+        while (busy.elapsed() < 1) { }
     });
     transport->onReceive(slow);
     transport->onDisconnectFromServer([&] { received << QStringLiteral("<disconnected>"); });
@@ -199,7 +198,7 @@ TEST_F(TransportTest, SurvivesBeingDestroyedByItsOwnHandler)
     ASSERT_TRUE(waitUntil([&] { return transport == nullptr; }));
     // Let the deferred socket deletion run before the server goes.
     waitUntil([] { return false; }, std::chrono::milliseconds(20));
-    EXPECT_EQ(received, QStringList{"a"});
+    EXPECT_EQ(received, QStringList {"a"});
 }
 
 } // namespace

@@ -66,15 +66,16 @@ TEST_F(RunOnBootTest, SwitchingOnCreatesTheDirectoryAndAValidEntry)
 
     EXPECT_TRUE(runTask(RunOnBoot::isEnabled()));
     const QString name = QCoreApplication::applicationName();
-    EXPECT_EQ(readAll(entryPath()), QStringLiteral("[Desktop Entry]\n"
-                                                   "Type=Application\n"
-                                                   "Name=%1\n"
-                                                   "Comment=%1 startup script\n"
-                                                   "Exec=%2\n"
-                                                   "StartupNotify=false\n"
-                                                   "Terminal=false\n")
-                                        .arg(name, QCoreApplication::applicationFilePath())
-                                        .toUtf8());
+    EXPECT_EQ(readAll(entryPath()),
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=%1\n"
+                       "Comment=%1 startup script\n"
+                       "Exec=%2\n"
+                       "StartupNotify=false\n"
+                       "Terminal=false\n")
+            .arg(name, QCoreApplication::applicationFilePath())
+            .toUtf8());
     EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entryPath()}), 0);
 }
 
@@ -114,7 +115,7 @@ void PrintTo(const ExecCase &row, std::ostream *out)
     *out << row.label;
 }
 
-class AutostartExecTest : public testing::TestWithParam<ExecCase> {};
+class AutostartExecTest : public testing::TestWithParam<ExecCase> { };
 
 // The Exec line must hand the launcher exactly the executable's path, however the path is spelled.
 TEST_P(AutostartExecTest, ExecLineStartsTheProgram)
@@ -129,8 +130,8 @@ TEST_P(AutostartExecTest, ExecLineStartsTheProgram)
 
     const AutostartEntry entry(QStringLiteral("veltrane"), program);
     const QByteArray content = entry.content();
-    const QByteArray expectedExec =
-        "Exec=" + QByteArray(GetParam().execLine).replace("ROOT", root.path().toUtf8()) + "\n";
+    const QByteArray expectedExec
+        = "Exec=" + QByteArray(GetParam().execLine).replace("ROOT", root.path().toUtf8()) + "\n";
     EXPECT_TRUE(content.contains(expectedExec)) << content.toStdString();
 
     const QString file = root.filePath(QStringLiteral("veltrane.desktop"));
@@ -142,17 +143,16 @@ TEST_P(AutostartExecTest, ExecLineStartsTheProgram)
         EXPECT_EQ(run(QStringLiteral("gio"), {QStringLiteral("launch"), file}), 0);
         EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(program + QStringLiteral(".started")); }));
     }
-
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, AutostartExecTest,
-    testing::Values(ExecCase{"Plain", "plain/bin", "ROOT/plain/bin/veltrane", true},
-                    ExecCase{"Blanks", "Veltrane QOVR/bin", "\"ROOT/Veltrane QOVR/bin/veltrane\"", true},
-                    ExecCase{"ShellExpansions", "a$HOME`id`\"q\"", "\"ROOT/a\\\\$HOME\\\\`id\\\\`\\\\\"q\\\\\"/veltrane\"", true},
-                    ExecCase{"BackslashAndReserved", "back\\slash 'single' (x);&|<>~*?#", "\"ROOT/back\\\\\\\\slash 'single' (x);&|<>~*?#/veltrane\"", true},
-                    ExecCase{"Percent", "100%", "ROOT/100%%/veltrane", false},
-                    ExecCase{"PercentAndBlank", "100% sure", "\"ROOT/100%% sure/veltrane\"", false}),
+INSTANTIATE_TEST_SUITE_P(Paths, AutostartExecTest,
+    testing::Values(ExecCase {"Plain", "plain/bin", "ROOT/plain/bin/veltrane", true},
+        ExecCase {"Blanks", "Veltrane QOVR/bin", "\"ROOT/Veltrane QOVR/bin/veltrane\"", true},
+        ExecCase {"ShellExpansions", "a$HOME`id`\"q\"", "\"ROOT/a\\\\$HOME\\\\`id\\\\`\\\\\"q\\\\\"/veltrane\"", true},
+        ExecCase {"BackslashAndReserved", "back\\slash 'single' (x);&|<>~*?#",
+            "\"ROOT/back\\\\\\\\slash 'single' (x);&|<>~*?#/veltrane\"", true},
+        ExecCase {"Percent", "100%", "ROOT/100%%/veltrane", false},
+        ExecCase {"PercentAndBlank", "100% sure", "\"ROOT/100%% sure/veltrane\"", false}),
     [](const testing::TestParamInfo<ExecCase> &row) { return std::string(row.param.label); });
 
 } // namespace

@@ -6,8 +6,7 @@
 
 namespace {
 
-template <typename E>
-void expectNamesRoundTrip(std::initializer_list<std::pair<E, std::string_view>> members)
+template <typename E> void expectNamesRoundTrip(std::initializer_list<std::pair<E, std::string_view>> members)
 {
     int index = 0;
     for (const auto &[member, name] : members) {
@@ -23,21 +22,18 @@ TEST(WireEnumerations, AreDeclaredInProtocolOrderAndNamedByMember)
     expectNamesRoundTrip<RPCErrorClass>(
         {{RPCErrorClass::platform, "platform"}, {RPCErrorClass::sdk, "sdk"}, {RPCErrorClass::generic, "generic"}});
     expectNamesRoundTrip<UserRouteStatus>({{UserRouteStatus::PENDING_START, "PENDING_START"},
-                                           {UserRouteStatus::ROUTE_ACTIVE, "ROUTE_ACTIVE"},
-                                           {UserRouteStatus::PENDING_STOP, "PENDING_STOP"},
-                                           {UserRouteStatus::ROUTE_INACTIVE, "ROUTE_INACTIVE"},
-                                           {UserRouteStatus::RECONNECTING, "RECONNECTING"},
-                                           {UserRouteStatus::RECONNECTING_WITH_KILLSW, "RECONNECTING_WITH_KILLSW"},
-                                           {UserRouteStatus::PENDING_RECONNECTION, "PENDING_RECONNECTION"}});
+        {UserRouteStatus::ROUTE_ACTIVE, "ROUTE_ACTIVE"}, {UserRouteStatus::PENDING_STOP, "PENDING_STOP"},
+        {UserRouteStatus::ROUTE_INACTIVE, "ROUTE_INACTIVE"}, {UserRouteStatus::RECONNECTING, "RECONNECTING"},
+        {UserRouteStatus::RECONNECTING_WITH_KILLSW, "RECONNECTING_WITH_KILLSW"},
+        {UserRouteStatus::PENDING_RECONNECTION, "PENDING_RECONNECTION"}});
 }
 
 TEST(WireEnumerations, ProcedureNamesAreThe35InDeclarationOrder)
 {
-    const std::array<std::string_view, 35> names{
-        "get_service_info", "get_nodes_list", "get_nodes_country", "get_connection_settings",
-        "do_set_connection_settings", "get_sdk_config", "do_set_sdk_config", "get_all_routes", "get_route",
-        "do_route_start", "do_route_stop", "get_log", "do_restart_service", "get_data_source",
-        "do_keystead_mode_start", "do_keystead_mode_start_with_dataSources", "do_keystead_mode_stop",
+    const std::array<std::string_view, 35> names {"get_service_info", "get_nodes_list", "get_nodes_country",
+        "get_connection_settings", "do_set_connection_settings", "get_sdk_config", "do_set_sdk_config",
+        "get_all_routes", "get_route", "do_route_start", "do_route_stop", "get_log", "do_restart_service",
+        "get_data_source", "do_keystead_mode_start", "do_keystead_mode_start_with_dataSources", "do_keystead_mode_stop",
         "do_enable_log", "do_set_user_route_from_config", "get_platform_route_constraint",
         "do_set_platform_route_constraint", "clear_inactive_routes", "restart_route", "save_application_mode",
         "get_application_mode", "get_latest_version", "do_platform_user_login", "do_platform_user_response_mfa",
@@ -62,10 +58,10 @@ TEST(WireEnumerations, NamesThatMatchNoMemberGiveNothing)
 
 TEST(RequestWrapper, SerializesCompactlyWithKeysInWireOrder)
 {
-    const RPCRequestWrapper request{"3f2c", RPCProcedureName::get_route,
-                                    nlohmann::ordered_json{{"routeId", 7}, {"note", "a\nb"}}};
+    const RPCRequestWrapper request {
+        "3f2c", RPCProcedureName::get_route, nlohmann::ordered_json {{"routeId", 7}, {"note", "a\nb"}}};
     EXPECT_EQ(request.serialize(),
-              R"({"reqId":"3f2c","type":"procedure","procedure":"get_route","data":{"routeId":7,"note":"a\nb"}})");
+        R"({"reqId":"3f2c","type":"procedure","procedure":"get_route","data":{"routeId":7,"note":"a\nb"}})");
 }
 
 struct DecodeCase {
@@ -73,33 +69,33 @@ struct DecodeCase {
     const char *line;
 };
 
-class UndecodableLine : public testing::TestWithParam<DecodeCase> {};
+class UndecodableLine : public testing::TestWithParam<DecodeCase> { };
 
 TEST_P(UndecodableLine, FailsWithDecodingError)
 {
     EXPECT_THROW(RPCResponseWrapper::deserialize(GetParam().line), DecodingError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, UndecodableLine,
-    testing::Values(DecodeCase{"not_json", "hello"}, DecodeCase{"empty", ""}, DecodeCase{"empty_object", "{}"},
-                    DecodeCase{"array", R"([{"reqId":"a","type":"event"}])"},
-                    DecodeCase{"numeric_req_id", R"({"reqId":1,"type":"event"})"},
-                    DecodeCase{"null_req_id", R"({"reqId":null,"type":"event"})"},
-                    DecodeCase{"missing_type", R"({"reqId":"a"})"},
-                    DecodeCase{"unknown_type", R"({"reqId":"a","type":"push"})"},
-                    DecodeCase{"numeric_type", R"({"reqId":"a","type":0})"},
-                    DecodeCase{"unknown_error_class", R"({"reqId":"a","type":"procedure","errorClass":"fatal"})"},
-                    DecodeCase{"trailing_junk", R"({"reqId":"a","type":"event"} x)"}),
+INSTANTIATE_TEST_SUITE_P(Lines, UndecodableLine,
+    testing::Values(DecodeCase {"not_json", "hello"}, DecodeCase {"empty", ""}, DecodeCase {"empty_object", "{}"},
+        DecodeCase {"array", R"([{"reqId":"a","type":"event"}])"},
+        DecodeCase {"numeric_req_id", R"({"reqId":1,"type":"event"})"},
+        DecodeCase {"null_req_id", R"({"reqId":null,"type":"event"})"}, DecodeCase {"missing_type", R"({"reqId":"a"})"},
+        DecodeCase {"unknown_type", R"({"reqId":"a","type":"push"})"},
+        DecodeCase {"numeric_type", R"({"reqId":"a","type":0})"},
+        DecodeCase {"unknown_error_class", R"({"reqId":"a","type":"procedure","errorClass":"fatal"})"},
+        DecodeCase {"trailing_junk", R"({"reqId":"a","type":"event"} x)"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ResponseWrapper, RefusesNestingDeepEnoughToExhaustTheStack)
 {
     const int depth = 1'000'000;
-    const std::string line = R"({"reqId":"a","type":"event","data":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    const std::string line
+        = R"({"reqId":"a","type":"event","data":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
     EXPECT_THROW(RPCResponseWrapper::deserialize(line), DecodingError);
 
-    const std::string modest = R"({"reqId":"a","type":"event","data":)" + std::string(50, '[') + std::string(50, ']') + "}";
+    const std::string modest
+        = R"({"reqId":"a","type":"event","data":)" + std::string(50, '[') + std::string(50, ']') + "}";
     EXPECT_EQ(RPCResponseWrapper::deserialize(modest).data->dump().size(), 100u);
 }
 
@@ -109,7 +105,7 @@ TEST(ResponseWrapper, DecodesDataAndErrorClass)
         R"({"reqId":"r1","type":"procedure","data":{"code":1021},"errorClass":"sdk"})");
     EXPECT_EQ(failed.reqId, QStringLiteral("r1"));
     EXPECT_EQ(failed.type, RPCContentType::procedure);
-    EXPECT_EQ(failed.data, (nlohmann::ordered_json{{"code", 1021}}));
+    EXPECT_EQ(failed.data, (nlohmann::ordered_json {{"code", 1021}}));
     EXPECT_EQ(failed.errorClass, RPCErrorClass::sdk);
 
     const auto bare = RPCResponseWrapper::deserialize(R"({"reqId":"","type":"event","errorClass":null})");

@@ -9,7 +9,8 @@
 // as it lives, so a test can read the log lines its code produced.
 class CapturedStdout {
 public:
-    CapturedStdout() : m_file(std::tmpfile())
+    CapturedStdout()
+        : m_file(std::tmpfile())
     {
         std::fflush(stdout);
         m_saved = ::dup(STDOUT_FILENO);

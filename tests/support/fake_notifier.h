@@ -12,7 +12,8 @@
 // file of its own, so runs that overlap cannot mix their records.
 class FakeNotifier {
 public:
-    FakeNotifier() : m_savedPath(qgetenv("PATH"))
+    FakeNotifier()
+        : m_savedPath(qgetenv("PATH"))
     {
         QFile script(m_dir.filePath(QStringLiteral("notify-send")));
         if (!script.open(QIODevice::WriteOnly))

@@ -12,13 +12,12 @@
 
 // Runs `task` to its end inside a local event loop and returns its value or rethrows its error.
 // A task still unfinished after `limit` fails the test run instead of hanging it.
-template <typename T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20))
+template <typename T> T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr error;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result {};
 
     auto runner = [&]() -> QCoro::Task<> {
         try {

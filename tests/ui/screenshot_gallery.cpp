@@ -101,15 +101,13 @@ QWidget *controlsGallery()
     grid->addWidget(card, 6, 0);
 
     auto *table = new VTDataTable({QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("Port")},
-                                  {{QStringLiteral("Office"), new VTStatusIndicator(12, VTStatusIndicatorState::active),
-                                    QVariant(443)},
-                                   {QStringLiteral("Lab"), new VTStatusIndicator(12, VTStatusIndicatorState::inactive),
-                                    QVariant(3001)}});
+        {{QStringLiteral("Office"), new VTStatusIndicator(12, VTStatusIndicatorState::active), QVariant(443)},
+            {QStringLiteral("Lab"), new VTStatusIndicator(12, VTStatusIndicatorState::inactive), QVariant(3001)}});
     table->setFixedHeight(140);
     grid->addWidget(table, 6, 1, 1, 2);
 
     auto *sidebar = new VTSidebar;
-    const QList<NavItem> items{
+    const QList<NavItem> items {
         {0, QStringLiteral("Access"), QStringLiteral(":/assets/icons/icon_bulb.png"), true},
         {1, QStringLiteral("SP Access"), QStringLiteral(":/assets/icons/icon_bulb.png"), false},
         {2, QStringLiteral("Services"), QStringLiteral(":/assets/icons/icon_ghost.png"), true},
@@ -137,7 +135,7 @@ TEST(ScreenshotGallery, SavesEveryControlState)
     showSelectDialog(
         page, [](int) {},
         {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Español"), QStringLiteral("Français"),
-         QStringLiteral("Italiano")},
+            QStringLiteral("Italiano")},
         QStringLiteral("Change language"), 1);
     saveScreenshot(page, QStringLiteral("controls_select_dialog"));
     VTModal::closeAll(page);
@@ -146,8 +144,8 @@ TEST(ScreenshotGallery, SavesEveryControlState)
     background->setPixmap(QPixmap(QStringLiteral(":/assets/veltrane_background.jpg")));
     background->setScaledContents(true);
     auto *logo = new QLabel;
-    logo->setPixmap(QPixmap(QStringLiteral(":/assets/veltrane_logo_white_on_dark.png")).scaledToWidth(280,
-                                                                                                       Qt::SmoothTransformation));
+    logo->setPixmap(QPixmap(QStringLiteral(":/assets/veltrane_logo_white_on_dark.png"))
+                        .scaledToWidth(280, Qt::SmoothTransformation));
     LayoutCentered centred(background, logo, QStringLiteral("Version 1.0.0"));
     centred.resize(600, 720);
     centred.show();

@@ -55,8 +55,8 @@ TEST_F(ScreenshotShell, LandingCards)
 TEST_F(ScreenshotShell, UpgradeCard)
 {
     show(new LandingPageLayout(new NeedToUpgradeCard(QStringLiteral("1.0.0"), QStringLiteral("1.2.0"),
-                                                     QStringLiteral("https://console.example/download")),
-                               QStringLiteral("1.0.0")));
+                                   QStringLiteral("https://console.example/download")),
+        QStringLiteral("1.0.0")));
     saveScreenshot(&window, QStringLiteral("landing_upgrade_card"));
 }
 
@@ -88,7 +88,7 @@ TEST_F(ScreenshotShell, MainFrame)
     topbar->setUserName(QStringLiteral("Demo User"));
     topbar->setPlanText(QStringLiteral("Plan: Business"));
     auto *sidebar = new VTSidebar;
-    const QList<NavItem> items{
+    const QList<NavItem> items {
         {0, QStringLiteral("Access"), QStringLiteral(":/assets/icons/icon_bulb.png"), false},
         {1, QStringLiteral("SP Access"), QStringLiteral(":/assets/icons/icon_bulb.png"), false},
         {2, QStringLiteral("Services"), QStringLiteral(":/assets/icons/icon_ghost.png"), true},

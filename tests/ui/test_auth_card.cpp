@@ -16,14 +16,13 @@
 namespace {
 
 struct SignInCard : testing::Test {
-    AuthCard card{[]() -> QCoro::Task<bool> { co_return true; }};
+    AuthCard card {[]() -> QCoro::Task<bool> { co_return true; }};
 
     void SetUp() override { card.show(); }
     void TearDown() override { LocaleSettings::instance().setLocaleRaw(QStringLiteral("en")); }
 
     // Controls of the form shown now, found by their accessible names.
-    template <typename W>
-    W *find(const QString &name)
+    template <typename W> W *find(const QString &name)
     {
         QApplication::processEvents();
         for (W *widget : card.findChildren<W *>())
@@ -134,13 +133,13 @@ TEST_F(SignInCard, ANewLanguageReachesEveryTextInPlaceAndKeepsWhatWasTyped)
         QList<const char16_t *> otherTexts;
     } rows[] = {
         {LoginState::password, false,
-         {{u"landing_page.your_email", " me@x.example"}, {u"landing_page.password", "s3cret "}},
-         {u"landing_page.login", u"landing_page.sign_up", u"landing_page.forgot_your_password",
-          u"landing_page.use_single_signon"}},
+            {{u"landing_page.your_email", " me@x.example"}, {u"landing_page.password", "s3cret "}},
+            {u"landing_page.login", u"landing_page.sign_up", u"landing_page.forgot_your_password",
+                u"landing_page.use_single_signon"}},
         {LoginState::sso, true, {{u"landing_page.sso.enter_email", "me@x.example"}},
-         {u"landing_page.sso.login_with_saml_sso", u"landing_page.login", u"common.cancel"}},
+            {u"landing_page.sso.login_with_saml_sso", u"landing_page.login", u"common.cancel"}},
         {LoginState::mfa, false, {{u"landing_page.mfa.enter_6digit_code", "123456"}},
-         {u"landing_page.mfa.please_enter_the_code_generated_by_your_authenticator_a", u"common.ok"}},
+            {u"landing_page.mfa.please_enter_the_code_generated_by_your_authenticator_a", u"common.ok"}},
     };
     // The platform's own words are shown as they came, in any language.
     const QString platformWords = QStringLiteral("Wrong credentials");
@@ -160,7 +159,7 @@ TEST_F(SignInCard, ANewLanguageReachesEveryTextInPlaceAndKeepsWhatWasTyped)
 
         LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
         card.retranslate();
-        QStringList expected{platformWords};
+        QStringList expected {platformWords};
         for (const Field &field : row.fields)
             expected << translate(field.label);
         for (const char16_t *key : row.otherTexts)

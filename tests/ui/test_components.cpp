@@ -25,8 +25,7 @@ struct Host : testing::Test {
     QWidget window;
     QVBoxLayout *column = new QVBoxLayout(&window);
 
-    template <typename W>
-    W *add(W *widget)
+    template <typename W> W *add(W *widget)
     {
         column->addWidget(widget);
         window.resize(400, 300);
@@ -94,8 +93,8 @@ int pixelsNear(const QImage &image, QColor colour)
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             count += qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
-                         + qAbs(pixel.blue() - colour.blue())
-                     < 40;
+                    + qAbs(pixel.blue() - colour.blue())
+                < 40;
         }
     return count;
 }
@@ -125,7 +124,7 @@ TEST_F(Components, EmptyErrorTextTakesNoSpace)
 
 TEST_F(Components, DataTableWithoutRowsOrHeadersShowsNothing)
 {
-    const QList<VTTableCell> headers{QStringLiteral("Name"), QStringLiteral("Port")};
+    const QList<VTTableCell> headers {QStringLiteral("Name"), QStringLiteral("Port")};
     VTDataTable noRows(headers, {});
     VTDataTable noHeaders({}, {{QStringLiteral("Lab"), QVariant(443)}});
     VTDataTable full(headers, {{QStringLiteral("Lab"), QVariant(443)}});
@@ -136,8 +135,8 @@ TEST_F(Components, DataTableWithoutRowsOrHeadersShowsNothing)
     QStringList texts;
     for (const QLabel *label : full.findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Name"), QStringLiteral("Port"), QStringLiteral("Lab"),
-                                  QStringLiteral("443")}));
+    EXPECT_EQ(texts,
+        (QStringList {QStringLiteral("Name"), QStringLiteral("Port"), QStringLiteral("Lab"), QStringLiteral("443")}));
 }
 
 TEST_F(Components, PasswordInputHidesEachCharacterUntilTheEyeIsPressed)
@@ -217,12 +216,12 @@ TEST_F(Components, HoverContainerFadesInAndOut)
 TEST_F(Components, SidebarMarksTheEntryWithTheSelectedLabelAndReportsTaps)
 {
     auto *sidebar = add(new VTSidebar);
-    const QList<NavItem> items{
+    const QList<NavItem> items {
         {0, QStringLiteral("Access"), QStringLiteral(":/assets/icons/icon_bulb.png"), false},
         {2, QStringLiteral("Services"), QStringLiteral(":/assets/icons/icon_ghost.png"), true},
     };
     // Selection goes by label, not by route.
-    sidebar->setItems(items, NavItem{99, QStringLiteral("Services"), {}, false});
+    sidebar->setItems(items, NavItem {99, QStringLiteral("Services"), {}, false});
     QSignalSpy taps(sidebar, &VTSidebar::tapped);
     const QList<NavItemButton *> buttons = sidebar->findChildren<NavItemButton *>();
     ASSERT_EQ(buttons.size(), 2);

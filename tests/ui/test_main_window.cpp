@@ -23,19 +23,20 @@ struct MainWindow : testing::Test {
     std::optional<int> exitCode;
     qint64 exitAfterMs = -1;
     QElapsedTimer sinceClose;
-    MainAppOnDesktop window{new QWidget, [this](int code) {
-                                exitCode = code;
-                                exitAfterMs = sinceClose.elapsed();
-                            }};
+    MainAppOnDesktop window {new QWidget, [this](int code) {
+                                 exitCode = code;
+                                 exitAfterMs = sinceClose.elapsed();
+                             }};
 
     void SetUp() override
     {
         server.onLine([this](const QByteArray &line) {
             const Json request = Json::parse(line.toStdString());
             requests << request;
-            Json reply{{"reqId", request["reqId"]}, {"type", "procedure"}, {"data", Json::object()}};
+            Json reply {{"reqId", request["reqId"]}, {"type", "procedure"}, {"data", Json::object()}};
             if (request["procedure"] == "get_all_routes")
-                reply["data"] = {{"routes", {{{"status", "ROUTE_ACTIVE"}, {"id", 4}}, {{"status", "ROUTE_ACTIVE"}, {"id", 9}}}}};
+                reply["data"]
+                    = {{"routes", {{{"status", "ROUTE_ACTIVE"}, {"id", 4}}, {{"status", "ROUTE_ACTIVE"}, {"id", 9}}}}};
             server.write(QByteArray::fromStdString(reply.dump()) + '\n');
         });
         runTask(RPCClient::instance().start(std::make_shared<RPCTransportLinux>(server.path())));
@@ -63,7 +64,7 @@ TEST_F(MainWindow, ClosingHidesAtOnceStopsEveryRouteAndEndsWithCodeZero)
     for (const Json &request : requests)
         if (request["procedure"] == "do_route_stop")
             stopped << request["data"]["routeId"].get<int>();
-    EXPECT_EQ(stopped, (QList<int>{4, 9}));
+    EXPECT_EQ(stopped, (QList<int> {4, 9}));
 }
 
 TEST_F(MainWindow, ReportsMaximiseAndRestore)

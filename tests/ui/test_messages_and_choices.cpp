@@ -77,11 +77,12 @@ TEST_F(Messages, OpenUrlHandsTheAddressToTheDesktop)
     openUrlInBrowser(QStringLiteral("mailto:support@example.org"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    EXPECT_EQ(catcher.seen, (QList<QUrl>{QUrl(QStringLiteral("https://console.example/auth/signup")),
-                                         QUrl(QStringLiteral("mailto:support@example.org"))}));
+    EXPECT_EQ(catcher.seen,
+        (QList<QUrl> {QUrl(QStringLiteral("https://console.example/auth/signup")),
+            QUrl(QStringLiteral("mailto:support@example.org"))}));
 }
 
-const QStringList languages{QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Español")};
+const QStringList languages {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Español")};
 
 TEST_F(SelectDialog, ClickingARowReportsItsIndexThenCloses)
 {
@@ -96,14 +97,14 @@ TEST_F(SelectDialog, ClickingARowReportsItsIndexThenCloses)
     EXPECT_EQ(dialog->geometry(), window.rect());
 
     QTest::mouseClick(rows[2], Qt::LeftButton);
-    EXPECT_EQ(chosen, QList<int>{2});
+    EXPECT_EQ(chosen, QList<int> {2});
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
 }
 
 TEST_F(SelectDialog, MarksOnlyTheSelectedRow)
 {
-    QPointer<VTModal> dialog =
-        showSelectDialog(&window, [](int) {}, languages, QStringLiteral("Change language"), 1);
+    QPointer<VTModal> dialog = showSelectDialog(
+        &window, [](int) {}, languages, QStringLiteral("Change language"), 1);
     const QList<QLabel *> labels = dialog->findChildren<HoverContainer *>()[1]->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 1);
     EXPECT_TRUE(labels[0]->styleSheet().contains(QStringLiteral("#297dc8")));
@@ -115,8 +116,8 @@ TEST_F(SelectDialog, MarksOnlyTheSelectedRow)
 TEST_F(SelectDialog, DismissingOutsideTheCardChoosesNothing)
 {
     int calls = 0;
-    QPointer<VTModal> dialog =
-        showSelectDialog(&window, [&](int) { ++calls; }, languages, QStringLiteral("Change language"));
+    QPointer<VTModal> dialog = showSelectDialog(
+        &window, [&](int) { ++calls; }, languages, QStringLiteral("Change language"));
     QApplication::processEvents();
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
@@ -126,8 +127,8 @@ TEST_F(SelectDialog, DismissingOutsideTheCardChoosesNothing)
 TEST_F(SelectDialog, EscapeDismissesWithoutAChoice)
 {
     int calls = 0;
-    QPointer<VTModal> dialog =
-        showSelectDialog(&window, [&](int) { ++calls; }, languages, QStringLiteral("Change language"));
+    QPointer<VTModal> dialog = showSelectDialog(
+        &window, [&](int) { ++calls; }, languages, QStringLiteral("Change language"));
     QApplication::processEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
@@ -147,7 +148,8 @@ TEST_F(SelectDialog, GivesTheFocusBackWhereItWasHoweverItCloses)
     };
     for (const auto &close : closings) {
         second->setFocus();
-        QPointer<VTModal> dialog = showSelectDialog(&window, [](int) {}, languages, QStringLiteral("Change language"));
+        QPointer<VTModal> dialog = showSelectDialog(
+            &window, [](int) {}, languages, QStringLiteral("Change language"));
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), dialog.data());
         close(dialog);
@@ -158,15 +160,14 @@ TEST_F(SelectDialog, GivesTheFocusBackWhereItWasHoweverItCloses)
 
 TEST_F(SelectDialog, HandlerThatClosesEveryDialogLeavesNothingBehind)
 {
-    QPointer<VTModal> outer = new VTModal(QStringLiteral("Application settings"), new QLabel(QStringLiteral("x")),
-                                          &window);
+    QPointer<VTModal> outer
+        = new VTModal(QStringLiteral("Application settings"), new QLabel(QStringLiteral("x")), &window);
     outer->show();
-    QPointer<VTModal> list =
-        showSelectDialog(&window, [&](int) { VTModal::closeAll(&window); }, languages, QStringLiteral("Port"));
+    QPointer<VTModal> list = showSelectDialog(
+        &window, [&](int) { VTModal::closeAll(&window); }, languages, QStringLiteral("Port"));
     QApplication::processEvents();
     QTest::mouseClick(list->findChildren<HoverContainer *>()[0], Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return outer.isNull() && list.isNull(); }));
 }
 
 } // namespace
-

@@ -38,7 +38,7 @@ struct SignInAgainstSim : testing::Test {
             if (user.contains("ssoPolls"))
                 user["ssoPolls"] = 2;
         const QString socket = dir.filePath(QStringLiteral("daemon.sock"));
-        daemon = std::make_unique<SimDaemon>(SimOptions{socket, {}, {}, {}}, Scenario::fromJson(scenario));
+        daemon = std::make_unique<SimDaemon>(SimOptions {socket, {}, {}, {}}, Scenario::fromJson(scenario));
         ASSERT_TRUE(daemon->start());
         runTask(RPCClient::instance().start(std::make_shared<RPCTransportLinux>(socket)));
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
@@ -56,8 +56,7 @@ struct SignInAgainstSim : testing::Test {
         daemon.reset();
     }
 
-    template <typename W>
-    W *find(const char *name)
+    template <typename W> W *find(const char *name)
     {
         QApplication::processEvents();
         for (W *widget : card->findChildren<W *>())
@@ -117,4 +116,3 @@ TEST_F(SignInAgainstSim, SingleSignOnFinishesAfterTheIdentityProvider)
 }
 
 } // namespace
-

@@ -26,7 +26,7 @@ using Json = nlohmann::ordered_json;
 
 Json platformError(const char *code, const char *message = nullptr)
 {
-    Json data{{"platform_code", code}};
+    Json data {{"platform_code", code}};
     if (message)
         data["message"] = message;
     return {{"errorClass", "platform"}, {"data", data}};
@@ -56,7 +56,7 @@ struct SignInFlows : testing::Test {
             QList<Json> &queue = answers[request["procedure"].get<std::string>()];
             if (queue.isEmpty())
                 return;
-            Json reply{{"reqId", request["reqId"]}, {"type", "procedure"}};
+            Json reply {{"reqId", request["reqId"]}, {"type", "procedure"}};
             reply.update(queue.takeFirst());
             server.write(QByteArray::fromStdString(reply.dump()) + '\n');
         });
@@ -78,8 +78,7 @@ struct SignInFlows : testing::Test {
         QApplication::processEvents();
     }
 
-    template <typename W>
-    W *find(const QString &name)
+    template <typename W> W *find(const QString &name)
     {
         QApplication::processEvents();
         for (W *widget : card->findChildren<W *>())
@@ -112,7 +111,10 @@ struct SignInFlows : testing::Test {
                 matching << request;
         return matching;
     }
-    bool idle() { return waitUntil([&] { return !card->isBusy(); }); }
+    bool idle()
+    {
+        return waitUntil([&] { return !card->isBusy(); });
+    }
 };
 
 TEST_F(SignInFlows, PasswordSignInSendsTheEmailTrimmedAndThePasswordAsTyped)
@@ -163,11 +165,11 @@ TEST_F(SignInFlows, ARefusalShownFollowsANewLanguageUnlessThePlatformWroteIt)
         const char *platformWords;
     } rows[] = {
         {LoginState::password, "do_platform_user_login", platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT"),
-         u"error.incorrect_email_or_password", nullptr},
+            u"error.incorrect_email_or_password", nullptr},
         {LoginState::password, "do_platform_user_login",
-         platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT", "Wrong credentials"), nullptr, "Wrong credentials"},
+            platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT", "Wrong credentials"), nullptr, "Wrong credentials"},
         {LoginState::sso, "do_platform_user_sso_login", platformError("ERR_SSO_NOT_CONFIGURED"),
-         u"landing_page.sso.your_email_is_not_configured_to_use_sso", nullptr},
+            u"landing_page.sso.your_email_is_not_configured_to_use_sso", nullptr},
     };
     for (const auto &row : rows) {
         LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
@@ -281,8 +283,8 @@ TEST_F(SignInFlows, SingleSignOnForAnEmailWithoutItOpensNoBrowser)
 
 TEST_F(SignInFlows, SingleSignOnOpensTheBrowserAndPollsUntilTheToken)
 {
-    answers["do_platform_user_sso_login"] = {
-        answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
+    answers["do_platform_user_sso_login"]
+        = {answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
     answers["do_platform_user_sso_get_token"] = {answer(Json::object()), answer({{"value", "token"}})};
     QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
     press("Use single sign-on");
@@ -290,7 +292,7 @@ TEST_F(SignInFlows, SingleSignOnOpensTheBrowserAndPollsUntilTheToken)
     press("Login");
     ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }, std::chrono::seconds(5)));
     EXPECT_EQ(sent("do_platform_user_sso_login")[0]["data"]["email"], "alan@bletchley.example");
-    EXPECT_EQ(browser.seen, QList<QUrl>{QUrl(QStringLiteral("https://idp.example/login"))});
+    EXPECT_EQ(browser.seen, QList<QUrl> {QUrl(QStringLiteral("https://idp.example/login"))});
     const QList<Json> polls = sent("do_platform_user_sso_get_token");
     ASSERT_EQ(polls.size(), 2);
     EXPECT_EQ(polls[1]["data"]["sessionID"], "sso-1");
@@ -298,8 +300,8 @@ TEST_F(SignInFlows, SingleSignOnOpensTheBrowserAndPollsUntilTheToken)
 
 TEST_F(SignInFlows, CancelStopsTheSingleSignOnPoll)
 {
-    answers["do_platform_user_sso_login"] = {
-        answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
+    answers["do_platform_user_sso_login"]
+        = {answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
     answers["do_platform_user_sso_get_token"] = {answer(Json::object()), answer(Json::object())};
     press("Use single sign-on");
     press("Login");
@@ -313,8 +315,8 @@ TEST_F(SignInFlows, CancelStopsTheSingleSignOnPoll)
 
 TEST_F(SignInFlows, SingleSignOnAnswerWithASecondFactorLeadsToTheCodeForm)
 {
-    answers["do_platform_user_sso_login"] = {
-        answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
+    answers["do_platform_user_sso_login"]
+        = {answer({{"ssoSessionId", "sso-1"}, {"type", "saml"}, {"redirectUri", "https://idp.example/login"}})};
     answers["do_platform_user_sso_get_token"] = {answer({{"mfaId", "challenge-9"}, {"mfaTypes", {"totp"}}})};
     answers["do_platform_user_response_mfa"] = {answer({{"value", "t"}})};
     QSignalSpy signedIn(card.get(), &AuthCard::signedIn);
@@ -340,4 +342,3 @@ TEST_F(SignInFlows, SignUpAndForgottenPasswordOpenTheWebConsole)
 }
 
 } // namespace
-

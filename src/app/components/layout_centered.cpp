@@ -27,9 +27,10 @@ LayoutCentered::LayoutCentered(QWidget *background, QWidget *centre, const QStri
 void LayoutCentered::setFooterText(const QString &footerText)
 {
     const QString colour = QStringLiteral("#%1").arg(Theme::footerText, 6, 16, QLatin1Char('0'));
-    m_footer->setText(QStringLiteral("<span style=\"color:%1\">%2&nbsp;&nbsp;&nbsp;|&nbsp;&nbsp;&nbsp;</span>"
-                                     "<a href=\"#language\" style=\"color:%1; text-decoration:none;\"><b>%3</b></a>")
-                          .arg(colour, footerText.toHtmlEscaped(), translate(u"common.change_language").toHtmlEscaped()));
+    m_footer->setText(
+        QStringLiteral("<span style=\"color:%1\">%2&nbsp;&nbsp;&nbsp;|&nbsp;&nbsp;&nbsp;</span>"
+                       "<a href=\"#language\" style=\"color:%1; text-decoration:none;\"><b>%3</b></a>")
+            .arg(colour, footerText.toHtmlEscaped(), translate(u"common.change_language").toHtmlEscaped()));
     place();
 }
 
@@ -50,9 +51,9 @@ void LayoutCentered::place()
 {
     m_background->setGeometry(rect());
     const QSize centreSize = m_centre->sizeHint().boundedTo(size());
-    m_centre->setGeometry(QRect(QPoint((width() - centreSize.width()) / 2, (height() - centreSize.height()) / 2),
-                                centreSize));
+    m_centre->setGeometry(
+        QRect(QPoint((width() - centreSize.width()) / 2, (height() - centreSize.height()) / 2), centreSize));
     const QSize footerSize = m_footer->sizeHint();
     m_footer->setGeometry((width() - footerSize.width()) / 2, height() - Theme::footerBottom - footerSize.height(),
-                          footerSize.width(), footerSize.height());
+        footerSize.width(), footerSize.height());
 }

@@ -56,8 +56,8 @@ void NavItemButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour(m_selected ? Theme::accentBlue : Theme::grey);
     if (m_selected)
-        painter.fillRect(QRect(0, (height() - Theme::navBarHeight) / 2, Theme::navBarWidth, Theme::navBarHeight),
-                         colour);
+        painter.fillRect(
+            QRect(0, (height() - Theme::navBarHeight) / 2, Theme::navBarWidth, Theme::navBarHeight), colour);
 
     const QFont font = VTFonts::text(Theme::navLabelSize, QFont::Bold);
     const int textHeight = QFontMetrics(font).height();
@@ -68,10 +68,10 @@ void NavItemButton::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(Theme::activeDot));
         painter.drawEllipse(QRectF(icon.right() + 1 - Theme::navBadgeSize, icon.bottom() + 1 - Theme::navBadgeSize,
-                                   Theme::navBadgeSize, Theme::navBadgeSize));
+            Theme::navBadgeSize, Theme::navBadgeSize));
     }
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(QRect(0, icon.bottom() + 1 + Theme::navIconGap, width(), textHeight), Qt::AlignHCenter,
-                     m_item.label);
+    painter.drawText(
+        QRect(0, icon.bottom() + 1 + Theme::navIconGap, width(), textHeight), Qt::AlignHCenter, m_item.label);
 }

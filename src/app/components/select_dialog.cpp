@@ -20,7 +20,7 @@ constexpr int frameSize = 500;
 } // namespace
 
 VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int count, SelectRowBuilder rowBuilder,
-                              int selectedIndex, const QString &title)
+    int selectedIndex, const QString &title)
 {
     auto *body = new QWidget;
     body->setFixedSize(bodyWidth + 2 * bodyMargin, bodyHeight);
@@ -57,8 +57,8 @@ VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int
     return modal;
 }
 
-VTModal *showSelectDialog(QWidget *context, SelectionHandler onSelected, const QStringList &items,
-                          const QString &title, int selectedIndex)
+VTModal *showSelectDialog(
+    QWidget *context, SelectionHandler onSelected, const QStringList &items, const QString &title, int selectedIndex)
 {
     const auto buildRow = [](const QString &text, bool selected) -> QWidget * {
         auto *label = new QLabel(text);

@@ -15,11 +15,11 @@ using SelectRowBuilder = std::function<QWidget *(int index, bool selected)>;
 // Opens a list-choice dialog over `context`'s window: one row per item, in order. A click on a
 // row calls `onSelected` with its index and then closes the dialog; dismissing it calls nothing.
 VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int count, SelectRowBuilder rowBuilder,
-                              int selectedIndex, const QString &title);
+    int selectedIndex, const QString &title);
 
 template <typename Item, typename RowBuilder>
 VTModal *showSelectDialogGeneric(QWidget *context, SelectionHandler onSelected, const QList<Item> &items,
-                                 RowBuilder rowBuilder, int selectedIndex, const QString &title)
+    RowBuilder rowBuilder, int selectedIndex, const QString &title)
 {
     return showSelectDialogRows(
         context, std::move(onSelected), int(items.size()),
@@ -28,5 +28,5 @@ VTModal *showSelectDialogGeneric(QWidget *context, SelectionHandler onSelected, 
 }
 
 // The select dialog over plain texts, the current one in blue.
-VTModal *showSelectDialog(QWidget *context, SelectionHandler onSelected, const QStringList &items,
-                          const QString &title, int selectedIndex = -1);
+VTModal *showSelectDialog(QWidget *context, SelectionHandler onSelected, const QStringList &items, const QString &title,
+    int selectedIndex = -1);

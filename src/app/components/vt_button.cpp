@@ -23,8 +23,8 @@ VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
         m_row->setContentsMargins(16, 0, 16, 0);
         break;
     case VTButtonType::secondary:
-        m_row->setContentsMargins(Theme::secondaryPaddingH, Theme::secondaryPaddingV, Theme::secondaryPaddingH,
-                                  Theme::secondaryPaddingV);
+        m_row->setContentsMargins(
+            Theme::secondaryPaddingH, Theme::secondaryPaddingV, Theme::secondaryPaddingH, Theme::secondaryPaddingV);
         break;
     case VTButtonType::select:
         m_row->setContentsMargins(12, 0, 12, 0);
@@ -238,7 +238,7 @@ void VTButton::paintEvent(QPaintEvent *)
     }
     if (m_hovered && !busy) {
         const QColor overlay = m_type == VTButtonType::primary ? Theme::withAlpha(0xFFFFFF, 0.12)
-                                                              : Theme::withAlpha(Theme::darkBlue, 0.06);
+                                                               : Theme::withAlpha(Theme::darkBlue, 0.06);
         painter.fillPath(shape, overlay);
     }
     if (isDown() && !busy)

@@ -35,8 +35,8 @@ protected:
             const QRect header = m_grid->cellRect(0, 0);
             painter.save();
             painter.setClipPath(shape);
-            painter.fillRect(QRectF(0, 0, width(), header.bottom() + 1),
-                             Theme::withAlpha(0x000000, Theme::tableHeaderOpacity));
+            painter.fillRect(
+                QRectF(0, 0, width(), header.bottom() + 1), Theme::withAlpha(0x000000, Theme::tableHeaderOpacity));
             painter.restore();
         }
         const QPen line(Theme::withAlpha(0x000000, Theme::tableLineOpacity), Theme::tableLine);
@@ -69,8 +69,8 @@ QWidget *cellWidget(const VTTableCell &cell, QWidget *parent)
     }
     auto *box = new QWidget(parent);
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(Theme::tableCellPadding, Theme::tableCellPadding, Theme::tableCellPadding,
-                               Theme::tableCellPadding);
+    layout->setContentsMargins(
+        Theme::tableCellPadding, Theme::tableCellPadding, Theme::tableCellPadding, Theme::tableCellPadding);
     layout->addWidget(content);
     return box;
 }
@@ -78,7 +78,7 @@ QWidget *cellWidget(const VTTableCell &cell, QWidget *parent)
 } // namespace
 
 VTDataTable::VTDataTable(const QList<VTTableCell> &headers, const QList<QList<VTTableCell>> &rows,
-                         const QMap<int, int> &columnWidths, QWidget *parent)
+    const QMap<int, int> &columnWidths, QWidget *parent)
     : QScrollArea(parent)
     , m_empty(headers.isEmpty() || rows.isEmpty())
 {
@@ -96,7 +96,7 @@ VTDataTable::VTDataTable(const QList<VTTableCell> &headers, const QList<QList<VT
     auto *grid = new RuledGrid(sheet);
     column->addWidget(grid);
     column->addStretch();
-    const QList<QList<VTTableCell>> all = QList<QList<VTTableCell>>{headers} + rows;
+    const QList<QList<VTTableCell>> all = QList<QList<VTTableCell>> {headers} + rows;
     for (int row = 0; row < all.size(); ++row) {
         for (int index = 0; index < all[row].size(); ++index)
             grid->grid()->addWidget(cellWidget(all[row][index], grid), row, index);

@@ -15,7 +15,7 @@ class VTDataTable : public QScrollArea {
     Q_OBJECT
 public:
     VTDataTable(const QList<VTTableCell> &headers, const QList<QList<VTTableCell>> &rows,
-                const QMap<int, int> &columnWidths = {}, QWidget *parent = nullptr);
+        const QMap<int, int> &columnWidths = {}, QWidget *parent = nullptr);
 
     bool isEmpty() const { return m_empty; }
 

@@ -8,8 +8,8 @@ namespace {
 
 const QString textFamily = QStringLiteral("Manrope");
 const QString iconFamily = QStringLiteral("Material Icons");
-const QString iconFile =
-    QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+const QString iconFile
+    = QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 
 } // namespace
 

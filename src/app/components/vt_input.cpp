@@ -36,7 +36,7 @@ VTInput::VTInput(VTInputType type, const QString &label, QWidget *parent)
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(Theme::inputPadding + Theme::inputLeadIn, labelRoom + Theme::inputPadding,
-                            Theme::inputPadding, Theme::inputPadding);
+        Theme::inputPadding, Theme::inputPadding);
     row->addWidget(m_field);
     if (type == VTInputType::password) {
         m_eye = new VTIcon(MaterialIcon::visibilityOff, eyeSize, QColor(Theme::eyeHidden), this);
@@ -103,7 +103,7 @@ QFont VTInput::labelFont() const
     const bool small = m_type == VTInputType::number || m_type == VTInputType::multiRoute || labelFloats();
     const bool semiBold = m_type == VTInputType::number || m_type == VTInputType::multiRoute;
     return VTFonts::text(small ? Theme::inputLabelSize - (labelFloats() ? 1 : 0) : Theme::inputTextSize,
-                         semiBold ? QFont::DemiBold : QFont::Normal);
+        semiBold ? QFont::DemiBold : QFont::Normal);
 }
 
 bool VTInput::eventFilter(QObject *watched, QEvent *event)
@@ -131,7 +131,7 @@ void VTInput::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font);
     if (labelFloats()) {
         const QRectF labelBox(Theme::inputLeadIn, labelRoom - metrics.height() / 2.0,
-                              metrics.horizontalAdvance(m_label), metrics.height());
+            metrics.horizontalAdvance(m_label), metrics.height());
         painter.fillRect(labelBox, Qt::white);
         painter.setPen(QColor(Theme::darkBlue));
         painter.drawText(labelBox, Qt::AlignCenter, m_label);

@@ -53,8 +53,8 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     heading->setPalette(palette);
     heading->setVisible(!title.isEmpty());
     auto *headingBox = new QVBoxLayout;
-    headingBox->setContentsMargins(Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin,
-                                   Theme::modalTitleMargin);
+    headingBox->setContentsMargins(
+        Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin);
     headingBox->addWidget(heading);
     cardLayout->addLayout(headingBox);
     cardLayout->addWidget(content);

@@ -128,8 +128,7 @@ void VTTopbar::openMenu()
 
 bool VTTopbar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == m_logo)
             emit logoClicked();
         else if (watched == m_plan)

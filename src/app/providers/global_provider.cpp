@@ -76,10 +76,9 @@ QCoro::Task<> GlobalProvider::init(ServiceInfo info)
 {
     const QString own = QString::fromLatin1(Config::CI_COMMIT_SHA);
     if (info.ciCommitSHA != own) {
-        m_preBootError = QStringList{QStringLiteral("The CI_COMMIT_SHA does not match"),
-                                     QStringLiteral("Value of UI: ") + own,
-                                     QStringLiteral("Value of Service: ") + info.ciCommitSHA,
-                                     QStringLiteral("Hint: you may need to restart the veltraned service.")}
+        m_preBootError = QStringList {QStringLiteral("The CI_COMMIT_SHA does not match"),
+            QStringLiteral("Value of UI: ") + own, QStringLiteral("Value of Service: ") + info.ciCommitSHA,
+            QStringLiteral("Hint: you may need to restart the veltraned service.")}
                              .join(u'\n');
         emit changed();
         co_return;
@@ -136,8 +135,8 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
         } else {
             m_routeTable.insertOrAssign(event.routeId, *route);
         }
-        logger().debug(QStringLiteral("Received status change from SDK ") +
-                       QString::fromUtf8(toString(event.status).data(), qsizetype(toString(event.status).size())));
+        logger().debug(QStringLiteral("Received status change from SDK ")
+            + QString::fromUtf8(toString(event.status).data(), qsizetype(toString(event.status).size())));
         dispatchSendNotification(event.status);
         _getRouteConnectionStatus();
 
@@ -178,9 +177,8 @@ void GlobalProvider::dispatchSendNotification(UserRouteStatus status)
 
 void GlobalProvider::_getRouteConnectionStatus()
 {
-    const auto inactive = std::find_if(m_routeTable.begin(), m_routeTable.end(), [](const RouteTable::Entry &entry) {
-        return entry.second.status == UserRouteStatus::ROUTE_INACTIVE;
-    });
+    const auto inactive = std::find_if(m_routeTable.begin(), m_routeTable.end(),
+        [](const RouteTable::Entry &entry) { return entry.second.status == UserRouteStatus::ROUTE_INACTIVE; });
     if (inactive != m_routeTable.end())
         m_routeTable.remove(inactive->first);
 }
@@ -193,14 +191,13 @@ bool GlobalProvider::isAnyRouteActive() const
 bool GlobalProvider::isAnyServiceActive() const
 {
     return std::any_of(m_routeTable.begin(), m_routeTable.end(),
-                       [](const RouteTable::Entry &entry) { return isServiceRoute(entry.second); });
+        [](const RouteTable::Entry &entry) { return isServiceRoute(entry.second); });
 }
 
 bool GlobalProvider::isanyShroudPlatformRouteActive() const
 {
-    return std::any_of(m_routeTable.begin(), m_routeTable.end(), [](const RouteTable::Entry &entry) {
-        return entry.second.status == UserRouteStatus::ROUTE_ACTIVE;
-    });
+    return std::any_of(m_routeTable.begin(), m_routeTable.end(),
+        [](const RouteTable::Entry &entry) { return entry.second.status == UserRouteStatus::ROUTE_ACTIVE; });
 }
 
 bool GlobalProvider::areAllRoutesActive() const
@@ -210,9 +207,8 @@ bool GlobalProvider::areAllRoutesActive() const
 
 int GlobalProvider::getTotalActiveRoutes() const
 {
-    return int(std::count_if(m_routeTable.begin(), m_routeTable.end(), [](const RouteTable::Entry &entry) {
-        return entry.second.status != UserRouteStatus::ROUTE_INACTIVE;
-    }));
+    return int(std::count_if(m_routeTable.begin(), m_routeTable.end(),
+        [](const RouteTable::Entry &entry) { return entry.second.status != UserRouteStatus::ROUTE_INACTIVE; }));
 }
 
 QMap<QString, VeltraneRoute> GlobalProvider::getServiceRoutes() const

@@ -7,7 +7,11 @@
 // A navigation that was refused; its message is shown to the user as it is.
 class NavigateError : public std::runtime_error {
 public:
-    explicit NavigateError(const QString &text) : std::runtime_error(text.toStdString()), message(text) {}
+    explicit NavigateError(const QString &text)
+        : std::runtime_error(text.toStdString())
+        , message(text)
+    {
+    }
 
     QString message;
 };

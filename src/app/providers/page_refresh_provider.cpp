@@ -6,4 +6,6 @@ PageRefreshProvider &PageRefreshProvider::instance()
     return *provider;
 }
 
-void PageRefreshProvider::reset() {}
+void PageRefreshProvider::reset()
+{
+}

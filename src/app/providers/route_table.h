@@ -29,7 +29,8 @@ public:
     }
     std::optional<VeltraneRoute> value(qint64 routeId) const
     {
-        const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.first == routeId; });
+        const auto it
+            = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.first == routeId; });
         return it == m_entries.end() ? std::nullopt : std::optional<VeltraneRoute>(it->second);
     }
     void clear() { m_entries.clear(); }

@@ -12,4 +12,6 @@ QCoro::Task<> ShroudPlatformProvider::onStatusChanged(VeltraneRoute)
     co_return;
 }
 
-void ShroudPlatformProvider::reset() {}
+void ShroudPlatformProvider::reset()
+{
+}

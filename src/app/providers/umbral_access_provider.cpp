@@ -6,6 +6,10 @@ UmbralAccessProvider &UmbralAccessProvider::instance()
     return *provider;
 }
 
-void UmbralAccessProvider::clearReadyState() {}
+void UmbralAccessProvider::clearReadyState()
+{
+}
 
-void UmbralAccessProvider::reset() {}
+void UmbralAccessProvider::reset()
+{
+}

@@ -6,4 +6,6 @@ UmbralServiceProvider &UmbralServiceProvider::instance()
     return *provider;
 }
 
-void UmbralServiceProvider::reset() {}
+void UmbralServiceProvider::reset()
+{
+}

@@ -41,9 +41,9 @@ void setValue(const QString &key, const QVariant &newValue)
 
 QCoro::Task<> VeltranePreferences::init(const QString &filePath)
 {
-    const QString path = filePath.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                                                  QStringLiteral("/preferences.ini")
-                                            : filePath;
+    const QString path = filePath.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini")
+        : filePath;
     storeSlot() = std::make_unique<QSettings>(path, QSettings::IniFormat);
     co_return;
 }

@@ -4,8 +4,9 @@
 #include "shared/rpc_common.h"
 
 EventChannelDesktop::EventChannelDesktop(std::shared_ptr<RPCTransport> transport)
-    : m_transport(std::move(transport)), m_stream(std::make_shared<BroadcastStream>()),
-      m_handler(std::make_shared<ReceiveHandler>([this](const QString &line) { _handleRawEvent(line); }))
+    : m_transport(std::move(transport))
+    , m_stream(std::make_shared<BroadcastStream>())
+    , m_handler(std::make_shared<ReceiveHandler>([this](const QString &line) { _handleRawEvent(line); }))
 {
     m_transport->onReceive(m_handler);
     // The transport may outlive this channel, so it holds the stream only weakly.

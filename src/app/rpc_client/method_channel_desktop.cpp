@@ -18,14 +18,14 @@ struct MethodChannelDesktop::ResponseAwaiter {
         if (completion.failure)
             std::rethrow_exception(completion.failure);
         if (!completion.response)
-            throw RequestAbandoned{};
+            throw RequestAbandoned {};
         return std::move(*completion.response);
     }
 };
 
 MethodChannelDesktop::MethodChannelDesktop(std::shared_ptr<RPCTransport> transport)
-    : m_transport(std::move(transport)),
-      m_handler(std::make_shared<ReceiveHandler>([this](const QString &line) { _handleResponse(line); }))
+    : m_transport(std::move(transport))
+    , m_handler(std::make_shared<ReceiveHandler>([this](const QString &line) { _handleResponse(line); }))
 {
     m_transport->onReceive(m_handler);
 }
@@ -46,13 +46,13 @@ QCoro::Task<QString> MethodChannelDesktop::invokeMethod(const QString &procedure
     const auto name = fromString<RPCProcedureName>(procedure.toStdString());
     if (!name)
         throw std::invalid_argument("unknown procedure " + procedure.toStdString());
-    const RPCRequestWrapper request{QUuid::createUuid().toString(QUuid::WithoutBraces), *name,
-                                    nlohmann::ordered_json::parse(arguments.value(QStringLiteral("json_data")).toString().toStdString())};
+    const RPCRequestWrapper request {QUuid::createUuid().toString(QUuid::WithoutBraces), *name,
+        nlohmann::ordered_json::parse(arguments.value(QStringLiteral("json_data")).toString().toStdString())};
 
     Completion completion;
     m_pending.insert(request.reqId, &completion);
     m_transport->send(QString::fromStdString(request.serialize()));
-    co_return co_await ResponseAwaiter{completion};
+    co_return co_await ResponseAwaiter {completion};
 }
 
 void MethodChannelDesktop::_handleResponse(const QString &line)
@@ -76,7 +76,8 @@ void MethodChannelDesktop::_handleResponse(const QString &line)
     if (envelope.type != RPCContentType::procedure)
         return;
     if (!m_pending.contains(envelope.reqId)) {
-        logger().error(QStringLiteral("MethodChannelDesktop: Cannot find completer for reqId %1, ignoring").arg(envelope.reqId));
+        logger().error(
+            QStringLiteral("MethodChannelDesktop: Cannot find completer for reqId %1, ignoring").arg(envelope.reqId));
         return;
     }
     nlohmann::ordered_json response = nlohmann::ordered_json::object();

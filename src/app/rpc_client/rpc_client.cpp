@@ -14,20 +14,20 @@ namespace {
 
 const QString kSparkles = QStringLiteral("\u2728");
 constexpr qsizetype kLoggedResponseLength = 120;
-constexpr std::array<std::string_view, 2> kRequestSecrets{"password", "mfaResponse"};
-constexpr std::array<std::string_view, 1> kResponseSecrets{"value"};
+constexpr std::array<std::string_view, 2> kRequestSecrets {"password", "mfaResponse"};
+constexpr std::array<std::string_view, 1> kResponseSecrets {"value"};
 
 QString requestLogLine(const QString &procedure, const nlohmann::ordered_json &payload)
 {
     return kSparkles + QStringLiteral(" [RPCClient] invokeMethod<String>(") + procedure
-           + QStringLiteral(", { \"json_data\": ") + QString::fromStdString(maskSecrets(payload, kRequestSecrets).dump())
-           + QStringLiteral(" })");
+        + QStringLiteral(", { \"json_data\": ") + QString::fromStdString(maskSecrets(payload, kRequestSecrets).dump())
+        + QStringLiteral(" })");
 }
 
 QString responseLogLine(const QString &procedure, const nlohmann::ordered_json &response)
 {
     return kSparkles + QStringLiteral(" [RPCClient] ") + procedure + QStringLiteral(" ==> ")
-           + truncateString(QString::fromStdString(maskSecrets(response, kResponseSecrets).dump()));
+        + truncateString(QString::fromStdString(maskSecrets(response, kResponseSecrets).dump()));
 }
 
 QVariantMap jsonDataArguments(const nlohmann::ordered_json &payload)
@@ -125,9 +125,9 @@ void RPCClient::retireConnection()
         std::unique_ptr<EventChannelDesktop> eventChannel;
     };
     auto retired = std::make_shared<Retired>(
-        Retired{std::move(m_transport), std::move(channelMethod), std::move(m_eventChannel)});
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [retired]() mutable { retired.reset(); },
-                              Qt::QueuedConnection);
+        Retired {std::move(m_transport), std::move(channelMethod), std::move(m_eventChannel)});
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [retired]() mutable { retired.reset(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureRequest &request)
@@ -171,8 +171,8 @@ QString truncateString(const QString &text)
     if (text.size() <= kLoggedResponseLength)
         return text;
     // Never cut a character in two.
-    const qsizetype cut = text.at(kLoggedResponseLength - 1).isHighSurrogate() ? kLoggedResponseLength - 1
-                                                                                 : kLoggedResponseLength;
+    const qsizetype cut
+        = text.at(kLoggedResponseLength - 1).isHighSurrogate() ? kLoggedResponseLength - 1 : kLoggedResponseLength;
     return text.left(cut) + QStringLiteral("... (truncated)");
 }
 

@@ -47,8 +47,9 @@ TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenWithoutNotifyingTheGlobal
     EXPECT_EQ(router.currentRoute(), AppRoute::loading);
     EXPECT_EQ(routerChanged.count(), 1);
     EXPECT_EQ(globalChanged.count(), 0);
-    EXPECT_EQ(global.preBootError(), QStringLiteral("Lost connection to veltraned service (maybe it crashed).\n"
-                                                    "Please relaunch the app."));
+    EXPECT_EQ(global.preBootError(),
+        QStringLiteral("Lost connection to veltraned service (maybe it crashed).\n"
+                       "Please relaunch the app."));
 
     global.reset();
     EXPECT_EQ(global.preBootError(), std::nullopt);

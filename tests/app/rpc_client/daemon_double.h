@@ -16,7 +16,11 @@ using Json = nlohmann::ordered_json;
 // A request with any procedure and payload.
 class TestRequest : public IProcedureRequest {
 public:
-    TestRequest(RPCProcedureName name, Json payload = Json::object()) : m_name(name), m_payload(std::move(payload)) {}
+    TestRequest(RPCProcedureName name, Json payload = Json::object())
+        : m_name(name)
+        , m_payload(std::move(payload))
+    {
+    }
     RPCProcedureName name() const override { return m_name; }
     Json toJson() const override { return m_payload; }
 
@@ -33,8 +37,7 @@ inline void settle()
 }
 
 // Runs `task` to its end in the background, keeping its outcome for the test to look at.
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
@@ -42,12 +45,15 @@ struct Outcome {
     bool frameAlive = false;
 };
 
-template <typename T>
-QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     struct Alive {
         Outcome<T> &outcome;
-        explicit Alive(Outcome<T> &o) : outcome(o) { outcome.frameAlive = true; }
+        explicit Alive(Outcome<T> &o)
+            : outcome(o)
+        {
+            outcome.frameAlive = true;
+        }
         ~Alive() { outcome.frameAlive = false; }
     } alive(*outcome);
     try {
@@ -87,7 +93,7 @@ protected:
     }
     void respond(const std::string &reqId, const Json &fields)
     {
-        Json line{{"reqId", reqId}, {"type", "procedure"}};
+        Json line {{"reqId", reqId}, {"type", "procedure"}};
         line.update(fields);
         server.write(QByteArray::fromStdString(line.dump()) + '\n');
     }

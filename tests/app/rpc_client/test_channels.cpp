@@ -70,7 +70,7 @@ TEST(MethodChannel, AcceptsAResponseThatArrivesBeforeTheCallerWaits)
         transport->receive(QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(line)));
     };
     EXPECT_EQ(runTask(channel.invokeMethod(QStringLiteral("get_route"), payload(R"({"routeId":1})"))),
-              QStringLiteral(R"({"data":{}})"));
+        QStringLiteral(R"({"data":{}})"));
 }
 
 TEST(MethodChannel, RejectsAnUnknownProcedureWithoutSending)
@@ -88,7 +88,8 @@ TEST(MethodChannel, IgnoresEventLinesEvenWithAWaitingId)
     MethodChannelDesktop channel(transport);
     auto outcome = std::make_shared<Outcome<QString>>();
     collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}")), outcome);
-    transport->receive(QStringLiteral(R"({"reqId":"%1","type":"event","data":{}})").arg(reqIdOf(transport->sent.front())));
+    transport->receive(
+        QStringLiteral(R"({"reqId":"%1","type":"event","data":{}})").arg(reqIdOf(transport->sent.front())));
     EXPECT_FALSE(outcome->done);
 }
 
@@ -118,7 +119,7 @@ TEST(EventChannel, DeliversEventDataAfterTheHandlerReturns)
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event"})"));
     EXPECT_TRUE(items.isEmpty());
     settle();
-    EXPECT_EQ(items, (QStringList{R"({"type":"A","n":1})", "null"}));
+    EXPECT_EQ(items, (QStringList {R"({"type":"A","n":1})", "null"}));
 }
 
 TEST(EventChannel, LateListenerMissesWhatWasAlreadyDelivered)
@@ -133,8 +134,8 @@ TEST(EventChannel, LateListenerMissesWhatWasAlreadyDelivered)
     channel.receiveBroadcastStream().listen([&](const QString &item) { late << item; }, [] {});
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":2})"));
     settle();
-    EXPECT_EQ(early, (QStringList{"1", "2"}));
-    EXPECT_EQ(late, QStringList{"2"});
+    EXPECT_EQ(early, (QStringList {"1", "2"}));
+    EXPECT_EQ(late, QStringList {"2"});
 }
 
 TEST(EventChannel, DisconnectClosesTheStreamOnceAfterPendingItems)
@@ -148,7 +149,7 @@ TEST(EventChannel, DisconnectClosesTheStreamOnceAfterPendingItems)
     transport->disconnect();
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":8})"));
     settle();
-    EXPECT_EQ(seen, (QStringList{"7", "done"}));
+    EXPECT_EQ(seen, (QStringList {"7", "done"}));
 }
 
 TEST(EventChannel, OutlivedByItsTransportLeavesTheDisconnectHandlerHarmless)

@@ -17,11 +17,12 @@ TEST_F(ClientTest, WritesTheRequestLineWithAFreshVersion4IdAndKeysInOrder)
     std::vector<std::string> keys;
     for (const auto &[key, value] : line.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"reqId", "type", "procedure", "data"}));
+    EXPECT_EQ(keys, (std::vector<std::string> {"reqId", "type", "procedure", "data"}));
     EXPECT_EQ(line["type"], "procedure");
     EXPECT_EQ(line["procedure"], "get_route");
     EXPECT_EQ(line["data"].dump(), R"({"routeId":7})");
-    const QRegularExpression uuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression uuidV4(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     EXPECT_TRUE(uuidV4.match(QString::fromStdString(reqIdOf(0))).hasMatch()) << reqIdOf(0);
     EXPECT_NE(reqIdOf(0), reqIdOf(1));
 }
@@ -35,8 +36,8 @@ TEST_F(ClientTest, MatchesResponsesThatComeInTheOppositeOrder)
     respond(secondId, {{"data", {{"answer", 2}}}});
     respond(firstId, {{"data", {{"answer", 1}}}});
     ASSERT_TRUE(waitUntil([&] { return first->done && second->done; }));
-    EXPECT_EQ(first->value, (Json{{"answer", 1}}));
-    EXPECT_EQ(second->value, (Json{{"answer", 2}}));
+    EXPECT_EQ(first->value, (Json {{"answer", 1}}));
+    EXPECT_EQ(second->value, (Json {{"answer", 2}}));
 }
 
 TEST_F(ClientTest, KeepsWaitingThroughEventsAndLinesThatAreNotItsResponse)
@@ -55,8 +56,8 @@ TEST_F(ClientTest, KeepsWaitingThroughEventsAndLinesThatAreNotItsResponse)
 
     respond(reqId, {{"data", {{"routes", Json::array()}}}});
     ASSERT_TRUE(waitUntil([&] { return pending->done; }));
-    EXPECT_EQ(pending->value, (Json{{"routes", Json::array()}}));
-    EXPECT_EQ(events.front(), (UserRouteEventArgs{3, UserRouteStatus::ROUTE_ACTIVE}));
+    EXPECT_EQ(pending->value, (Json {{"routes", Json::array()}}));
+    EXPECT_EQ(events.front(), (UserRouteEventArgs {3, UserRouteStatus::ROUTE_ACTIVE}));
 }
 
 TEST_F(ClientTest, LogsAResponseNobodyWaitsFor)
@@ -75,8 +76,7 @@ struct ResponseCase {
     std::function<void(std::exception_ptr)> check;
 };
 
-template <typename E>
-std::function<void(std::exception_ptr)> throws(std::function<void(const E &)> inspect = {})
+template <typename E> std::function<void(std::exception_ptr)> throws(std::function<void(const E &)> inspect = {})
 {
     return [inspect](std::exception_ptr error) {
         ASSERT_TRUE(error);
@@ -91,7 +91,7 @@ std::function<void(std::exception_ptr)> throws(std::function<void(const E &)> in
     };
 }
 
-class ErrorClassDispatch : public ClientTest, public testing::WithParamInterface<ResponseCase> {};
+class ErrorClassDispatch : public ClientTest, public testing::WithParamInterface<ResponseCase> { };
 
 TEST_P(ErrorClassDispatch, RaisesTheTypedErrorOfTheResponse)
 {
@@ -102,40 +102,37 @@ TEST_P(ErrorClassDispatch, RaisesTheTypedErrorOfTheResponse)
     GetParam().check(pending->error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Responses, ErrorClassDispatch,
+INSTANTIATE_TEST_SUITE_P(Responses, ErrorClassDispatch,
     testing::Values(
-        ResponseCase{"platform",
-                     {{"data", {{"platform_code", "ERR_NETWORK"}, {"message", "offline"}}}, {"errorClass", "platform"}},
-                     throws<VeltraneAPIException>([](const auto &e) {
-                         EXPECT_EQ(e.code(), VeltraneAPIError::ERR_NETWORK);
-                         EXPECT_EQ(e.message(), QStringLiteral("offline"));
-                     })},
-        ResponseCase{"sdk",
-                     {{"data", {{"code", 1021}}}, {"errorClass", "sdk"}},
-                     throws<VeltraneSDKException>(
-                         [](const auto &e) { EXPECT_EQ(e.code(), VeltraneSDKError::os_permission_error); })},
-        ResponseCase{"generic_without_data",
-                     {{"errorClass", "generic"}},
-                     throws<VeltraneServiceError>([](const auto &e) {
-                         EXPECT_EQ(e.error(), QStringLiteral("Unknown error"));
-                         EXPECT_EQ(e.stack(), QStringLiteral("Unknown stack trace"));
-                     })},
-        ResponseCase{"null_error_class_is_success_so_data_must_be_an_object",
-                     {{"data", "text"}, {"errorClass", nullptr}},
-                     throws<DecodingError>()},
-        ResponseCase{"success_without_data", Json::object(), throws<DecodingError>()},
-        ResponseCase{"platform_data_of_wrong_type", {{"data", 5}, {"errorClass", "platform"}}, throws<DecodingError>()},
-        ResponseCase{"unknown_error_class", {{"data", Json::object()}, {"errorClass", "fatal"}},
-                     throws<DecodingError>()}),
+        ResponseCase {"platform",
+            {{"data", {{"platform_code", "ERR_NETWORK"}, {"message", "offline"}}}, {"errorClass", "platform"}},
+            throws<VeltraneAPIException>([](const auto &e) {
+                EXPECT_EQ(e.code(), VeltraneAPIError::ERR_NETWORK);
+                EXPECT_EQ(e.message(), QStringLiteral("offline"));
+            })},
+        ResponseCase {"sdk", {{"data", {{"code", 1021}}}, {"errorClass", "sdk"}},
+            throws<VeltraneSDKException>(
+                [](const auto &e) { EXPECT_EQ(e.code(), VeltraneSDKError::os_permission_error); })},
+        ResponseCase {
+            "generic_without_data", {{"errorClass", "generic"}}, throws<VeltraneServiceError>([](const auto &e) {
+                EXPECT_EQ(e.error(), QStringLiteral("Unknown error"));
+                EXPECT_EQ(e.stack(), QStringLiteral("Unknown stack trace"));
+            })},
+        ResponseCase {"null_error_class_is_success_so_data_must_be_an_object",
+            {{"data", "text"}, {"errorClass", nullptr}}, throws<DecodingError>()},
+        ResponseCase {"success_without_data", Json::object(), throws<DecodingError>()},
+        ResponseCase {
+            "platform_data_of_wrong_type", {{"data", 5}, {"errorClass", "platform"}}, throws<DecodingError>()},
+        ResponseCase {
+            "unknown_error_class", {{"data", Json::object()}, {"errorClass", "fatal"}}, throws<DecodingError>()}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ClientTest, FailsARequestWhoseResponseIsNestedWithoutBound)
 {
     auto pending = request(RPCProcedureName::get_all_routes);
     const QByteArray nested = QByteArray(200'000, '[') + QByteArray(200'000, ']');
-    server.write(QByteArray::fromStdString(R"({"reqId":")" + reqIdOf(0) + R"(","type":"procedure","data":)") + nested
-                 + "}\n");
+    server.write(
+        QByteArray::fromStdString(R"({"reqId":")" + reqIdOf(0) + R"(","type":"procedure","data":)") + nested + "}\n");
     ASSERT_TRUE(waitUntil([&] { return pending->done; }));
     throws<DecodingError>()(pending->error);
 }
@@ -151,15 +148,15 @@ TEST_F(ClientTest, ReturnsAnEmptyObjectForProceduresWithoutResult)
 TEST_F(ClientTest, DebugLinesNeverShowSecretsWhereverTheyStand)
 {
     CapturedStdout log;
-    auto login = request(RPCProcedureName::do_platform_user_login,
-                         {{"email", "a@b.c"}, {"password", "hunter2-\"quoted\"-\u00e9"}});
+    auto login = request(
+        RPCProcedureName::do_platform_user_login, {{"email", "a@b.c"}, {"password", "hunter2-\"quoted\"-\u00e9"}});
     auto mfa = request(RPCProcedureName::do_platform_user_response_mfa,
-                       {{"mfaResponse", "493817"}, {"mfaId", "m1"}, {"mfaType", "totp"}});
+        {{"mfaResponse", "493817"}, {"mfaId", "m1"}, {"mfaType", "totp"}});
     respond(reqIdOf(0), {{"data", {{"token", {{"expires", 1}, {"value", "tok-SECRET-1"}}}}}});
     // The daemon may escape the key; it is still the token.
-    server.write(QByteArray::fromStdString(R"({"reqId":")" + reqIdOf(1)
-                                           + R"(","type":"procedure","data":{"val\u0075e":"tok-SECRET-2"}})")
-                 + '\n');
+    server.write(QByteArray::fromStdString(
+                     R"({"reqId":")" + reqIdOf(1) + R"(","type":"procedure","data":{"val\u0075e":"tok-SECRET-2"}})")
+        + '\n');
     ASSERT_TRUE(waitUntil([&] { return login->done && mfa->done; }));
 
     const QString text = log.text();
@@ -200,9 +197,8 @@ TEST_F(ClientTest, BroadcastsRouteStatusEventsToEverySubscriberInOrder)
     });
     client.routeStatusEvent().subscribe([&](const UserRouteEventArgs &) { calls << QStringLiteral("second"); });
     CapturedStdout log;
-    const auto event = [&](const char *data) {
-        server.write(QByteArray(R"({"reqId":"","type":"event","data":)") + data + "}\n");
-    };
+    const auto event
+        = [&](const char *data) { server.write(QByteArray(R"({"reqId":"","type":"event","data":)") + data + "}\n"); };
     event(R"({"type":"NodeListChanged","routeId":1})");
     event(R"({"type":"UserRouteStatus","routeId":3,"status":"BOGUS"})");
     event(R"({"type":"UserRouteStatus","status":"ROUTE_ACTIVE"})");
@@ -211,7 +207,7 @@ TEST_F(ClientTest, BroadcastsRouteStatusEventsToEverySubscriberInOrder)
     event(R"({"type":"UserRouteStatus","routeId":3,"status":"ROUTE_ACTIVE"})");
     ASSERT_TRUE(waitUntil([&] { return calls.size() == 2; }));
     settle();
-    EXPECT_EQ(calls, (QStringList{"first 3 ROUTE_ACTIVE", "second"}));
+    EXPECT_EQ(calls, (QStringList {"first 3 ROUTE_ACTIVE", "second"}));
     EXPECT_TRUE(log.text().contains(R"(Received real-time event: {"type":"NodeListChanged","routeId":1})"));
     EXPECT_EQ(log.text().count("Received real-time event: "), 6);
 }

@@ -288,4 +288,3 @@ TEST_F(TypedOperations, UserSignupOpensTheSignUpPageAndSendsNothing)
 }
 
 } // namespace
-

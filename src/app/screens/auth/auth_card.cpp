@@ -1,25 +1,25 @@
 #include "app/screens/auth/auth_card.h"
 
 #include "app/components/spacing.h"
-#include "app/rpc_client/method_channel_desktop.h"
-#include "app/rpc_client/rpc_client.h"
-#include "app/utils/open_url_in_browser.h"
-#include "config/config.h"
-#include "runtime/log_desktop.h"
-#include "shared/exceptions.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_error_text.h"
 #include "app/components/vt_input.h"
-#include "app/screens/auth/landing_card.h"
 #include "app/components/vt_theme.h"
+#include "app/rpc_client/method_channel_desktop.h"
+#include "app/rpc_client/rpc_client.h"
+#include "app/screens/auth/landing_card.h"
+#include "app/utils/open_url_in_browser.h"
+#include "config/config.h"
 #include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
-#include <QPointer>
-#include <QTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -158,7 +158,8 @@ void AuthCard::translated(QStringView key, std::function<void(const QString &)> 
     m_translatedTexts.push_back(std::move(apply));
 }
 
-VTInput *AuthCard::addInput(QVBoxLayout *column, VTInputType type, QStringView labelKey, QString *text, bool clearsError)
+VTInput *AuthCard::addInput(
+    QVBoxLayout *column, VTInputType type, QStringView labelKey, QString *text, bool clearsError)
 {
     auto *input = new VTInput(type, {}, m_form);
     translated(labelKey, std::bind_front(&VTInput::setLabel, input));
@@ -223,9 +224,8 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     links->addStretch();
     column->addLayout(links);
     connect(signUp, &QAbstractButton::clicked, this, [] { RPCClient::instance().userSignup(); });
-    connect(forgot, &QAbstractButton::clicked, this, [] {
-        openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password"));
-    });
+    connect(forgot, &QAbstractButton::clicked, this,
+        [] { openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password")); });
 
     VTButton *useSso = addLink(u"landing_page.use_single_signon");
     column->addWidget(useSso, 0, Qt::AlignHCenter);

@@ -68,6 +68,7 @@ void AuthScreen::refresh()
         break;
     }
     m_card = new AuthCard([]() { return AuthProvider::instance().reloadUser(); });
-    connect(m_card, &AuthCard::signedIn, this, [] { AppRouterProvider::instance().navigateTo(AppRoute::umbralAccess); });
+    connect(
+        m_card, &AuthCard::signedIn, this, [] { AppRouterProvider::instance().navigateTo(AppRoute::umbralAccess); });
     setContent(m_card);
 }

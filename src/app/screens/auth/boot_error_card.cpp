@@ -10,8 +10,7 @@ BootErrorCard::BootErrorCard(const QString &error, QWidget *parent)
     : VTCard(LandingCard::width, LandingCard::height, parent)
 {
     QVBoxLayout *column = contentLayout();
-    column->setContentsMargins(LandingCard::padding, LandingCard::padding, LandingCard::padding,
-                               LandingCard::padding);
+    column->setContentsMargins(LandingCard::padding, LandingCard::padding, LandingCard::padding, LandingCard::padding);
     auto *text = new VTErrorText(translate(u"error.error_message", {{QStringLiteral("message"), error}}), this);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text, 1);

@@ -18,7 +18,8 @@ constexpr QSize logoSize(350, 100);
 // The logo is drawn for ratios 1 and 2; other ratios scale the nearer drawing.
 QPixmap logoPicture(qreal ratio)
 {
-    QPixmap picture(ratio > 1.5 ? QStringLiteral(":/assets/veltrane_logo@2x.png") : QStringLiteral(":/assets/veltrane_logo.png"));
+    QPixmap picture(
+        ratio > 1.5 ? QStringLiteral(":/assets/veltrane_logo@2x.png") : QStringLiteral(":/assets/veltrane_logo.png"));
     if (picture.size() != logoSize * ratio)
         picture = picture.scaled(logoSize * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(ratio);

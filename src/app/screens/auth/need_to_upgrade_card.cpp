@@ -12,23 +12,22 @@
 #include <QVBoxLayout>
 
 NeedToUpgradeCard::NeedToUpgradeCard(const std::optional<QString> &currentVersion,
-                                     const std::optional<QString> &latestVersion, const QString &downloadUrl,
-                                     QWidget *parent)
+    const std::optional<QString> &latestVersion, const QString &downloadUrl, QWidget *parent)
     : VTCard(LandingCard::width, LandingCard::height, parent)
 {
     setAccessibleName(QStringLiteral("upgrade"));
     QVBoxLayout *column = contentLayout();
-    column->setContentsMargins(LandingCard::padding, LandingCard::padding, LandingCard::padding,
-                               LandingCard::padding);
+    column->setContentsMargins(LandingCard::padding, LandingCard::padding, LandingCard::padding, LandingCard::padding);
     column->addStretch();
     auto *title = LandingCard::text(translate(u"landing_page.new_version_available"), 16, QFont::Bold, this);
     column->addWidget(title);
     column->addWidget(new Spacing(0, 30, this));
     const QString unknown = QStringLiteral("unknown");
-    column->addWidget(LandingCard::text(translate(u"landing_page.you_are_using_veltrane_qovr_version_currentversion_but",
-                                                  {{QStringLiteral("currentVersion"), currentVersion.value_or(unknown)},
-                                                   {QStringLiteral("latestVersion"), latestVersion.value_or(unknown)}}),
-                                        Theme::bodySize, QFont::Normal, this));
+    column->addWidget(
+        LandingCard::text(translate(u"landing_page.you_are_using_veltrane_qovr_version_currentversion_but",
+                              {{QStringLiteral("currentVersion"), currentVersion.value_or(unknown)},
+                                  {QStringLiteral("latestVersion"), latestVersion.value_or(unknown)}}),
+            Theme::bodySize, QFont::Normal, this));
     column->addWidget(new Spacing(0, 20, this));
     auto *download = new VTButton(translate(u"landing_page.go_to_download"), VTButtonType::primary, this);
     download->setFullWidth();

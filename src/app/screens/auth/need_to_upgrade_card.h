@@ -10,5 +10,5 @@ class NeedToUpgradeCard : public VTCard {
 public:
     // Missing version tags read "unknown".
     NeedToUpgradeCard(const std::optional<QString> &currentVersion, const std::optional<QString> &latestVersion,
-                      const QString &downloadUrl, QWidget *parent = nullptr);
+        const QString &downloadUrl, QWidget *parent = nullptr);
 };
