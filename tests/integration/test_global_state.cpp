@@ -55,7 +55,7 @@ TEST_F(GlobalStateTest, ModeWithItsRouteUpCannotBeLeftUnlessForced)
     EXPECT_EQ(router().currentRoute(), AppRoute::umbralAccess);
 
     // The rule follows the mode: the same route under another mode does not hold this screen.
-    global().applicationMode = ApplicationMode::shroudPlatform;
+    global().setApplicationMode(ApplicationMode::shroudPlatform);
     EXPECT_NO_THROW(router().navigateTo(AppRoute::shroudPlatform));
     EXPECT_THROW(router().navigateTo(AppRoute::signin), NavigateError);
     router().navigateTo(AppRoute::signin, true);

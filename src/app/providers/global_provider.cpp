@@ -2,9 +2,6 @@
 
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
-#include "app/providers/shroud_platform_provider.h"
-#include "app/providers/umbral_access_provider.h"
-#include "app/providers/umbral_service_provider.h"
 #include "app/rpc_client/rpc_client.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
@@ -68,7 +65,7 @@ void GlobalProvider::setPrebootError(const QString &text)
 
 void GlobalProvider::setApplicationMode(ApplicationMode mode)
 {
-    applicationMode = mode;
+    m_applicationMode = mode;
     emit changed();
 }
 
@@ -95,7 +92,7 @@ QCoro::Task<> GlobalProvider::init(ServiceInfo info)
     }
     if (epoch != m_epoch)
         co_return;
-    applicationMode = mode;
+    m_applicationMode = mode;
     RPCClient::instance().routeStatusEvent().subscribe(
         [this](const UserRouteEventArgs &event) { dispatchRouteStatusChanged(event); });
     m_preBootError = info.preBootError;
@@ -144,21 +141,7 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
         if (epoch != m_epoch)
             co_return;
         setApplicationMode(mode);
-        switch (mode) {
-        case ApplicationMode::umbralAccess:
-            emit UmbralAccessProvider::instance().changed();
-            break;
-        case ApplicationMode::umbralServices:
-            emit UmbralServiceProvider::instance().changed();
-            break;
-        case ApplicationMode::shroudPlatform:
-            if (route) {
-                co_await ShroudPlatformProvider::instance().onStatusChanged(*route);
-                if (epoch != m_epoch)
-                    co_return;
-            }
-            break;
-        }
+        emit routeEventHandled(mode, route);
         emit changed();
     } catch (const std::exception &error) {
         // The rest of this event is skipped; later events are handled as usual.
@@ -234,11 +217,11 @@ bool GlobalProvider::routesUpIn(AppRoute screen) const
 {
     switch (screen) {
     case AppRoute::umbralAccess:
-        return getPrivacyRoute() && applicationMode == ApplicationMode::umbralAccess;
+        return getPrivacyRoute() && m_applicationMode == ApplicationMode::umbralAccess;
     case AppRoute::umbralServices:
         return isAnyServiceActive();
     case AppRoute::shroudPlatform:
-        return getPrivacyRoute() && applicationMode == ApplicationMode::shroudPlatform;
+        return getPrivacyRoute() && m_applicationMode == ApplicationMode::shroudPlatform;
     case AppRoute::loading:
     case AppRoute::signin:
         break;

@@ -22,18 +22,23 @@ class GlobalProvider : public QObject {
 public:
     static GlobalProvider &instance();
 
-    // The mode whose route was last started. The modes assign it directly before they notify.
-    ApplicationMode applicationMode = ApplicationMode::umbralAccess;
+    // The mode whose route was last started, as the daemon saved it.
+    ApplicationMode applicationMode() const { return m_applicationMode; }
     // Whether the last platform route start gave a route; kept by the platform routes state.
-    bool platformRouteStarted = false;
+    bool platformRouteStarted() const { return m_platformRouteStarted; }
+    void setPlatformRouteStarted(bool started) { m_platformRouteStarted = started; }
 
     const RouteTable &routeTable() const { return m_routeTable; }
+    // Stores `route` under `routeId`, replacing what the table held for it, without notifying: a mode
+    // records the route it has just started before the daemon reports it.
+    void storeRoute(qint64 routeId, const VeltraneRoute &route) { m_routeTable.insertOrAssign(routeId, route); }
     // The status of route `routeId`; a route the table does not hold is inactive.
     UserRouteStatus routeStatus(qint64 routeId) const;
 
     // The message that keeps the client on the loading screen; nothing while the client may run.
     const std::optional<QString> &preBootError() const { return m_preBootError; }
     void setPrebootError(const QString &text);
+    // Stores the mode and notifies.
     void setApplicationMode(ApplicationMode mode);
 
     // Checks the daemon's build against ours at once, before the first wait; on a match loads the
@@ -65,6 +70,9 @@ public:
 
 signals:
     void changed();
+    // A route event was handled while `mode` was the application mode; `route` is the daemon's latest
+    // record of the route, none when the daemon no longer knows it. The mode's state object follows it.
+    void routeEventHandled(ApplicationMode mode, const std::optional<VeltraneRoute> &route);
 
 private:
     GlobalProvider() = default;
@@ -72,6 +80,8 @@ private:
     QCoro::Task<> fetchRouteTableQuietly();
 
     RouteTable m_routeTable;
+    ApplicationMode m_applicationMode = ApplicationMode::umbralAccess;
+    bool m_platformRouteStarted = false;
     std::optional<QString> m_preBootError;
     // Counts resets, so work that started before one recognises itself as abandoned.
     quint64 m_epoch = 0;

@@ -1,5 +1,16 @@
 #include "app/providers/shroud_platform_provider.h"
 
+#include "app/providers/global_provider.h"
+
+ShroudPlatformProvider::ShroudPlatformProvider()
+{
+    connect(&GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this,
+        [this](ApplicationMode mode, const std::optional<VeltraneRoute> &route) {
+            if (mode == ApplicationMode::shroudPlatform && route)
+                onStatusChanged(*route);
+        });
+}
+
 ShroudPlatformProvider &ShroudPlatformProvider::instance()
 {
     static auto *provider = new ShroudPlatformProvider;

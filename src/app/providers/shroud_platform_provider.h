@@ -20,5 +20,5 @@ signals:
     void changed();
 
 private:
-    ShroudPlatformProvider() = default;
+    ShroudPlatformProvider();
 };

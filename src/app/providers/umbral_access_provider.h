@@ -17,5 +17,5 @@ signals:
     void changed();
 
 private:
-    UmbralAccessProvider() = default;
+    UmbralAccessProvider();
 };

@@ -15,5 +15,5 @@ signals:
     void changed();
 
 private:
-    UmbralServiceProvider() = default;
+    UmbralServiceProvider();
 };

@@ -121,7 +121,7 @@ QList<NavItem> MainView::navItems() const
 {
     const auto &global = GlobalProvider::instance();
     const auto badge
-        = [&global](ApplicationMode mode) { return global.isAnyRouteActive() && global.applicationMode == mode; };
+        = [&global](ApplicationMode mode) { return global.isAnyRouteActive() && global.applicationMode() == mode; };
     // The labels are the same in every language.
     return {
         {int(AppRoute::umbralAccess), QStringLiteral("Access"), QStringLiteral(":/assets/icons/icon_bulb.png"),
