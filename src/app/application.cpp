@@ -6,6 +6,7 @@
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
@@ -44,7 +45,7 @@ void closeDialogs()
 VeltraneApplication::VeltraneApplication()
     : m_makeTransport(getRPCTransportCurrentPlatform)
 {
-    RPCClient::instance().setConnectionLostHandler([this] { setAppCrash(); });
+    RPCClient::instance().setConnectionLostHandler([this] { startDetached(setAppCrash()); });
 }
 
 VeltraneApplication &VeltraneApplication::instance()
@@ -83,7 +84,7 @@ QCoro::Task<> VeltraneApplication::runBoot(quint64 generation)
         GlobalProvider::instance().setPrebootError(QStringList {translate(u"error.cannot_connect_to_rarezudov_service"),
             QString(), translate(u"error.please_run_this_command_in_a_terminal_sudo_systemctl_re")}
                                                        .join(u'\n'));
-        delayedReboot();
+        startDetached(delayedReboot());
     }
 }
 
@@ -122,7 +123,7 @@ QCoro::Task<> VeltraneApplication::reboot()
 {
     const QPointer<QWidget> element = m_element;
     reset();
-    boot(element);
+    startDetached(boot(element));
     co_return;
 }
 

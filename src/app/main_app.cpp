@@ -4,6 +4,7 @@
 #include "app/components/vt_topbar.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/screens/auth/auth_screen.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
@@ -44,7 +45,7 @@ void MainApp::showEvent(QShowEvent *event)
     if (m_booted)
         return;
     m_booted = true;
-    VeltraneApplication::instance().boot(this);
+    startDetached(VeltraneApplication::instance().boot(this));
 }
 
 void MainApp::follow()
