@@ -11,9 +11,7 @@
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 
-#include <QApplication>
 #include <QCoro/QCoroTimer>
-#include <QDialog>
 #include <QStringList>
 
 namespace {
@@ -31,15 +29,6 @@ AppRoute routeOf(ApplicationMode mode)
     return AppRoute::umbralAccess;
 }
 
-// Closes every dialog still open, so the loading screen is what remains.
-void closeDialogs()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
-            dialog->reject();
-    }
-}
-
 } // namespace
 
 VeltraneApplication::VeltraneApplication()
@@ -54,7 +43,7 @@ VeltraneApplication &VeltraneApplication::instance()
     return *application;
 }
 
-QCoro::Task<> VeltraneApplication::boot(QPointer<QWidget> element)
+QCoro::Task<> VeltraneApplication::boot(QObject *element)
 {
     m_element = element;
     co_await runBoot(++m_generation);
@@ -121,7 +110,7 @@ QCoro::Task<> VeltraneApplication::signInOrChooseMode(quint64 generation)
 
 QCoro::Task<> VeltraneApplication::reboot()
 {
-    const QPointer<QWidget> element = m_element;
+    const QPointer<QObject> element = m_element;
     reset();
     startDetached(boot(element));
     co_return;
@@ -153,7 +142,6 @@ QCoro::Task<> VeltraneApplication::setAppCrash()
     // Whatever the lost connection's boot chain was still waiting for will never come.
     ++m_generation;
     GlobalProvider::instance().setAppCrash();
-    if (m_element)
-        closeDialogs();
+    emit connectionLost();
     co_await delayedReboot();
 }

@@ -1,6 +1,7 @@
 #include "app/main_app.h"
 
 #include "app/application.h"
+#include "app/components/vt_modal.h"
 #include "app/components/vt_topbar.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
@@ -36,6 +37,7 @@ MainApp::MainApp(QWidget *parent)
     connect(&AppRouterProvider::instance(), &AppRouterProvider::changed, this, &MainApp::follow, Qt::QueuedConnection);
     // A reboot returns to the loading screen without a navigation; the boot state's next change shows it.
     connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &MainApp::follow, Qt::QueuedConnection);
+    connect(&VeltraneApplication::instance(), &VeltraneApplication::connectionLost, this, closeAllDialogs);
     follow();
 }
 
