@@ -2,7 +2,7 @@
 
 #include "app/components/vt_card.h"
 #include "app/components/vt_input.h"
-#include "app/screens/auth/login_state.h"
+#include "app/providers/login_state.h"
 
 #include "models/sign_in_model.h"
 
