@@ -15,8 +15,10 @@ namespace {
 
 const QString kSparkles = QStringLiteral("\u2728");
 constexpr qsizetype kLoggedResponseLength = 120;
-constexpr std::array<std::string_view, 2> kRequestSecrets {"password", "mfaResponse"};
-constexpr std::array<std::string_view, 1> kResponseSecrets {"value"};
+// Whoever holds a second-factor challenge or a single sign-on session (whose id the redirect address
+// also carries) can finish that sign-in: they are secrets as much as the password.
+constexpr std::array<std::string_view, 4> kRequestSecrets {"password", "mfaResponse", "mfaId", "sessionID"};
+constexpr std::array<std::string_view, 4> kResponseSecrets {"value", "mfaId", "ssoSessionId", "redirectUri"};
 
 QString requestLogLine(const QString &procedure, const nlohmann::ordered_json &payload)
 {
