@@ -25,6 +25,9 @@ inline constexpr QRgb topbarEnd = 0x10102A;
 inline constexpr QRgb menuBorder = 0x374164;
 inline constexpr QRgb messageBarBackground = 0x323232;
 inline constexpr QRgb messageBarAction = 0x13BEE5;
+// The keyboard focus mark, on light ground and on the dark top bar.
+inline constexpr QRgb focusRing = 0x142255;
+inline constexpr QRgb focusRingOnDark = 0x13BEE5;
 
 inline QColor withAlpha(QRgb rgb, qreal opacity)
 {
@@ -91,6 +94,8 @@ inline constexpr int messageBarRadius = 4;
 inline constexpr int dropdownArrowSize = 18;
 inline constexpr int dropdownArrowSpace = 4;
 inline constexpr int dropdownListMaxHeight = 150;
+inline constexpr qreal focusRingWidth = 2;
+inline constexpr int focusRingRadius = 8;
 
 // Timing (milliseconds)
 inline constexpr int loadingTurnMs = 2000;
