@@ -32,6 +32,9 @@ inline constexpr QRgb mapMarker = 0x13BEE5;
 inline constexpr QRgb mapLabelBackground = 0xF8F8FF;
 inline constexpr QRgb mapLabelText = 0x142255;
 inline constexpr QRgb mapLabelShadow = 0x9E9E9E;
+// The keyboard focus mark, on light ground and on the dark top bar.
+inline constexpr QRgb focusRing = 0x142255;
+inline constexpr QRgb focusRingOnDark = 0x13BEE5;
 
 inline QColor withAlpha(QRgb rgb, qreal opacity)
 {
@@ -113,6 +116,8 @@ inline constexpr qreal mapLabelPaddingH = 5;
 inline constexpr qreal mapLabelShadowOffset = 3;
 inline constexpr qreal mapLabelShadowBlur = 4;
 inline constexpr qreal mapLabelShadowSpread = 1;
+inline constexpr qreal focusRingWidth = 2;
+inline constexpr int focusRingRadius = 8;
 
 // Timing (milliseconds)
 inline constexpr int loadingTurnMs = 2000;
