@@ -5,6 +5,7 @@
 // rate.
 
 #include "app/rpc_client/rpc_client.h"
+#include "figures_output.h"
 #include "runtime/line_framer.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "verdict.h"
@@ -19,11 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ext/stdio_filebuf.h>
 #include <fstream>
 #include <map>
 #include <numeric>
-#include <ostream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -362,22 +361,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
 
-    // The client's debug lines go to standard output; the figures go, appended, to where it pointed
-    // before, whether a terminal, a pipe or a file.
-    std::fflush(stdout);
-    const int figures = ::dup(STDOUT_FILENO);
-    __gnu_cxx::stdio_filebuf<char> figuresBuffer(figures, std::ios::out);
-    std::ostream report(&figuresBuffer);
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 1;
-
+    FiguresOutput figures;
     benchmark::Initialize(&argc, argv);
-    benchmark::ConsoleReporter console(
-        ::isatty(figures) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
-    console.SetOutputStream(&report);
-    console.SetErrorStream(&report);
+    benchmark::ConsoleReporter console(figures.reporterOptions());
+    console.SetOutputStream(&figures.stream());
+    console.SetErrorStream(&figures.stream());
     benchmark::RunSpecifiedBenchmarks(&console);
     benchmark::Shutdown();
-    Verdicts::print(report);
+    Verdicts::print(figures.stream());
     return 0;
 }

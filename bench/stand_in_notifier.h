@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 // A `notify-send` that takes about as long as the desktop's own to hand a notification over, put in
-// a folder of its own to go first on PATH.
+// a folder of its own to put on PATH.
 class StandInNotifier {
 public:
     StandInNotifier()
@@ -17,7 +17,7 @@ public:
         QFile script(m_dir.filePath(QStringLiteral("notify-send")));
         script.open(QIODevice::WriteOnly);
         // Not exec'd, so that the running notifier keeps its name in the process list.
-        script.write("#!/bin/sh\nsleep 0.05\n");
+        script.write("#!/bin/sh\n/bin/sleep 0.05\n");
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
