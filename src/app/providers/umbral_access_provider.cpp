@@ -2,6 +2,7 @@
 
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "models/base_model.h"
@@ -131,7 +132,7 @@ QCoro::Task<std::optional<QString>> UmbralAccessProvider::connectOrDisconnect()
 void UmbralAccessProvider::setNodeConstraint(NodeRole role, const VeltraneNodeConstraint &constraint)
 {
     m_routeConstraint.slot(role) = constraint;
-    saveSelectedItem(role, constraint);
+    startDetached(saveSelectedItem(role, constraint));
     emit changed();
 }
 
