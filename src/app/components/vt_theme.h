@@ -20,6 +20,7 @@ inline constexpr QRgb sidebarBackground = 0xF3F4F6;
 inline constexpr QRgb panelBorder = 0xE3E4EB;
 inline constexpr QRgb footerText = 0xCECDCD;
 inline constexpr QRgb errorRed = 0xF44336;
+inline constexpr QRgb offlineRed = 0xAA0000;
 inline constexpr QRgb topbarStart = 0x1A2A63;
 inline constexpr QRgb topbarEnd = 0x10102A;
 inline constexpr QRgb menuBorder = 0x374164;
@@ -53,6 +54,7 @@ inline constexpr int bodySmallSize = 12;
 inline constexpr int bodySize = 14;
 inline constexpr int navLabelSize = 10;
 inline constexpr int footerSize = 15;
+inline constexpr int pageTitleSize = 26;
 
 // Shapes and sizes (pixels)
 inline constexpr int selectRadius = 10;
