@@ -99,8 +99,12 @@ PGetPlatformRoutesResponse::PGetPlatformRoutesResponse(Json responseData)
         return;
     object.object("platformRouteConstraint", [this](const JsonObjectReader &routes) {
         for (const auto &[key, value] : routes.json().items()) {
-            result.insert(routeKeyOf(key),
-                routes.record<VeltranePlatformRouteConstraint>(key, RouteDecoding {.decodeRoute = true}));
+            try {
+                result.insert(routeKeyOf(key),
+                    routes.record<VeltranePlatformRouteConstraint>(key, RouteDecoding {.decodeRoute = true}));
+            } catch (const RecordDecodingError &error) {
+                rejected.push_back(error.nestedIn("platformRouteConstraint"));
+            }
         }
     });
 }

@@ -1,13 +1,14 @@
 #include "app/providers/shroud_platform_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/rpc_client/detached_task.h"
 
 ShroudPlatformProvider::ShroudPlatformProvider()
 {
     connect(&GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this,
         [this](ApplicationMode mode, const std::optional<VeltraneRoute> &route) {
             if (mode == ApplicationMode::shroudPlatform && route)
-                onStatusChanged(*route);
+                startDetached(onStatusChanged(*route));
         });
 }
 
