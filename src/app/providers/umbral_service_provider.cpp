@@ -1,7 +1,7 @@
 #include "app/providers/umbral_service_provider.h"
 
 #include "app/providers/global_provider.h"
-#include "app/rpc_client/method_channel_desktop.h"
+#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"

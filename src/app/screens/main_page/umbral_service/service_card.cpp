@@ -7,6 +7,7 @@
 #include "app/components/vt_status_indicator.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
@@ -194,5 +195,5 @@ QString ServiceCard::statusText() const
 void ServiceCard::pressConnect()
 {
     if (m_service)
-        connectOrDisconnect(this, *m_service);
+        startDetached(connectOrDisconnect(this, *m_service));
 }

@@ -6,6 +6,8 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/page_refresh_timer.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
@@ -29,6 +31,8 @@ UmbServLeft::UmbServLeft(QWidget *parent)
     , m_scroll(new QScrollArea)
     , m_cardColumn(new QVBoxLayout)
     , m_emptyText(new VTLabel(QString(), Theme::bodySmallSize))
+    , m_refreshTimer(new PageRefreshTimer(this, AppRoute::umbralServices, [this] { load(); },
+          [] { return UmbralServiceProvider::instance().fetchData(true); }))
 {
     auto *loadingBox = new QVBoxLayout(m_loading);
     loadingBox->addWidget(new VTLoadingIcon(loadingSize, QColor(Theme::darkBlue)), 0, Qt::AlignCenter);
@@ -109,17 +113,9 @@ void UmbServLeft::refresh()
     m_emptyText->setVisible(services.isEmpty());
 }
 
-void UmbServLeft::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_loadedOnce) {
-        m_loadedOnce = true;
-        QTimer::singleShot(0, this, &UmbServLeft::load);
-    }
-}
-
 void UmbServLeft::load()
 {
     logger().info(QStringLiteral("updated service list"));
-    UmbralServiceProvider::instance().fetchData(true);
+    startDetached(UmbralServiceProvider::instance().fetchData(!m_loadedOnce));
+    m_loadedOnce = true;
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QWidget>
 
+class PageRefreshTimer;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -22,14 +23,13 @@ public:
     QList<ServiceCard *> cards() const;
     QWidget *loadingView() const { return m_loading; }
     VTLabel *emptyText() const { return m_emptyText; }
+    PageRefreshTimer *refreshTimer() const { return m_refreshTimer; }
 
     // Brings the view up to date with the services and their routes, keeping cards by service id.
     void refresh();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
+    // The first load of a visit shows the loading view; the periodic ones keep the list on screen.
     void load();
 
     QStackedLayout *m_views;
@@ -39,4 +39,5 @@ private:
     VTLabel *m_emptyText;
     QHash<QString, ServiceCard *> m_cards;
     bool m_loadedOnce = false;
+    PageRefreshTimer *m_refreshTimer;
 };
