@@ -68,3 +68,9 @@ void HostedDaemon::pushEvent(int routeId, const std::string &status)
 {
     m_daemon->pushEvent(routeId, status);
 }
+
+void HostedDaemon::failNext(const std::string &procedure, int times, int skip)
+{
+    m_daemon->faults().failNext(*fromString<RPCProcedureName>(procedure), times,
+        SimFailure::sdk(VeltraneSDKError::internal_error, "planned failure"), skip);
+}
