@@ -1,6 +1,7 @@
 #include "app/providers/umbral_access_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/veltrane_preferences.h"
 
 UmbralAccessProvider::UmbralAccessProvider()
 {
@@ -16,10 +17,28 @@ UmbralAccessProvider &UmbralAccessProvider::instance()
     return *provider;
 }
 
+QCoro::Task<> UmbralAccessProvider::fetchData()
+{
+    co_return;
+}
+
+void UmbralAccessProvider::clearVeltranePrefForRoutes()
+{
+    VeltranePreferences::removeRouteConstraint();
+}
+
+VeltraneNode UmbralAccessProvider::getNodeByIP(const QString &address) const
+{
+    VeltraneNode node = VeltraneNode::emptyNode();
+    node.address = address;
+    return node;
+}
+
 void UmbralAccessProvider::clearReadyState()
 {
 }
 
 void UmbralAccessProvider::reset()
 {
+    m_routeConstraint = VeltraneRouteConstraint();
 }
