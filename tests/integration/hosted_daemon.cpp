@@ -69,8 +69,10 @@ void HostedDaemon::pushEvent(int routeId, const std::string &status)
     m_daemon->pushEvent(routeId, status);
 }
 
-void HostedDaemon::failNext(const std::string &procedure, int times, int skip)
+void HostedDaemon::failNext(const std::string &procedure, int times, int skip, bool platform)
 {
     m_daemon->faults().failNext(*fromString<RPCProcedureName>(procedure), times,
-        SimFailure::sdk(VeltraneSDKError::internal_error, "planned failure"), skip);
+        platform ? SimFailure::platform(VeltraneAPIError::ERR_UNKNOWN, QStringLiteral("planned failure"))
+                 : SimFailure::sdk(VeltraneSDKError::internal_error, "planned failure"),
+        skip);
 }

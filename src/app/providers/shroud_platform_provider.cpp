@@ -84,11 +84,15 @@ QCoro::Task<> ShroudPlatformProvider::fetchData()
     }
 }
 
+QStringList localCaptureFirst(QStringList names)
+{
+    std::stable_partition(names.begin(), names.end(), [](const QString &name) { return name == kLocalTrafficCapture; });
+    return names;
+}
+
 QCoro::Task<> ShroudPlatformProvider::getDataSourcePool()
 {
-    QStringList pool = co_await RPCClient::instance().getDataSources();
-    std::stable_partition(pool.begin(), pool.end(), [](const QString &name) { return name == kLocalTrafficCapture; });
-    m_dataSourcePool = std::move(pool);
+    m_dataSourcePool = localCaptureFirst(co_await RPCClient::instance().getDataSources());
 }
 
 QCoro::Task<> ShroudPlatformProvider::fetchRouteConstraints()

@@ -18,6 +18,9 @@
 #include <chrono>
 #include <optional>
 
+// `names` with "local_traffic_capture" first and the others in their order.
+QStringList localCaptureFirst(QStringList names);
+
 // The state of the platform routes: the routes the daemon stores for the user, the data sources it
 // offers, the fields of the route editor, the ticked routes, and the two connection options applied
 // whenever a platform route starts. A route's status is never kept here: it is read from the global
