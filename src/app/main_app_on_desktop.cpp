@@ -1,5 +1,6 @@
 #include "app/main_app_on_desktop.h"
 
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 
 #include <QApplication>
@@ -32,13 +33,14 @@ void MainAppOnDesktop::closeEvent(QCloseEvent *event)
         return;
     m_closing = true;
     hide();
-    closeSequence();
+    startDetached(closeSequence());
 }
 
 QCoro::Task<> MainAppOnDesktop::closeSequence()
 {
     // The stop requests are sent; their answers are not awaited.
-    RPCClient::instance().stopAllRoutes();
+    startDetached(RPCClient::instance().stopAllRoutes());
+    // Precise, unlike a plain sleep, whose coarse timer may end the grace early.
     QTimer grace;
     grace.setSingleShot(true);
     grace.setTimerType(Qt::PreciseTimer);

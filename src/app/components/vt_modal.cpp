@@ -120,3 +120,11 @@ void VTModal::mousePressEvent(QMouseEvent *event)
     if (!m_card->geometry().contains(event->position().toPoint()))
         reject();
 }
+
+void closeAllDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}

@@ -36,3 +36,6 @@ private:
     // The control that had the focus when the dialog came; it gets it back when the dialog goes.
     QPointer<QWidget> m_returnFocus;
 };
+
+// Closes every dialog still open, so the loading screen is what remains: on a lost connection.
+void closeAllDialogs();

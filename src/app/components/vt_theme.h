@@ -53,6 +53,7 @@ inline constexpr int bodySmallSize = 12;
 inline constexpr int bodySize = 14;
 inline constexpr int navLabelSize = 10;
 inline constexpr int footerSize = 15;
+inline constexpr int dropdownTextSize = 12;
 
 // Shapes and sizes (pixels)
 inline constexpr int selectRadius = 10;
@@ -87,6 +88,9 @@ inline constexpr int leftPanelBorder = 2;
 inline constexpr int footerBottom = 35;
 inline constexpr int messageBarMargin = 12;
 inline constexpr int messageBarRadius = 4;
+inline constexpr int dropdownArrowSize = 18;
+inline constexpr int dropdownArrowSpace = 4;
+inline constexpr int dropdownListMaxHeight = 150;
 
 // Timing (milliseconds)
 inline constexpr int loadingTurnMs = 2000;

@@ -3,6 +3,7 @@
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/veltrane_preferences.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "models/base_model.h"
@@ -54,7 +55,7 @@ ShroudPlatformProvider::ShroudPlatformProvider()
     connect(&GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this,
         [this](ApplicationMode mode, const std::optional<VeltraneRoute> &route) {
             if (mode == ApplicationMode::shroudPlatform && route)
-                onStatusChanged(*route);
+                startDetached(onStatusChanged(*route));
         });
 }
 
@@ -284,7 +285,7 @@ QCoro::Task<> ShroudPlatformProvider::connectOrDisconnect(ScreenContext screen, 
     }
     // A second save of the entry, not waited for: the route record it holds may have moved on.
     if (const auto entry = m_platformRoutes.constFind(key); entry != m_platformRoutes.cend())
-        saveRouteLocally(key, *entry);
+        startDetached(saveRouteLocally(key, *entry));
     emit changed();
 }
 
@@ -419,7 +420,7 @@ QCoro::Task<> ShroudPlatformProvider::connectOrDisconnectMutlipleRoutes(ScreenCo
         for (const int key : walked) {
             if (m_selectedRouteKeys != walked)
                 throw std::runtime_error("The ticked routes changed during the bulk action");
-            connectOrDisconnect(screen, key, false);
+            startDetached(connectOrDisconnect(screen, key, false));
             co_await QCoro::sleepFor(kBulkStep);
             if (epoch != m_epoch)
                 co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/user_route_event_args.h"
 #include "runtime/rpc_desktop.h"
 #include "shared/multicast_event.h"

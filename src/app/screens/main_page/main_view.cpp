@@ -8,6 +8,7 @@
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
@@ -55,7 +56,7 @@ QCoro::Task<> signOut()
     const auto &global = GlobalProvider::instance();
     if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
         co_await QCoro::sleepFor(routesWindDown);
-    AuthProvider::instance().logout();
+    startDetached(AuthProvider::instance().logout());
     AuthProvider::instance().setStatus();
     AppRouterProvider::instance().navigateTo(AppRoute::signin, true);
 }
@@ -160,7 +161,7 @@ void MainView::choose(VTTopbarItem item)
         showReportBugDialog(this);
         return;
     case VTTopbarItem::signOut:
-        signOut();
+        startDetached(signOut());
         return;
     }
 }
