@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -132,13 +133,13 @@ void VTMap::tapAt(QPointF position)
     }
 }
 
-void VTMap::paintEvent(QPaintEvent *)
+void VTMap::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(Theme::mapSea));
+    painter.fillRect(event->rect(), QColor(Theme::mapSea));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_view);
-    m_map.paint(painter);
+    m_map.paint(painter, m_view.inverted().mapRect(QRectF(event->rect())));
     painter.resetTransform();
     m_markers.paint(painter);
 }

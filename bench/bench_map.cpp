@@ -1,0 +1,212 @@
+// Cost of the world map: one frame of a pan with 1,000 nodes on a 1280 × 800 antialiased raster,
+// beside a frame of a bare widget of the same size (the floor); the grid grouping of 5,000 points
+// beside the plain quadratic definition it must match; and the resident memory a shown map adds to
+// a window of the same size, each window in a fresh process.
+
+#include "app/components/map/map_markers.h"
+#include "app/components/map/vt_map.h"
+#include "app/map/direct_grouping.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+const char *const memoryMode = "--child=memory";
+constexpr QSize frameSize(1280, 800);
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Nodes spread over the inhabited latitudes of the whole map, the same on every run.
+QList<MapNode> randomNodes(int count)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> latitude(-45, 70);
+    std::uniform_real_distribution<double> longitude(-169, 190);
+    QList<MapNode> nodes;
+    for (int index = 0; index < count; ++index)
+        nodes.append({latitude(random), longitude(random), index % 50 == 0 ? QStringLiteral("Master") : QString(),
+            QString::number(index)});
+    return nodes;
+}
+
+QList<MapPoint> randomPoints(int count)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(0, frameSize.width());
+    std::uniform_real_distribution<double> y(0, frameSize.height());
+    QList<MapPoint> points;
+    for (int index = 0; index < count; ++index) {
+        const double px = x(random);
+        const double py = y(random);
+        points.append({MapNode {py, px, QString(), QString::number(index)}, px, py, QString()});
+    }
+    return points;
+}
+
+void send(QWidget &widget, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, position, widget.mapToGlobal(position), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// Renders `widget` once per iteration after `step` (which moves the view), and reports the 95th
+// percentile of the frame times.
+double framesP95Ms(benchmark::State &state, QWidget &widget, const std::function<void(int)> &step)
+{
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    int index = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        step(index++);
+        widget.render(&frame);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[std::min(times.size() - 1, std::size_t(double(times.size()) * 0.95))];
+}
+
+void BM_PanFrame(benchmark::State &state)
+{
+    static double floorP95 = 0;
+    const bool floor = state.range(0) == 0;
+    if (floor) {
+        QWidget bare;
+        bare.setAutoFillBackground(true);
+        bare.resize(frameSize);
+        floorP95 = framesP95Ms(state, bare, [](int) {});
+        state.counters["p95_ms"] = floorP95;
+        return;
+    }
+    VTMap map;
+    map.resize(frameSize);
+    map.setNodes(randomNodes(1000));
+    QPointF pointer(640, 400);
+    send(map, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
+    // Back and forth, 4 pixels a frame, as a steady drag moves.
+    const auto step = [&map, &pointer](int index) {
+        pointer += QPointF((index / 50) % 2 == 0 ? 4 : -4, (index / 50) % 2 == 0 ? 2 : -2);
+        send(map, QEvent::MouseMove, pointer, Qt::LeftButton);
+    };
+    const double p95 = framesP95Ms(state, map, step);
+    send(map, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
+    state.counters["p95_ms"] = p95;
+    state.counters["p95_ratio_to_floor"] = floorP95 > 0 ? p95 / floorP95 : 0;
+    state.counters["groups"] = double(map.markers().groups.size());
+}
+BENCHMARK(BM_PanFrame)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_Grouping(benchmark::State &state)
+{
+    static double directMs = 0;
+    const bool direct = state.range(0) == 0;
+    const QList<MapPoint> points = randomPoints(5000);
+    for (auto _ : state) {
+        const MapMarkers markers = direct ? groupMapPointsDirectly(points, 17) : groupMapPoints(points, 17);
+        benchmark::DoNotOptimize(markers);
+    }
+    // Each mode runs alone; the ratio is read from the second against the first.
+    QElapsedTimer clock;
+    clock.start();
+    const int rounds = direct ? 3 : 200;
+    for (int round = 0; round < rounds; ++round)
+        benchmark::DoNotOptimize(direct ? groupMapPointsDirectly(points, 17) : groupMapPoints(points, 17));
+    const double ms = double(clock.nsecsElapsed()) / 1e6 / rounds;
+    state.counters["ms"] = ms;
+    if (direct)
+        directMs = ms;
+    else
+        state.counters["times_faster_than_direct"] = directMs / ms;
+}
+BENCHMARK(BM_Grouping)->Arg(0)->Arg(1)->ArgNames({"grid"})->Unit(benchmark::kMillisecond);
+
+// In a child: a window of the map's size painted, then the map with 1,000 nodes shown in it.
+int runMemoryChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(frameSize);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+    QApplication::processEvents();
+    const long without = residentKiB();
+    auto *map = new VTMap(&window);
+    map->resize(frameSize);
+    map->setNodes(randomNodes(1000));
+    map->show();
+    QApplication::processEvents();
+    map->repaint();
+    QApplication::processEvents();
+    std::printf("%ld %ld\n", without, residentKiB());
+    return 0;
+}
+
+void BM_MapMemory(benchmark::State &state)
+{
+    long without = 0;
+    long with = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(memoryMode)});
+        if (!child.waitForFinished(30000)) {
+            state.SkipWithError("the child did not finish");
+            return;
+        }
+        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+        if (words.size() != 2) {
+            state.SkipWithError("the child reported nothing");
+            return;
+        }
+        without += words[0].toLong();
+        with += words[1].toLong();
+    }
+    const double runs = double(state.iterations());
+    state.counters["window_rss_MiB"] = double(without) / 1024 / runs;
+    state.counters["with_map_rss_MiB"] = double(with) / 1024 / runs;
+    state.counters["map_adds_MiB"] = double(with - without) / 1024 / runs;
+    state.counters["rss_ratio"] = double(with) / double(without);
+}
+BENCHMARK(BM_MapMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], memoryMode) == 0)
+        return runMemoryChild(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
