@@ -5,12 +5,16 @@
 
 #include "app/components/map/map_markers.h"
 #include "app/components/map/vt_map.h"
+#include "app/components/vt_fonts.h"
+#include "app/components/vt_theme.h"
 #include "app/map/direct_grouping.h"
+#include "verdict.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <vector>
 
@@ -117,6 +122,8 @@ void BM_PanFrame(benchmark::State &state)
     send(map, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
     state.counters["p95_ms"] = p95;
     state.counters["p95_ratio_to_floor"] = floorP95 > 0 ? p95 / floorP95 : 0;
+    Verdicts::atMost("pan frame, 1,000 nodes, p95", p95, 8, " ms");
+    Verdicts::figure("pan frame p95 to a bare widget's", floorP95 > 0 ? p95 / floorP95 : 0, "x");
     state.counters["groups"] = double(map.markers().groups.size());
 }
 BENCHMARK(BM_PanFrame)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
@@ -138,19 +145,25 @@ void BM_Grouping(benchmark::State &state)
         benchmark::DoNotOptimize(direct ? groupMapPointsDirectly(points, 17) : groupMapPoints(points, 17));
     const double ms = double(clock.nsecsElapsed()) / 1e6 / rounds;
     state.counters["ms"] = ms;
-    if (direct)
+    if (direct) {
         directMs = ms;
-    else
-        state.counters["times_faster_than_direct"] = directMs / ms;
+        return;
+    }
+    state.counters["times_faster_than_direct"] = directMs / ms;
+    Verdicts::atMost("grouping 5,000 points", ms, 1.5, " ms");
+    Verdicts::above("grouping 5,000 points, times faster than the plain definition", directMs / ms, 10, "x");
 }
 BENCHMARK(BM_Grouping)->Arg(0)->Arg(1)->ArgNames({"grid"})->Unit(benchmark::kMillisecond);
 
-// In a child: a window of the map's size painted, then the map with 1,000 nodes shown in it.
+// In a child: a window of the map's size with a line of text painted, as a view without the map,
+// then the map with 1,000 nodes shown in it.
 int runMemoryChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(frameSize);
+    auto *text = new QLabel(QStringLiteral("Veltrane QOVR"), &window);
+    text->setFont(VTFonts::text(Theme::bodySize));
     window.show();
     QApplication::processEvents();
     window.repaint();
@@ -194,6 +207,7 @@ void BM_MapMemory(benchmark::State &state)
     state.counters["with_map_rss_MiB"] = double(with) / 1024 / runs;
     state.counters["map_adds_MiB"] = double(with - without) / 1024 / runs;
     state.counters["rss_ratio"] = double(with) / double(without);
+    Verdicts::below("resident memory the shown map adds", double(with - without) / 1024 / runs, 10, " MiB");
 }
 BENCHMARK(BM_MapMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -208,5 +222,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Verdicts::print(std::cout);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "app/components/map/vt_map.h"
+#include "i18n/locale_settings.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -76,7 +77,6 @@ TEST_F(VTMapTest, StartsAtTheInitialView)
     EXPECT_TRUE(map.markers().groups.isEmpty());
     EXPECT_TRUE(map.markers().points.isEmpty());
     EXPECT_EQ(map.focusPolicy(), Qt::StrongFocus);
-    EXPECT_FALSE(map.accessibleName().isEmpty());
 }
 
 TEST_F(VTMapTest, GroupsNearbyNodesAndSplitsThemWhenZoomedIn)
@@ -200,4 +200,14 @@ TEST_F(VTMapTest, AnIdleMapPaintsNothing)
     map.setNodes({});
     QTest::qWait(100);
     EXPECT_EQ(paints.count, 1);
+}
+
+TEST_F(VTMapTest, ItsNameFollowsTheLanguage)
+{
+    EXPECT_EQ(map.accessibleName(), QStringLiteral("World map"));
+    EXPECT_FALSE(map.accessibleDescription().isEmpty());
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
+    EXPECT_EQ(map.accessibleName(), QStringLiteral("Weltkarte"));
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+    EXPECT_EQ(map.accessibleName(), QStringLiteral("World map"));
 }
