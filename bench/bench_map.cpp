@@ -17,14 +17,17 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,84 +79,122 @@ void send(QWidget &widget, QEvent::Type type, QPointF position, Qt::MouseButtons
     QApplication::sendEvent(&widget, &event);
 }
 
-// Renders `widget` once per iteration after `step` (which moves the view), and reports the 95th
-// percentile of the frame times.
-double framesP95Ms(benchmark::State &state, QWidget &widget, const std::function<void(int)> &step)
+// Time on this thread's processor clock: the machine is shared, and a frame or a grouping runs on
+// this thread alone, so waiting for the processor is left out of the figures that have targets.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(double(values.size()) * 0.95))];
+}
+
+struct FrameTimes {
+    double p95Ms = 0; // processor time
+    double wallP95Ms = 0;
+};
+
+// Renders `widget` once per iteration after `step` (which moves the view).
+FrameTimes frameTimes(benchmark::State &state, QWidget &widget, const std::function<void(int)> &step)
 {
     QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
+    std::vector<double> processor;
+    std::vector<double> wall;
     int index = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double start = threadSeconds();
         step(index++);
         widget.render(&frame);
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double seconds = threadSeconds() - start;
         state.SetIterationTime(seconds);
-        times.push_back(seconds * 1000);
+        processor.push_back(seconds * 1000);
+        wall.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[std::min(times.size() - 1, std::size_t(double(times.size()) * 0.95))];
+    return {percentile95(processor), percentile95(wall)};
 }
 
+// Arguments: the number of nodes (none: the floor, a bare widget) and the wheel notches zoomed in
+// before the pan, around the middle of Europe at the initial view.
 void BM_PanFrame(benchmark::State &state)
 {
     static double floorP95 = 0;
-    const bool floor = state.range(0) == 0;
-    if (floor) {
+    if (state.range(0) == 0) {
         QWidget bare;
         bare.setAutoFillBackground(true);
         bare.resize(frameSize);
-        floorP95 = framesP95Ms(state, bare, [](int) {});
+        floorP95 = frameTimes(state, bare, [](int) {}).p95Ms;
         state.counters["p95_ms"] = floorP95;
         return;
     }
     VTMap map;
     map.resize(frameSize);
-    map.setNodes(randomNodes(1000));
+    map.setNodes(randomNodes(int(state.range(0))));
     QPointF pointer(640, 400);
+    QWheelEvent wheel(pointer, map.mapToGlobal(pointer), {}, QPoint(0, 120 * int(state.range(1))), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &wheel);
     send(map, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
     // Back and forth, 4 pixels a frame, as a steady drag moves.
     const auto step = [&map, &pointer](int index) {
         pointer += QPointF((index / 50) % 2 == 0 ? 4 : -4, (index / 50) % 2 == 0 ? 2 : -2);
         send(map, QEvent::MouseMove, pointer, Qt::LeftButton);
     };
-    const double p95 = framesP95Ms(state, map, step);
+    const FrameTimes times = frameTimes(state, map, step);
     send(map, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
-    state.counters["p95_ms"] = p95;
-    state.counters["p95_ratio_to_floor"] = floorP95 > 0 ? p95 / floorP95 : 0;
-    Verdicts::atMost("pan frame, 1,000 nodes, p95", p95, 8, " ms");
-    Verdicts::figure("pan frame p95 to a bare widget's", floorP95 > 0 ? p95 / floorP95 : 0, "x");
+    const std::string what
+        = "pan frame, " + std::to_string(state.range(0)) + " nodes, scale " + std::to_string(int(map.view().m11()));
+    state.counters["p95_ms"] = times.p95Ms;
+    state.counters["p95_ratio_to_floor"] = floorP95 > 0 ? times.p95Ms / floorP95 : 0;
     state.counters["groups"] = double(map.markers().groups.size());
+    Verdicts::atMost(what + ", p95", times.p95Ms, 8, " ms");
+    Verdicts::figure(what + ", p95 to a bare widget's", floorP95 > 0 ? times.p95Ms / floorP95 : 0, "x");
+    Verdicts::figure(what + ", p95 on the wall clock, with the machine's other work", times.wallP95Ms, " ms");
 }
-BENCHMARK(BM_PanFrame)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_PanFrame)
+    ->Args({0, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 12})
+    ->ArgNames({"nodes", "notches"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 
 void BM_Grouping(benchmark::State &state)
 {
     static double directMs = 0;
     const bool direct = state.range(0) == 0;
     const QList<MapPoint> points = randomPoints(5000);
+    std::vector<double> times;
     for (auto _ : state) {
-        const MapMarkers markers = direct ? groupMapPointsDirectly(points, 17) : groupMapPoints(points, 17);
-        benchmark::DoNotOptimize(markers);
-    }
-    // Each mode runs alone; the ratio is read from the second against the first.
-    QElapsedTimer clock;
-    clock.start();
-    const int rounds = direct ? 3 : 200;
-    for (int round = 0; round < rounds; ++round)
+        const double start = threadSeconds();
         benchmark::DoNotOptimize(direct ? groupMapPointsDirectly(points, 17) : groupMapPoints(points, 17));
-    const double ms = double(clock.nsecsElapsed()) / 1e6 / rounds;
-    state.counters["ms"] = ms;
+        const double seconds = threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    std::sort(times.begin(), times.end());
+    const double medianMs = times[times.size() / 2];
+    state.counters["median_ms"] = medianMs;
     if (direct) {
-        directMs = ms;
+        directMs = medianMs;
         return;
     }
-    state.counters["times_faster_than_direct"] = directMs / ms;
-    Verdicts::atMost("grouping 5,000 points", ms, 1.5, " ms");
-    Verdicts::above("grouping 5,000 points, times faster than the plain definition", directMs / ms, 10, "x");
+    state.counters["times_faster_than_direct"] = directMs / medianMs;
+    Verdicts::atMost("grouping 5,000 points, median", medianMs, 1.5, " ms");
+    Verdicts::above("grouping 5,000 points, times faster than the plain definition", directMs / medianMs, 10, "x");
 }
-BENCHMARK(BM_Grouping)->Arg(0)->Arg(1)->ArgNames({"grid"})->Unit(benchmark::kMillisecond);
+// The plain definition first, so the grid's ratio is taken against it.
+BENCHMARK(BM_Grouping)->Arg(0)->ArgName("grid")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grouping)->Arg(1)->ArgName("grid")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // In a child: a window of the map's size with a line of text painted, as a view without the map,
 // then the map with 1,000 nodes shown in it.
