@@ -117,6 +117,15 @@ TEST_F(VTMapTest, TapsReachTheTopmostMarker)
     EXPECT_EQ(nodeTaps.size(), 1);
 }
 
+TEST_F(VTMapTest, ANodeBeyondThePolesIsLeftOffTheMap)
+{
+    map.setNodes({{100, 10, QStringLiteral("Pu1"), QStringLiteral("nowhere")}, europe[2]});
+    ASSERT_EQ(map.markers().points.size(), 2);
+    EXPECT_FALSE(map.grab().isNull());
+    tap(screenOf(map.markers().points[1]));
+    EXPECT_EQ(nodeTaps, QStringList {QStringLiteral("paris")});
+}
+
 TEST_F(VTMapTest, DraggingPansWithoutTapping)
 {
     map.setNodes(europe);

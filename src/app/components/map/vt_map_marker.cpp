@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 VTMapMarker::VTMapMarker(MapAttributes attributes)
     : m_attributes(attributes)
 {
@@ -36,8 +38,11 @@ void VTMapMarker::paint(QPainter &painter)
 {
     for (const MapPointGroup &group : m_markers.groups)
         m_display.paintGroup(painter, group);
-    for (const MapPoint &point : m_markers.points)
-        m_display.paintPoint(painter, point);
+    for (const MapPoint &point : m_markers.points) {
+        // A node beyond the poles has no place on the map.
+        if (std::isfinite(point.x) && std::isfinite(point.y))
+            m_display.paintPoint(painter, point);
+    }
 }
 
 MarkerTap VTMapMarker::hitTest(QPointF position) const
