@@ -35,12 +35,12 @@ VTMap::VTMap(QWidget *parent)
     , m_attributes(MapAttributes::fromJson(SMapWorld::instructionsMercatorJSON()))
     , m_map(SMapWorld::instructionsMercatorJSON(), QColor(Theme::mapLand),
           CountryBorder {QColor(Theme::mapBorder), Theme::mapBorderWidth},
+          // Taps reach the country under them, but a country has nothing to do when tapped.
           [](const QString &, const QString &, const Gesture &) {})
     , m_markers(m_attributes)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_AcceptTouchEvents, false);
     m_map.listenTo(m_touchDetector);
     retranslate();
     connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &VTMap::retranslate);
