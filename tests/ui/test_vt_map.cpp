@@ -187,6 +187,29 @@ TEST_F(VTMapTest, KeysZoomPanAndReset)
     EXPECT_EQ(map.view(), QTransform(4, 0, 0, 4, -1680, -900));
 }
 
+TEST_F(VTMapTest, TabWalksThroughTheMarkersAndEnterTapsOne)
+{
+    map.setNodes(europe);
+    map.setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(map.focusedMarker().isEmpty()) << "the map itself comes first";
+    QTest::keyClick(&map, Qt::Key_Tab);
+    EXPECT_EQ(map.focusedMarker(), (QStringList {QStringLiteral("frankfurt"), QStringLiteral("frankfurt-east")}));
+    QTest::keyClick(&map, Qt::Key_Return);
+    ASSERT_EQ(groupTaps.size(), 1);
+    QTest::keyClick(&map, Qt::Key_Tab);
+    EXPECT_EQ(map.focusedMarker(), QStringList {QStringLiteral("paris")});
+    // Zoomed in, the group splits; the focus stays with the marker that holds the node.
+    wheel(QPointF(640, 400), QPoint(0, 240));
+    EXPECT_EQ(map.focusedMarker(), QStringList {QStringLiteral("paris")});
+    QTest::keyClick(&map, Qt::Key_Space);
+    EXPECT_EQ(nodeTaps, QStringList {QStringLiteral("paris")});
+    QTest::keyClick(&map, Qt::Key_Backtab);
+    EXPECT_EQ(map.focusedMarker(), QStringList {QStringLiteral("frankfurt-east")});
+    QTest::keyClick(&map, Qt::Key_Tab);
+    QTest::keyClick(&map, Qt::Key_Tab);
+    EXPECT_TRUE(map.focusedMarker().isEmpty()) << "past the last marker the focus leaves the markers";
+}
+
 TEST_F(VTMapTest, ShownAnewStartsFromTheInitialView)
 {
     wheel(QPointF(100, 100), QPoint(0, 360));
