@@ -2,6 +2,7 @@
 #include "direct_grouping.h"
 
 #include <QPointF>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +149,15 @@ TEST(MapGrouping, MatchesThePlainDefinitionOnRandomPoints)
             EXPECT_FALSE(fast.groups.isEmpty() && count == 1500) << "the layout exercises grouping";
         }
     }
+}
+
+TEST(MapNode, IsItsPlace)
+{
+    const MapNode paris {48.86, 2.35, QStringLiteral("Master"), QStringLiteral("a")};
+    const MapNode samePlace {48.86, 2.35, QString(), QStringLiteral("b")};
+    const MapNode elsewhere {48.86, 2.36, QStringLiteral("Master"), QStringLiteral("a")};
+    EXPECT_EQ(paris, samePlace);
+    EXPECT_EQ(qHash(paris), qHash(samePlace));
+    EXPECT_NE(paris, elsewhere);
+    EXPECT_EQ((QSet<MapNode> {paris, samePlace, elsewhere}).size(), 2);
 }
