@@ -134,7 +134,7 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
         }
         logger().debug(QStringLiteral("Received status change from SDK ")
             + QString::fromUtf8(toString(event.status).data(), qsizetype(toString(event.status).size())));
-        dispatchSendNotification(event.status);
+        dispatchSendNotification(event.status, event.routeId);
         _getRouteConnectionStatus();
 
         const ApplicationMode mode = co_await RPCClient::instance().getApplicationMode();
@@ -150,12 +150,12 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
     }
 }
 
-void GlobalProvider::dispatchSendNotification(UserRouteStatus status)
+void GlobalProvider::dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId)
 {
     if (AuthProvider::instance().status() != AuthStatus::loggedIn)
         return;
     const QString text = translate(u"status.status_status", {{QStringLiteral("status"), translate(statusKey(status))}});
-    PushNotification().send(text);
+    PushNotification().send(text, routeId ? QStringLiteral("route %1").arg(*routeId) : QString());
 }
 
 void GlobalProvider::_getRouteConnectionStatus()

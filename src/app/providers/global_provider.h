@@ -47,8 +47,9 @@ public:
     // Stores every route the daemon reports; routes it no longer reports stay. Daemon errors go to the caller.
     QCoro::Task<> fetchRouteTable();
     QCoro::Task<> dispatchRouteStatusChanged(UserRouteEventArgs event);
-    // Tells the signed-in user about a route's new status.
-    void dispatchSendNotification(UserRouteStatus status);
+    // Tells the signed-in user about a route's new status; a newer status of route `routeId` replaces
+    // one still waiting to be shown.
+    void dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId = std::nullopt);
     // Removes the first inactive route, if any.
     void _getRouteConnectionStatus();
 
