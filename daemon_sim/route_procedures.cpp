@@ -4,6 +4,7 @@
 #include "sim_failure.h"
 
 #include "models/platform_route_constraint.h"
+#include "runtime/log_desktop.h"
 
 #include <algorithm>
 
@@ -94,6 +95,12 @@ json RouteProcedures::startFromConfig(const json &data)
 {
     requireSignedIn();
     const VeltranePlatformRouteConstraint definition(request_data::object(data, "multiRouteConstraints"));
+    const json &offered = m_scenario.dataSources();
+    if (std::find(offered.begin(), offered.end(), definition.dataSource.toStdString()) == offered.end()) {
+        // Nothing to capture from: no route is started.
+        logger().info(QStringLiteral("Platform route refused: no data source %1").arg(definition.dataSource));
+        return {{"routeId", -1}};
+    }
     return {{"routeId", m_engine.startPrivacy(definition.veltraneRouteConstraint)}};
 }
 
@@ -115,6 +122,7 @@ json RouteProcedures::restartRoute(const json &data)
 
 json RouteProcedures::platformRoutes() const
 {
+    requireSignedIn();
     json stored = json::object();
     for (const auto &[key, definition] : m_state.platformRoutes())
         stored[std::to_string(key)] = definition;
@@ -123,6 +131,7 @@ json RouteProcedures::platformRoutes() const
 
 json RouteProcedures::setPlatformRoute(const json &data)
 {
+    requireSignedIn();
     const std::string name = request_data::text(data, "command");
     const auto command = fromString<SetPlatformConstraintCommand>(name);
     if (!command)
@@ -142,6 +151,27 @@ json RouteProcedures::setPlatformRoute(const json &data)
     }
     }
     return json::object();
+}
+
+void RouteProcedures::startBootRoutes()
+{
+    const SimState::PlatformRoutes routes = m_state.platformRoutes();
+    for (const auto &[key, stored] : routes) {
+        try {
+            const VeltranePlatformRouteConstraint definition(stored, RouteDecoding {true});
+            if (!definition.startOnBoot)
+                continue;
+            VeltraneRoute route;
+            route.id = int(m_engine.startPrivacy(definition.veltraneRouteConstraint));
+            json updated = stored;
+            updated["Route"] = route.toJson();
+            m_state.putPlatformRoute(key, std::move(updated));
+            logger().info(QStringLiteral("Platform route %1 started on boot as route %2").arg(key).arg(route.id));
+        } catch (const std::exception &error) {
+            // One route that cannot start keeps none of the others from starting.
+            logger().error(QStringLiteral("Cannot start platform route %1 on boot").arg(key), LogError(error));
+        }
+    }
 }
 
 void RouteProcedures::requireSignedIn() const

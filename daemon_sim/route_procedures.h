@@ -11,6 +11,9 @@ public:
     RouteProcedures(const Scenario &scenario, SimState &state, RouteEngine &engine);
 
     void registerInto(ProcedureTable &table);
+    // Starts the signed-in account's platform routes marked start-on-boot, as a daemon does when it
+    // comes up, and records each started route in its definition.
+    void startBootRoutes();
 
 private:
     nlohmann::ordered_json nodeList(const nlohmann::ordered_json &data) const;

@@ -60,6 +60,8 @@ bool SimDaemon::start()
             return false;
         }
     }
+    if (!m_options.statePath.isEmpty())
+        m_routeProcedures.startBootRoutes();
     logger().info(QStringLiteral("rarezudov-sim build %1 ready").arg(QString::fromStdString(m_buildId)));
     return true;
 }

@@ -3,7 +3,12 @@
 #include "runtime/log_desktop.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using json = nlohmann::ordered_json;
 
@@ -34,8 +39,10 @@ void SimState::load()
         loaded.m_killSwitch = root.at("killSwitch").get<bool>();
         loaded.m_sdkConfig = SDKConfig::fromJson(root.at("sdkConfig"));
         loaded.m_debugLog = root.at("debugLog").get<bool>();
-        for (const auto &[key, definition] : root.at("platformRoutes").items())
-            loaded.m_platformRoutes[std::stoll(key)] = definition;
+        for (const auto &[email, routes] : root.at("platformRoutes").items()) {
+            for (const auto &[key, definition] : routes.items())
+                loaded.m_platformRoutes[email][std::stoll(key)] = definition;
+        }
         loaded.m_nextRouteId = root.at("nextRouteId").get<qint64>();
         *this = std::move(loaded);
         logger().info(QStringLiteral("State read from %1").arg(m_path));
@@ -75,22 +82,42 @@ void SimState::setDebugLog(bool enabled)
     save();
 }
 
+const SimState::PlatformRoutes &SimState::platformRoutes() const
+{
+    static const PlatformRoutes none;
+    if (!m_signedInEmail)
+        return none;
+    const auto found = m_platformRoutes.find(*m_signedInEmail);
+    return found == m_platformRoutes.end() ? none : found->second;
+}
+
+SimState::PlatformRoutes *SimState::signedInRoutes()
+{
+    return m_signedInEmail ? &m_platformRoutes[*m_signedInEmail] : nullptr;
+}
+
 void SimState::putPlatformRoute(long long key, json definition)
 {
-    m_platformRoutes[key] = std::move(definition);
-    save();
+    if (PlatformRoutes *routes = signedInRoutes()) {
+        (*routes)[key] = std::move(definition);
+        save();
+    }
 }
 
 void SimState::deletePlatformRoute(long long key)
 {
-    m_platformRoutes.erase(key);
-    save();
+    if (PlatformRoutes *routes = signedInRoutes()) {
+        routes->erase(key);
+        save();
+    }
 }
 
 void SimState::deleteAllPlatformRoutes()
 {
-    m_platformRoutes.clear();
-    save();
+    if (PlatformRoutes *routes = signedInRoutes()) {
+        routes->clear();
+        save();
+    }
 }
 
 qint64 SimState::takeRouteId()
@@ -103,8 +130,12 @@ qint64 SimState::takeRouteId()
 json SimState::toJson() const
 {
     json routes = json::object();
-    for (const auto &[key, definition] : m_platformRoutes)
-        routes[std::to_string(key)] = definition;
+    for (const auto &[email, definitions] : m_platformRoutes) {
+        json account = json::object();
+        for (const auto &[key, definition] : definitions)
+            account[std::to_string(key)] = definition;
+        routes[email] = std::move(account);
+    }
     return {{"signedInEmail", m_signedInEmail ? json(*m_signedInEmail) : json()},
         {"applicationMode", m_applicationMode ? json(toString(*m_applicationMode)) : json()},
         {"autoReconnect", m_autoReconnect}, {"killSwitch", m_killSwitch}, {"sdkConfig", m_sdkConfig.toJson()},
@@ -115,13 +146,24 @@ void SimState::save() const
 {
     if (m_path.isEmpty())
         return;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Whoever planted a link here wants us to overwrite its target.
+    if (QFileInfo(m_path).isSymLink()) {
+        logger().error(QStringLiteral("The state file %1 is a symbolic link, not written").arg(m_path));
+        return;
+    }
+    // A new file beside the old one, renamed into place: the rename replaces whatever entry is at the
+    // path, a link planted meanwhile included, and never writes through it.
+    QTemporaryFile file(m_path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
         logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path), LogError(file.errorString()));
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QByteArray::fromStdString(toJson().dump(2)));
-    if (!file.commit())
-        logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path), LogError(file.errorString()));
+    const QByteArray bytes = QByteArray::fromStdString(toJson().dump(2));
+    if (file.write(bytes) != bytes.size() || !file.flush()
+        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path),
+            LogError(QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    file.setAutoRemove(false);
 }

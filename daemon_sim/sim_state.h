@@ -12,7 +12,7 @@
 #include <string>
 
 // What the daemon remembers between requests: the signed-in account, the application mode, connection
-// and engine settings, and the stored platform route definitions. With a file path every change is
+// and engine settings, and each account's stored platform route definitions. With a file path every change is
 // written at once, so a restarted daemon comes back with the same state.
 class SimState {
 public:
@@ -38,7 +38,10 @@ public:
     bool debugLog() const { return m_debugLog; }
     void setDebugLog(bool enabled);
 
-    const std::map<long long, nlohmann::ordered_json> &platformRoutes() const { return m_platformRoutes; }
+    using PlatformRoutes = std::map<long long, nlohmann::ordered_json>;
+    // The platform route definitions of the signed-in account; none while nobody is signed in. The
+    // changes below go to the signed-in account and do nothing while nobody is.
+    const PlatformRoutes &platformRoutes() const;
     void putPlatformRoute(long long key, nlohmann::ordered_json definition);
     void deletePlatformRoute(long long key);
     void deleteAllPlatformRoutes();
@@ -57,6 +60,9 @@ private:
     bool m_killSwitch = false;
     SDKConfig m_sdkConfig {SDKLogLevel::Info, 4143};
     bool m_debugLog = false;
-    std::map<long long, nlohmann::ordered_json> m_platformRoutes;
+    PlatformRoutes *signedInRoutes();
+
+    // By account e-mail.
+    std::map<std::string, PlatformRoutes> m_platformRoutes;
     qint64 m_nextRouteId = 1;
 };

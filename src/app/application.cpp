@@ -6,13 +6,12 @@
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 
-#include <QApplication>
 #include <QCoro/QCoroTimer>
-#include <QDialog>
 #include <QStringList>
 
 namespace {
@@ -30,21 +29,12 @@ AppRoute routeOf(ApplicationMode mode)
     return AppRoute::umbralAccess;
 }
 
-// Closes every dialog still open, so the loading screen is what remains.
-void closeDialogs()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
-            dialog->reject();
-    }
-}
-
 } // namespace
 
 VeltraneApplication::VeltraneApplication()
     : m_makeTransport(getRPCTransportCurrentPlatform)
 {
-    RPCClient::instance().setConnectionLostHandler([this] { setAppCrash(); });
+    RPCClient::instance().setConnectionLostHandler([this] { startDetached(setAppCrash()); });
 }
 
 VeltraneApplication &VeltraneApplication::instance()
@@ -53,7 +43,7 @@ VeltraneApplication &VeltraneApplication::instance()
     return *application;
 }
 
-QCoro::Task<> VeltraneApplication::boot(QPointer<QWidget> element)
+QCoro::Task<> VeltraneApplication::boot(QObject *element)
 {
     m_element = element;
     co_await runBoot(++m_generation);
@@ -83,7 +73,7 @@ QCoro::Task<> VeltraneApplication::runBoot(quint64 generation)
         GlobalProvider::instance().setPrebootError(QStringList {translate(u"error.cannot_connect_to_rarezudov_service"),
             QString(), translate(u"error.please_run_this_command_in_a_terminal_sudo_systemctl_re")}
                                                        .join(u'\n'));
-        delayedReboot();
+        startDetached(delayedReboot());
     }
 }
 
@@ -120,9 +110,9 @@ QCoro::Task<> VeltraneApplication::signInOrChooseMode(quint64 generation)
 
 QCoro::Task<> VeltraneApplication::reboot()
 {
-    const QPointer<QWidget> element = m_element;
+    const QPointer<QObject> element = m_element;
     reset();
-    boot(element);
+    startDetached(boot(element));
     co_return;
 }
 
@@ -152,7 +142,6 @@ QCoro::Task<> VeltraneApplication::setAppCrash()
     // Whatever the lost connection's boot chain was still waiting for will never come.
     ++m_generation;
     GlobalProvider::instance().setAppCrash();
-    if (m_element)
-        closeDialogs();
+    emit connectionLost();
     co_await delayedReboot();
 }

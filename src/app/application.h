@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -23,20 +22,24 @@ public:
 
     // Connects, checks the daemon's build, loads the user and shows the first screen. Never throws;
     // a failure shows the cannot-connect text and schedules a reboot.
-    QCoro::Task<> boot(QPointer<QWidget> element);
+    QCoro::Task<> boot(QObject *element);
     // Resets all state and boots again from the element of the last boot.
     QCoro::Task<> reboot();
     // Abandons every boot chain and returns all state to how it was before the first boot.
     void reset();
     // Reboots once the retry delay has passed, unless a newer boot chain has started meanwhile.
     QCoro::Task<> delayedReboot();
-    // The daemon connection ended: closes the dialogs, shows the lost-connection text, reboots later.
+    // The daemon connection ended: announces it, shows the lost-connection text, reboots later.
     QCoro::Task<> setAppCrash();
 
     // The pause before a reboot; five seconds unless a test shortens it.
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
     // Where the transport comes from; the platform's own unless a test points it elsewhere.
     void setTransportFactory(TransportFactory factory) { m_makeTransport = std::move(factory); }
+
+signals:
+    // The daemon connection ended; whatever the user had open in the window is to close.
+    void connectionLost();
 
 private:
     VeltraneApplication();
@@ -45,7 +48,7 @@ private:
     QCoro::Task<> signInOrChooseMode(quint64 generation);
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
 
-    QPointer<QWidget> m_element;
+    QPointer<QObject> m_element;
     std::chrono::milliseconds m_retryDelay = std::chrono::seconds(5);
     TransportFactory m_makeTransport;
     // Counts boot chains; a chain that is no longer the newest stops at its next step.

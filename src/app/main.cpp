@@ -1,4 +1,5 @@
 #include "app/client_start.h"
+#include "app/rpc_client/detached_task.h"
 #include "config/config.h"
 #include "runtime/log_desktop.h"
 
@@ -14,6 +15,6 @@ int main(int argc, char *argv[])
     logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
 
     std::unique_ptr<MainAppOnDesktop> window;
-    QTimer::singleShot(0, &app, [&window] { startClient(window); });
+    QTimer::singleShot(0, &app, [&window] { startDetached(startClient(window)); });
     return app.exec();
 }

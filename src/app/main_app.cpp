@@ -1,9 +1,11 @@
 #include "app/main_app.h"
 
 #include "app/application.h"
+#include "app/components/vt_modal.h"
 #include "app/components/vt_topbar.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/screens/auth/auth_screen.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
@@ -35,6 +37,7 @@ MainApp::MainApp(QWidget *parent)
     connect(&AppRouterProvider::instance(), &AppRouterProvider::changed, this, &MainApp::follow, Qt::QueuedConnection);
     // A reboot returns to the loading screen without a navigation; the boot state's next change shows it.
     connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &MainApp::follow, Qt::QueuedConnection);
+    connect(&VeltraneApplication::instance(), &VeltraneApplication::connectionLost, this, closeAllDialogs);
     follow();
 }
 
@@ -44,7 +47,7 @@ void MainApp::showEvent(QShowEvent *event)
     if (m_booted)
         return;
     m_booted = true;
-    VeltraneApplication::instance().boot(this);
+    startDetached(VeltraneApplication::instance().boot(this));
 }
 
 void MainApp::follow()
@@ -55,6 +58,9 @@ void MainApp::follow()
                                                    : Page::main;
     if (m_shown == wanted)
         return;
+    // Leaving the main view, as on signing out, leaves none of its dialogs behind.
+    if (m_shown == Page::main)
+        closeAllDialogs();
     QWidget *page = nullptr;
     switch (wanted) {
     case Page::loading:

@@ -1,5 +1,7 @@
 #include "app/main_app_on_desktop.h"
 
+#include "app/providers/umbral_access_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 
 #include <QApplication>
@@ -22,6 +24,9 @@ MainAppOnDesktop::MainAppOnDesktop(QWidget *content, Quit quit, QWidget *parent)
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(content);
+    // A maximised window keeps its size, so the personal route screen offers no map toggle then.
+    connect(this, &MainAppOnDesktop::maximisedChanged, this,
+        [](bool maximised) { UmbralAccessProvider::instance().setCanToggleMap(!maximised); });
 }
 
 void MainAppOnDesktop::closeEvent(QCloseEvent *event)
@@ -32,13 +37,14 @@ void MainAppOnDesktop::closeEvent(QCloseEvent *event)
         return;
     m_closing = true;
     hide();
-    closeSequence();
+    startDetached(closeSequence());
 }
 
 QCoro::Task<> MainAppOnDesktop::closeSequence()
 {
     // The stop requests are sent; their answers are not awaited.
-    RPCClient::instance().stopAllRoutes();
+    startDetached(RPCClient::instance().stopAllRoutes());
+    // Precise, unlike a plain sleep, whose coarse timer may end the grace early.
     QTimer grace;
     grace.setSingleShot(true);
     grace.setTimerType(Qt::PreciseTimer);

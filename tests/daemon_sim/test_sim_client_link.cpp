@@ -175,6 +175,8 @@ TEST_F(ClientLink, SignsInWithASecondFactorAndBySingleSignOn)
 
 TEST_F(ClientLink, StoresPlatformRoutesAsTheClientWritesThem)
 {
+    EXPECT_THROW(runTask(m_client.getPlatformRoute()), VeltraneAPIException);
+    signIn();
     VeltranePlatformRouteConstraint definition;
     definition.id = 3;
     definition.dataSource = QStringLiteral("local_traffic_capture");
@@ -188,7 +190,6 @@ TEST_F(ClientLink, StoresPlatformRoutesAsTheClientWritesThem)
     ASSERT_EQ(stored.keys(), QList<int> {10});
     EXPECT_EQ(stored.value(10), definition);
 
-    signIn();
     EXPECT_GT(runTask(m_client.startPrivacyRouteFromConfig(definition)).routeId, 0);
     runTask(m_client.setPlatformRoute(SetPlatformConstraintCommand::deleteAll));
     EXPECT_TRUE(runTask(m_client.getPlatformRoute()).isEmpty());

@@ -145,6 +145,12 @@ TEST_F(SimRoutes, StartsAPlatformRouteFromItsDefinitionAndRestartsIt)
     ASSERT_TRUE(client.waitForStatus(routeId, "ROUTE_ACTIVE"));
     EXPECT_EQ(client.statuses(routeId),
         (std::vector<std::string> {"PENDING_START", "ROUTE_ACTIVE", "PENDING_START", "ROUTE_ACTIVE"}));
+
+    // A data source the daemon does not have starts nothing.
+    json elsewhere = definition;
+    elsewhere["dataSource"] = "gone_source";
+    EXPECT_EQ(routeIdOf(client.call("do_set_user_route_from_config", {{"multiRouteConstraints", elsewhere}})), -1);
+    EXPECT_EQ(client.call("get_all_routes").at("data").at("routes").size(), 1u);
 }
 
 TEST_F(SimRoutes, UnknownRoutesAreAnEngineError)
@@ -214,7 +220,13 @@ TEST_F(SimRoutes, StoresPlatformRouteDefinitionsAcrossARestartOfTheProcess)
     stopDaemon();
     startDaemon(testScenario(), statePath());
     SimTestClient &later = connectClient();
-    EXPECT_EQ(later.call("get_platform_route_constraint").at("data"), expected);
+    // The route marked start-on-boot came up with the daemon and is recorded in its definition.
+    json restarted = later.call("get_platform_route_constraint").at("data");
+    json &bootRoute = restarted.at("platformRouteConstraint").at("10").at("Route");
+    EXPECT_EQ(bootRoute.at("status"), "PENDING_START");
+    EXPECT_NE(bootRoute.at("id"), definition.at("Route").at("id"));
+    bootRoute = definition.at("Route");
+    EXPECT_EQ(restarted, expected);
     EXPECT_EQ(later.call("get_application_mode").at("data").at("applicationMode"), "shroudPlatform");
     EXPECT_EQ(
         later.call("get_connection_settings").at("data"), (json {{"autoReconnect", false}, {"killSwitch", true}}));
@@ -229,6 +241,69 @@ TEST_F(SimRoutes, StoresPlatformRouteDefinitionsAcrossARestartOfTheProcess)
     for (const json &bad : {json {{"key", 1}, {"command", "add"}, {"platformrouteConstraint", nullptr}},
              json {{"key", nullptr}, {"command", "delete"}}, json {{"command", "replace"}}})
         EXPECT_EQ(later.call("do_set_platform_route_constraint", bad).value("errorClass", ""), "generic") << bad.dump();
+}
+
+class SimPlatformRoutes : public SimRoutes {
+protected:
+    static json definition(bool startOnBoot)
+    {
+        return {{"Id", 1}, {"Protocols", json::array()}, {"veltraneRouteConstraint", automatic()},
+            {"dataSource", "local_traffic_capture"}, {"filterName", startOnBoot ? "boot" : "manual"},
+            {"dataSourceFilter", ""}, {"Route", nullptr}, {"refreshPeriod", "Off"}, {"startOnBoot", startOnBoot}};
+    }
+
+    static json add(SimTestClient &client, int key, const json &stored)
+    {
+        return client.call("do_set_platform_route_constraint",
+            {{"platformrouteConstraint", stored}, {"key", key}, {"command", "add"}});
+    }
+
+    static json stored(SimTestClient &client)
+    {
+        return client.call("get_platform_route_constraint").at("data").at("platformRouteConstraint");
+    }
+};
+
+TEST_F(SimPlatformRoutes, KeepsEachAccountsRoutesApartAndRefusesThemToNobody)
+{
+    SimTestClient &client = signedInClient();
+    add(client, 1, definition(false));
+    client.call("do_platform_user_logout");
+    EXPECT_EQ(client.call("get_platform_route_constraint").value("errorClass", ""), "platform");
+    EXPECT_EQ(add(client, 2, definition(false)).value("errorClass", ""), "platform");
+
+    const std::string mfaId
+        = signIn(client, "grace@veltrane.example", "compile-it-1952").at("data").at("mfaId").get<std::string>();
+    client.call("do_platform_user_response_mfa", {{"mfaId", mfaId}, {"mfaType", "totp"}, {"mfaResponse", "000000"}});
+    EXPECT_EQ(stored(client), json::object());
+    add(client, 5, definition(true));
+    client.call("do_set_platform_route_constraint",
+        {{"platformrouteConstraint", nullptr}, {"key", nullptr}, {"command", "deleteAll"}});
+    client.call("do_platform_user_logout");
+
+    signIn(client);
+    EXPECT_EQ(stored(client), (json {{"1", definition(false)}}));
+}
+
+TEST_F(SimPlatformRoutes, StartsTheRoutesMarkedStartOnBootWhenItComesUpWithItsState)
+{
+    SimTestClient &client = signedInClient();
+    add(client, 1, definition(false));
+    add(client, 2, definition(true));
+    stopDaemon();
+
+    startDaemon(testScenario(), statePath());
+    SimTestClient &later = connectClient();
+    const json routes = stored(later);
+    EXPECT_TRUE(routes.at("1").at("Route").is_null());
+    const json &route = routes.at("2").at("Route");
+    ASSERT_TRUE(route.is_object()) << routes.dump();
+    EXPECT_EQ(route.at("status"), "PENDING_START");
+    EXPECT_EQ(route.at("mode"), "privacy");
+    const json running = later.call("get_all_routes").at("data").at("routes");
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running.at(0).at("id"), route.at("id"));
+    EXPECT_TRUE(later.waitForStatus(route.at("id").get<int>(), "ROUTE_ACTIVE"));
 }
 
 } // namespace

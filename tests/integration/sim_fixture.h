@@ -3,6 +3,7 @@
 #include "hosted_daemon.h"
 
 #include "app/application.h"
+#include "app/components/vt_modal.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
@@ -33,6 +34,8 @@ protected:
         application.setTransportFactory([path = socketPath()]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {
             co_return std::make_shared<RPCTransportLinux>(path);
         });
+        // As the window does.
+        QObject::connect(&application, &VeltraneApplication::connectionLost, &m_screen, closeAllDialogs);
     }
 
     // Nothing of this test's boot may reach the next test in the same process.

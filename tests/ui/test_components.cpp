@@ -4,6 +4,7 @@
 #include "app/components/vt_checkbox.h"
 #include "app/components/vt_data_table.h"
 #include "app/components/vt_error_text.h"
+#include "app/components/vt_fonts.h"
 #include "app/components/vt_input.h"
 #include "app/components/vt_loading_icon.h"
 #include "app/components/vt_sidebar.h"
@@ -137,6 +138,36 @@ TEST_F(Components, DataTableWithoutRowsOrHeadersShowsNothing)
         texts << label->text();
     EXPECT_EQ(texts,
         (QStringList {QStringLiteral("Name"), QStringLiteral("Port"), QStringLiteral("Lab"), QStringLiteral("443")}));
+}
+
+TEST_F(Components, DataTableColumnsAreFixedAsWideAsContentOrShareTheRest)
+{
+    const QString longText = QStringLiteral("a cell far wider than its column");
+    const QString idText = QStringLiteral("route-0001-0002-0003");
+    auto *table = add(
+        new VTDataTable({QStringLiteral("Fixed"), QStringLiteral("Id"), QStringLiteral("A"), QStringLiteral("Shared")},
+            {{longText, idText, QStringLiteral("x"), QStringLiteral("a rather longer shared text")}},
+            {{0, VTColumnWidth::fixed(40)}, {1, VTColumnWidth::content()}}));
+    window.resize(900, 300);
+    QTest::qWait(20);
+
+    const auto cellOf = [table](const QString &text) {
+        for (const QLabel *label : table->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return label->parentWidget()->geometry();
+        }
+        return QRect();
+    };
+    EXPECT_EQ(cellOf(longText).width(), 40);
+    EXPECT_EQ(cellOf(QStringLiteral("Fixed")).width(), 40);
+    const int idWidth = cellOf(idText).width();
+    EXPECT_EQ(idWidth, cellOf(QStringLiteral("Id")).width());
+    EXPECT_LE(idWidth, QFontMetrics(VTFonts::text(Theme::bodySmallSize)).horizontalAdvance(idText) + 40);
+    // Equal but for the odd pixel of an odd rest.
+    const int shared = cellOf(QStringLiteral("A")).width();
+    const int sharedToo = cellOf(QStringLiteral("Shared")).width();
+    EXPECT_NEAR(shared, sharedToo, 1);
+    EXPECT_EQ(40 + idWidth + shared + sharedToo, table->viewport()->width());
 }
 
 TEST_F(Components, PasswordInputHidesEachCharacterUntilTheEyeIsPressed)

@@ -1,4 +1,5 @@
 #include "app/components/layout_centered.h"
+#include "app/components/vt_error_text.h"
 #include "app/providers/global_provider.h"
 #include "app/screens/auth/boot_error_card.h"
 #include "app/screens/auth/landing_background.h"
@@ -63,6 +64,16 @@ TEST_F(LandingFrame, BootStateChangeSwapsTheContentInTheSameFrameAndShowsItAtOnc
 
     QApplication::processEvents();
     EXPECT_TRUE(isCentredHorizontally(card));
+}
+
+TEST_F(LandingFrame, ConnectionEndingWhileTheLoadingScreenShowsAnErrorShowsTheLostConnection)
+{
+    auto *screen = add(new LoadingScreen);
+    GlobalProvider::instance().setPrebootError(QStringLiteral("The CI_COMMIT_SHA does not match"));
+    GlobalProvider::instance().setAppCrash();
+    const auto *error = screen->findChild<VTErrorText *>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text().contains(translate(u"error.lost_connection_to_rarezudov_service_maybe_it_crashed_p")));
 }
 
 // Every reconnect shows a new loading screen: each must show the picture decoded once for the

@@ -57,7 +57,7 @@ private:
     QGridLayout *m_grid;
 };
 
-QWidget *cellWidget(const VTTableCell &cell, QWidget *parent)
+QWidget *cellWidget(const VTTableCell &cell, VTColumnWidth width, QWidget *parent)
 {
     QWidget *content = nullptr;
     if (const auto *control = std::get_if<QWidget *>(&cell)) {
@@ -72,13 +72,16 @@ QWidget *cellWidget(const VTTableCell &cell, QWidget *parent)
     layout->setContentsMargins(
         Theme::tableCellPadding, Theme::tableCellPadding, Theme::tableCellPadding, Theme::tableCellPadding);
     layout->addWidget(content);
+    // A content column keeps its width by taking no part of the rest (see the column stretch).
+    if (width.kind() == VTColumnWidth::Kind::fixed)
+        box->setFixedWidth(width.pixels());
     return box;
 }
 
 } // namespace
 
 VTDataTable::VTDataTable(const QList<VTTableCell> &headers, const QList<QList<VTTableCell>> &rows,
-    const QMap<int, int> &columnWidths, QWidget *parent)
+    const QMap<int, VTColumnWidth> &columnWidths, QWidget *parent)
     : QScrollArea(parent)
     , m_empty(headers.isEmpty() || rows.isEmpty())
 {
@@ -98,10 +101,11 @@ VTDataTable::VTDataTable(const QList<VTTableCell> &headers, const QList<QList<VT
     column->addStretch();
     const QList<QList<VTTableCell>> all = QList<QList<VTTableCell>> {headers} + rows;
     for (int row = 0; row < all.size(); ++row) {
-        for (int index = 0; index < all[row].size(); ++index)
-            grid->grid()->addWidget(cellWidget(all[row][index], grid), row, index);
+        for (int index = 0; index < all[row].size(); ++index) {
+            const VTColumnWidth width = columnWidths.value(index, VTColumnWidth::share());
+            grid->grid()->addWidget(cellWidget(all[row][index], width, grid), row, index);
+            grid->grid()->setColumnStretch(index, width.kind() == VTColumnWidth::Kind::share ? 1 : 0);
+        }
     }
-    for (auto it = columnWidths.cbegin(); it != columnWidths.cend(); ++it)
-        grid->grid()->setColumnMinimumWidth(it.key(), it.value());
     setWidget(sheet);
 }

@@ -1,6 +1,7 @@
 #include "app/providers/auth_provider.h"
 
 #include "app/providers/shroud_platform_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/log_desktop.h"
 
@@ -65,7 +66,7 @@ QCoro::Task<> AuthProvider::logout()
     if (epoch != m_epoch)
         co_return;
     ShroudPlatformProvider::instance().reset();
-    RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::deleteAll);
+    startDetached(RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::deleteAll));
     m_user.reset();
     m_status = AuthStatus::loggedOut;
     emit changed();

@@ -2,6 +2,7 @@
 
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
@@ -81,7 +82,7 @@ QCoro::Task<> GlobalProvider::init(ServiceInfo info)
         co_return;
     }
     const quint64 epoch = m_epoch;
-    fetchRouteTableQuietly();
+    startDetached(fetchRouteTableQuietly());
     ApplicationMode mode;
     try {
         mode = co_await RPCClient::instance().getApplicationMode();
@@ -94,7 +95,7 @@ QCoro::Task<> GlobalProvider::init(ServiceInfo info)
         co_return;
     m_applicationMode = mode;
     RPCClient::instance().routeStatusEvent().subscribe(
-        [this](const UserRouteEventArgs &event) { dispatchRouteStatusChanged(event); });
+        [this](const UserRouteEventArgs &event) { startDetached(dispatchRouteStatusChanged(event)); });
     m_preBootError = info.preBootError;
     emit changed();
 }
@@ -232,8 +233,9 @@ bool GlobalProvider::routesUpIn(AppRoute screen) const
 void GlobalProvider::setAppCrash()
 {
     m_preBootError = translate(u"error.lost_connection_to_rarezudov_service_maybe_it_crashed_p");
-    // The navigation redraws the screens; this object's own observers are not told.
     AppRouterProvider::instance().navigateTo(AppRoute::loading, true);
+    // A loading screen already showing has no navigation to follow.
+    emit changed();
 }
 
 void GlobalProvider::reset()

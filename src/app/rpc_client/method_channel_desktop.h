@@ -12,11 +12,6 @@
 #include <memory>
 #include <optional>
 
-// The outcome of a request whose channel went away before its response came: the connection is gone
-// and a reboot starts clean. Deliberately no std::exception, so a handler that shows or logs
-// ordinary failures stays out of it; a waiting caller simply ends.
-struct RequestAbandoned { };
-
 // Sends procedure requests and matches each response to its request by request identifier.
 class MethodChannelDesktop {
 public:

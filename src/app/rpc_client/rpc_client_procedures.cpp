@@ -1,6 +1,7 @@
 #include "app/rpc_client/rpc_client.h"
 
 #include "config/config.h"
+#include "runtime/log_desktop.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -127,7 +128,10 @@ QCoro::Task<> RPCClient::clearInactiveRoutes()
 
 QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> RPCClient::getPlatformRoute()
 {
-    co_return (co_await call<PGetPlatformRoutesResponse>(PGetPlatformRoutesRequest()))->result;
+    const auto response = co_await call<PGetPlatformRoutesResponse>(PGetPlatformRoutesRequest());
+    for (const RecordDecodingError &error : response->rejected)
+        logger().error(QStringLiteral("A stored platform route cannot be read and is left out"), LogError(error));
+    co_return response->result;
 }
 
 QCoro::Task<> RPCClient::setPlatformRoute(SetPlatformConstraintCommand command,

@@ -1,5 +1,6 @@
 #include "app/rpc_client/event_channel_desktop.h"
 #include "app/rpc_client/method_channel_desktop.h"
+#include "app/rpc_client/request_abandoned.h"
 #include "daemon_double.h"
 
 #include <stdexcept>

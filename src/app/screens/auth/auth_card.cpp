@@ -5,11 +5,12 @@
 #include "app/components/vt_error_text.h"
 #include "app/components/vt_input.h"
 #include "app/components/vt_theme.h"
-#include "app/rpc_client/method_channel_desktop.h"
+#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/auth/landing_card.h"
 #include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
+#include "i18n/human_readable_error.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,14 +29,6 @@ constexpr int gap = 24;
 constexpr int buttonHeight = 44;
 constexpr int linkHeight = 24;
 constexpr std::chrono::seconds ssoPollPause(2);
-
-QCoro::Task<> pause(std::chrono::milliseconds length)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(length);
-    co_await timer;
-}
 
 std::function<QString()> tableText(QStringView key)
 {
@@ -206,7 +198,7 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     VTInput *password = addInput(column, VTInputType::password, u"landing_page.password", &m_password, true);
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *login = addMainButton(column, u"landing_page.login");
-    const auto signIn = [this] { signInWithPassword(); };
+    const auto signIn = [this] { startDetached(signInWithPassword()); };
     connect(email, &VTInput::submitted, this, signIn);
     connect(password, &VTInput::submitted, this, signIn);
     connect(login, &QAbstractButton::clicked, this, signIn);
@@ -223,7 +215,7 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     links->addWidget(forgot);
     links->addStretch();
     column->addLayout(links);
-    connect(signUp, &QAbstractButton::clicked, this, [] { RPCClient::instance().userSignup(); });
+    connect(signUp, &QAbstractButton::clicked, this, [] { startDetached(RPCClient::instance().userSignup()); });
     connect(forgot, &QAbstractButton::clicked, this,
         [] { openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password")); });
 
@@ -241,7 +233,7 @@ void AuthCard::buildSsoForm(QVBoxLayout *column)
     VTInput *email = addInput(column, VTInputType::text, u"landing_page.sso.enter_email", &m_ssoEmail, false);
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *login = addMainButton(column, u"landing_page.login");
-    const auto signIn = [this] { signInWithSingleSignOn(); };
+    const auto signIn = [this] { startDetached(signInWithSingleSignOn()); };
     connect(email, &VTInput::submitted, this, signIn);
     connect(login, &QAbstractButton::clicked, this, signIn);
     column->addWidget(new Spacing(0, 15, m_form));
@@ -265,7 +257,7 @@ void AuthCard::buildMfaForm(QVBoxLayout *column)
     code->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *ok = addMainButton(column, u"common.ok");
-    const auto send = [this] { sendCode(); };
+    const auto send = [this] { startDetached(sendCode()); };
     connect(code, &VTInput::submitted, this, send);
     connect(ok, &QAbstractButton::clicked, this, send);
 }
@@ -339,7 +331,7 @@ QCoro::Task<> AuthCard::signInWithSingleSignOn()
             if (!self)
                 co_return;
             if (!poll.response) {
-                co_await pause(ssoPollPause);
+                co_await QCoro::sleepFor(ssoPollPause);
                 continue;
             }
             // An answer already on its way when the user cancelled is still taken.

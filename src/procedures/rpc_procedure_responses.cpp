@@ -1,4 +1,4 @@
-#include "shared/rpc_procedure_responses.h"
+#include "procedures/rpc_procedure_responses.h"
 
 #include "models/base_model.h"
 
@@ -99,8 +99,12 @@ PGetPlatformRoutesResponse::PGetPlatformRoutesResponse(Json responseData)
         return;
     object.object("platformRouteConstraint", [this](const JsonObjectReader &routes) {
         for (const auto &[key, value] : routes.json().items()) {
-            result.insert(routeKeyOf(key),
-                routes.record<VeltranePlatformRouteConstraint>(key, RouteDecoding {.decodeRoute = true}));
+            try {
+                result.insert(routeKeyOf(key),
+                    routes.record<VeltranePlatformRouteConstraint>(key, RouteDecoding {.decodeRoute = true}));
+            } catch (const RecordDecodingError &error) {
+                rejected.push_back(error.nestedIn("platformRouteConstraint"));
+            }
         }
     });
 }

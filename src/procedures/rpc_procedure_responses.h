@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/application_mode.h"
+#include "models/base_model.h"
 #include "models/node_model.h"
 #include "models/platform_route_constraint.h"
 #include "models/route_model.h"
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The answer to a route start: the new route's id, or -1 when no route was started.
 struct RouteStartResponse {
@@ -207,6 +209,8 @@ public:
     nlohmann::ordered_json toJson() const override;
 
     QMap<int, VeltranePlatformRouteConstraint> result;
+    // The entries that could not be read; one damaged definition keeps none of the others from the user.
+    std::vector<RecordDecodingError> rejected;
 };
 
 // The saved application mode; none saved reads as Umbral Access.

@@ -1,6 +1,6 @@
 #include "models/base_model.h"
-#include "shared/rpc_procedure_requests.h"
-#include "shared/rpc_procedure_responses.h"
+#include "procedures/rpc_procedure_requests.h"
+#include "procedures/rpc_procedure_responses.h"
 
 #include <gtest/gtest.h>
 
@@ -215,15 +215,23 @@ TEST(ProcedureResponses, ReadsTheEdgesOfEachResult)
     EXPECT_EQ(routes->result[10].route->id, 9);
     EXPECT_EQ(routes->result[10].refreshPeriod, "Every minute");
 
+    // An entry that cannot be read is left out with its reason; the good ones beside it still arrive.
     for (const char *badKey : {"x", "-", "3.0", " 3", "3a", "99999999999"}) {
-        try {
-            parseRPCResponse(RPCProcedureName::get_platform_route_constraint,
-                Json {{"platformRouteConstraint", {{badKey, platformConstraint().toJson({.encodeRoute = true})}}}});
-            ADD_FAILURE() << badKey;
-        } catch (const RecordDecodingError &error) {
-            EXPECT_EQ(error.key(), "platformRouteConstraint." + std::string(badKey));
-        }
+        const auto read
+            = parseRPCResponseAs<PGetPlatformRoutesResponse>(RPCProcedureName::get_platform_route_constraint,
+                Json {{"platformRouteConstraint",
+                    {{badKey, platformConstraint().toJson({.encodeRoute = true})},
+                        {"4", neverStarted.toJson({.encodeRoute = true})}}}});
+        EXPECT_EQ(read->result.keys(), QList<int> {4}) << badKey;
+        ASSERT_EQ(read->rejected.size(), 1u) << badKey;
+        EXPECT_EQ(read->rejected[0].key(), "platformRouteConstraint." + std::string(badKey));
     }
+    const auto damaged = parseRPCResponseAs<PGetPlatformRoutesResponse>(RPCProcedureName::get_platform_route_constraint,
+        Json::parse(R"({"platformRouteConstraint": {"1": {"Id": 1}, "2": {"Id": 2, "Protocols": [1]}}})"));
+    EXPECT_TRUE(damaged->result.isEmpty());
+    ASSERT_EQ(damaged->rejected.size(), 2u);
+    EXPECT_EQ(damaged->rejected[0].key(), "platformRouteConstraint.1.Protocols");
+    EXPECT_EQ(damaged->rejected[1].key(), "platformRouteConstraint.2.Protocols[0]");
 
     struct ModeRow {
         const char *data;
@@ -278,8 +286,8 @@ TEST(ProcedureResponses, RejectDataThatIsNotAnObjectOrBreaksTheRecord)
         {RPCProcedureName::do_keystead_mode_start, R"({"startResponse": "yes"})", "startResponse"},
         {RPCProcedureName::get_sdk_config, R"({"logLevel": "Loud"})", "logLevel"},
         {RPCProcedureName::get_user_services_accesses, R"({"list": [{}]})", "list[0]._id"},
-        {RPCProcedureName::get_platform_route_constraint, R"({"platformRouteConstraint": {"1": {"Id": 1}}})",
-            "platformRouteConstraint.1.Protocols"},
+        {RPCProcedureName::get_platform_route_constraint, R"({"platformRouteConstraint": [1]})",
+            "platformRouteConstraint"},
     };
     for (const Row &row : rows) {
         try {
