@@ -9,6 +9,7 @@
 #include "shared/common.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -79,11 +80,17 @@ private:
     GlobalProvider() = default;
 
     QCoro::Task<> fetchRouteTableQuietly();
+    // Asks the daemon for route `routeId`. Events of that route arriving meanwhile join this refresh
+    // instead of starting their own; the newest of them is handled once the answer is in.
+    QCoro::Task<std::optional<VeltraneRoute>> refreshRoute(int routeId);
 
     RouteTable m_routeTable;
     ApplicationMode m_applicationMode = ApplicationMode::umbralAccess;
     bool m_platformRouteStarted = false;
     std::optional<QString> m_preBootError;
+    // The routes whose refresh waits for the daemon, each with the status of the newest event that
+    // came meanwhile, if any.
+    QHash<int, std::optional<UserRouteStatus>> m_refreshing;
     // Counts resets, so work that started before one recognises itself as abandoned.
     quint64 m_epoch = 0;
 };
