@@ -26,7 +26,7 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
         };
         const nlohmann::ordered_json json {{"signedInEmail", text(state->signedInEmail)},
             {"applicationMode", text(state->applicationMode)}, {"autoReconnect", false}, {"killSwitch", false},
-            {"sdkConfig", {{"logLevel", "Info"}, {"sdkNodePort", 4143}}}, {"debugLog", false},
+            {"sdkConfig", state->sdkConfig.toJson()}, {"debugLog", false},
             {"platformRoutes", nlohmann::ordered_json::object()}, {"nextRouteId", 1}};
         QFile file(m_statePath);
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(json.dump())) < 0)
@@ -67,4 +67,26 @@ std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
 void HostedDaemon::pushEvent(int routeId, const std::string &status)
 {
     m_daemon->pushEvent(routeId, status);
+}
+
+void HostedDaemon::setServiceActive(const std::string &serviceId, bool active)
+{
+    if (!m_daemon->accounts().setServiceActive(serviceId, active))
+        throw std::invalid_argument("no service " + serviceId);
+}
+
+void HostedDaemon::failNext(const std::string &procedure, int times, Failure failure)
+{
+    const auto name = fromString<RPCProcedureName>(procedure);
+    if (!name)
+        throw std::invalid_argument("no procedure " + procedure);
+    m_daemon->faults().failNext(*name, times,
+        failure == Failure::platform
+            ? SimFailure::platform(VeltraneAPIError::ERR_UNKNOWN, QStringLiteral("platform unavailable"))
+            : SimFailure::generic("engine not ready"));
+}
+
+SDKConfig HostedDaemon::sdkConfig() const
+{
+    return m_daemon->state().sdkConfig();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/sdk_config_model.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,14 +10,18 @@
 
 class SimDaemon;
 
+// What the hosted daemon remembers from a former run.
+struct HostedDaemonState {
+    std::optional<std::string> signedInEmail;
+    std::optional<std::string> applicationMode;
+    SDKConfig sdkConfig {SDKLogLevel::Info, 4143};
+};
+
 // The stand-in daemon hosted in the test process on a private socket, reached only through this
 // narrow face so that the tests see nothing of its insides.
 class HostedDaemon {
 public:
-    struct State {
-        std::optional<std::string> signedInEmail;
-        std::optional<std::string> applicationMode;
-    };
+    using State = HostedDaemonState;
 
     HostedDaemon(QString socketPath, QString statePath);
     ~HostedDaemon();
@@ -34,6 +40,15 @@ public:
     std::optional<std::string> routeStatus(int routeId) const;
     // Pushes a status event for `routeId` to every client, whether or not the route exists.
     void pushEvent(int routeId, const std::string &status);
+
+    // The service with this id is listed online or offline from now on.
+    void setServiceActive(const std::string &serviceId, bool active);
+    // The next `times` requests of `procedure` fail with an error of the platform ("platform
+    // unavailable") or of the daemon itself.
+    enum class Failure { platform, generic };
+    void failNext(const std::string &procedure, int times, Failure failure = Failure::platform);
+    // The engine configuration as the daemon holds it.
+    SDKConfig sdkConfig() const;
 
 private:
     QString m_socketPath;
