@@ -72,7 +72,7 @@ TEST_F(UmbralServicesTest, AServiceThatWentOfflineCanStillBeDisconnected)
     press(QStringLiteral("Payroll"));
     ASSERT_TRUE(waitUntil([&] { return statusOf(QStringLiteral("Payroll")) == UserRouteStatus::ROUTE_ACTIVE; }));
 
-    m_daemon.setServiceActive(kPayrollId, false);
+    ASSERT_EQ(m_daemon.control("service " + kPayrollId + " offline"), "ok");
     runTask(services().fetchData(false));
     ASSERT_FALSE(service(QStringLiteral("Payroll")).active);
     EXPECT_EQ(statusOf(QStringLiteral("Payroll")), UserRouteStatus::ROUTE_ACTIVE);
@@ -89,8 +89,8 @@ TEST_F(UmbralServicesTest, AStartTheDaemonRefusesLeavesNoRouteBehind)
     EXPECT_FALSE(global().getServiceRoutes().contains(service(kGitServer).id));
     EXPECT_TRUE(global().routeTable().isEmpty());
 
-    m_daemon.failNext("do_route_start", 1);
-    EXPECT_EQ(press(QStringLiteral("Payroll")), QStringLiteral("Error: platform unavailable"));
+    m_daemon.failNext("do_route_start", 1, 0, true);
+    EXPECT_EQ(press(QStringLiteral("Payroll")), QStringLiteral("Error: planned failure"));
     EXPECT_TRUE(global().routeTable().isEmpty());
 }
 
@@ -99,20 +99,20 @@ TEST_F(UmbralServicesTest, APlatformErrorIsRetriedUntilTheListComes)
     bootSignedIn();
     services().clearReadyState();
     services().setRetryDelay(std::chrono::milliseconds(20));
-    m_daemon.failNext("get_user_services_accesses", 2);
+    m_daemon.failNext("get_user_services_accesses", 2, 0, true);
 
     CapturedStdout log;
     runTask(services().fetchData(true));
     EXPECT_TRUE(services().isReady());
     EXPECT_EQ(services().services().size(), 4);
-    EXPECT_EQ(log.text().count(QStringLiteral("Veltrane API error: platform unavailable. Retrying in 5 seconds.")), 2);
+    EXPECT_EQ(log.text().count(QStringLiteral("Veltrane API error: planned failure. Retrying in 5 seconds.")), 2);
 }
 
 TEST_F(UmbralServicesTest, ALoadStopsRetryingOnceANewerOneHasStarted)
 {
     bootSignedIn();
     services().setRetryDelay(std::chrono::milliseconds(20));
-    m_daemon.failNext("get_user_services_accesses", 3);
+    m_daemon.failNext("get_user_services_accesses", 3, 0, true);
 
     QSignalSpy changes(&services(), &UmbralServiceProvider::changed);
     QCoro::Task<> older = services().fetchData(false);
@@ -126,7 +126,7 @@ TEST_F(UmbralServicesTest, ALoadStopsRetryingOnceANewerOneHasStarted)
 TEST_F(UmbralServicesTest, AnotherErrorEndsTheLoadKeepingTheLoadingViewAndTheList)
 {
     bootSignedIn();
-    m_daemon.failNext("get_user_services_accesses", 1, HostedDaemon::Failure::generic);
+    m_daemon.failNext("get_user_services_accesses", 1);
     CapturedStdout log;
     runTask(services().fetchData(true));
     EXPECT_FALSE(services().isReady());

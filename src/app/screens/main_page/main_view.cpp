@@ -54,7 +54,7 @@ QCoro::Task<> signOut()
     } catch (const std::exception &error) {
         logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
     }
-    UmbralAccessProvider::instance().reset();
+    UmbralAccessProvider::instance().clearUmbralAccess();
     ShroudPlatformProvider::instance().reset();
     const auto &global = GlobalProvider::instance();
     if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
