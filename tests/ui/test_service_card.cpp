@@ -55,8 +55,9 @@ TEST(ServiceCard, ShowsTheRouteStatusAndOffersWhatFitsIt)
         EXPECT_EQ(card.statusText(), QString::fromUtf8(row.status));
         EXPECT_EQ(card.indicator()->isVisibleTo(&card), row.indicator.has_value());
         EXPECT_EQ(card.offlineMark()->isVisibleTo(&card), !row.indicator.has_value());
-        if (row.indicator)
+        if (row.indicator) {
             EXPECT_EQ(card.indicator()->state(), *row.indicator);
+        }
         EXPECT_EQ(card.connectButton()->label(), QString::fromUtf8(row.connect));
         EXPECT_EQ(card.connectButton()->type(), row.connectType);
         EXPECT_EQ(card.connectButton()->isEnabled(), row.connectEnabled);
