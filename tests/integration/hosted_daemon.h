@@ -1,21 +1,30 @@
 #pragma once
 
+#include "models/sdk_config_model.h"
+
 #include <QString>
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class SimDaemon;
+
+// What the hosted daemon remembers from a former run.
+struct HostedDaemonState {
+    std::optional<std::string> signedInEmail;
+    std::optional<std::string> applicationMode;
+    SDKConfig sdkConfig {SDKLogLevel::Info, 4143};
+};
 
 // The stand-in daemon hosted in the test process on a private socket, reached only through this
 // narrow face so that the tests see nothing of its insides.
 class HostedDaemon {
 public:
-    struct State {
-        std::optional<std::string> signedInEmail;
-        std::optional<std::string> applicationMode;
-    };
+    using State = HostedDaemonState;
 
     HostedDaemon(QString socketPath, QString statePath);
     ~HostedDaemon();
@@ -32,8 +41,20 @@ public:
     void stopRoute(int routeId);
     // The route's status as the daemon holds it; nothing for a route it does not hold.
     std::optional<std::string> routeStatus(int routeId) const;
+    // The next `times` requests of `procedure` fail with an engine error ("planned failure"), or with a
+    // platform error when `platform`, once `skip` more have been answered as usual.
+    void failNext(const std::string &procedure, int times, int skip = 0, bool platform = false);
     // Pushes a status event for `routeId` to every client, whether or not the route exists.
     void pushEvent(int routeId, const std::string &status);
+    // Runs one command of the control socket ("fail ...", "delay ...", "link-loss ...") and returns
+    // its answer.
+    std::string control(const std::string &command);
+    // The routes the daemon holds, as it would list them.
+    nlohmann::ordered_json routes() const;
+    // The automatic reconnection and kill switch settings the daemon was last given.
+    std::pair<bool, bool> connectionSettings() const;
+    // The engine configuration as the daemon holds it.
+    SDKConfig sdkConfig() const;
 
 private:
     QString m_socketPath;

@@ -89,8 +89,8 @@ QCoro::Task<> AuthProvider::signOut()
     } catch (const std::exception &error) {
         logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
     }
-    UmbralAccessProvider::instance().reset();
-    ShroudPlatformProvider::instance().reset();
+    UmbralAccessProvider::instance().clearUmbralAccess();
+    ShroudPlatformProvider::instance().clearShroudPlatform();
     const auto &global = GlobalProvider::instance();
     if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
         co_await QCoro::sleepFor(routesWindDown);
