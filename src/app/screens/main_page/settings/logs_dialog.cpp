@@ -65,6 +65,8 @@ VTModal *showReportBugDialog(QWidget *context)
     send->setTextStyle({.size = Theme::bodySize, .colour = {}, .weight = {}});
     VTModal *modal = showMessageDialog(context, QString(),
         translate(u"report_a_bug.by_clicking_send_email_we_will_automatically_redirect_y"), {cancel, send});
+    // Shown without a title, it is still named for a screen reader.
+    modal->setAccessibleName(translate(u"app.report_a_bug"));
     QObject::connect(cancel, &VTButton::clicked, modal, &VTModal::reject);
     QObject::connect(send, &VTButton::clicked, modal, [modal, window = QPointer<QWidget>(context->window())] {
         modal->accept();
