@@ -10,17 +10,19 @@
 
 // Puts a stand-in program of the given name first on PATH for its lifetime. Each run records its
 // arguments in a file of its own, so runs that overlap cannot mix their records, and ends with
-// `exitCode`.
+// `exitCode` after taking `runSeconds`.
 class RecordingProgram {
 public:
-    explicit RecordingProgram(const QString &name, int exitCode = 0)
+    explicit RecordingProgram(const QString &name, int exitCode = 0, double runSeconds = 0)
         : m_savedPath(qgetenv("PATH"))
     {
         QFile script(m_dir.filePath(name));
         if (!script.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the stand-in program");
-        script.write("#!/bin/sh\n"
-                     "record=$(mktemp \"$(dirname \"$0\")/calls/run.XXXXXX\")\n"
+        script.write("#!/bin/sh\n");
+        if (runSeconds > 0)
+            script.write("sleep " + QByteArray::number(runSeconds) + "\n");
+        script.write("record=$(mktemp \"$(dirname \"$0\")/calls/run.XXXXXX\")\n"
                      "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$record.part\"\n"
                      "mv \"$record.part\" \"$record.done\"\n"
                      "exit "
