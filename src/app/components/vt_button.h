@@ -29,6 +29,8 @@ public:
     void setLabel(const QString &label);
     QString label() const { return m_label; }
     VTButtonType type() const { return m_type; }
+    // Changes the look in place, as a route's state moves its buttons between looks.
+    void setType(VTButtonType type);
 
     void setLoading(bool loading);
     void setButtonDisabled(bool disabled);
@@ -56,6 +58,7 @@ protected:
 
 private:
     void rebuild();
+    void applyTypeLayout();
     QFont textFont() const;
 
     QString m_label;

@@ -360,6 +360,12 @@ QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, int 
     }
 }
 
+QCoro::Task<> ShroudPlatformProvider::restartRoute(int key)
+{
+    if (const std::optional<qint64> routeId = getRouteId(key))
+        co_await RPCClient::instance().restartRoute(int(*routeId));
+}
+
 bool ShroudPlatformProvider::canSelectCheckbox(int key) const
 {
     return m_selectedRouteKeys.isEmpty()

@@ -97,6 +97,8 @@ public:
     QCoro::Task<> connectRoute(ScreenContext screen, int key);
     QCoro::Task<> updateRouteDetails(ScreenContext screen, qint64 routeId, int key);
     QCoro::Task<> disconnectRoute(ScreenContext screen, int key);
+    // Asks the daemon to restart the running route of platform route `key`; nothing without one.
+    QCoro::Task<> restartRoute(int key);
 
     bool isCheckboxSelected(int key) const { return m_selectedRouteKeys.contains(key); }
     // Nothing ticked yet, or the route has the status of the first ticked one.
