@@ -24,15 +24,6 @@ VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
     rebuild();
 }
 
-void VTButton::setType(VTButtonType type)
-{
-    if (m_type == type)
-        return;
-    m_type = type;
-    applyTypeLayout();
-    rebuild();
-}
-
 void VTButton::applyTypeLayout()
 {
     switch (m_type) {
@@ -51,6 +42,15 @@ void VTButton::applyTypeLayout()
         m_row->setContentsMargins(0, 0, 0, 0);
         break;
     }
+}
+
+void VTButton::setType(VTButtonType type)
+{
+    if (m_type == type)
+        return;
+    m_type = type;
+    applyTypeLayout();
+    rebuild();
 }
 
 void VTButton::setLabel(const QString &label)

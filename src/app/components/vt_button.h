@@ -29,7 +29,6 @@ public:
     void setLabel(const QString &label);
     QString label() const { return m_label; }
     VTButtonType type() const { return m_type; }
-    // Changes the look in place, as a route's state moves its buttons between looks.
     void setType(VTButtonType type);
 
     void setLoading(bool loading);
@@ -57,8 +56,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    void rebuild();
     void applyTypeLayout();
+    void rebuild();
     QFont textFont() const;
 
     QString m_label;

@@ -14,6 +14,7 @@
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_page.h"
+#include "app/screens/main_page/umbral_service/umbral_service_page.h"
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "config/config.h"
@@ -37,6 +38,8 @@ QWidget *modeScreen(AppRoute route)
 {
     if (route == AppRoute::shroudPlatform)
         return new ShroudPlatformPage;
+    if (route == AppRoute::umbralServices)
+        return new UmbralServicePage;
     auto *screen = new QWidget;
     screen->setAutoFillBackground(true);
     QPalette palette = screen->palette();
@@ -54,7 +57,7 @@ QCoro::Task<> signOut()
     } catch (const std::exception &error) {
         logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
     }
-    UmbralAccessProvider::instance().reset();
+    UmbralAccessProvider::instance().clearUmbralAccess();
     ShroudPlatformProvider::instance().clearShroudPlatform();
     const auto &global = GlobalProvider::instance();
     if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())

@@ -149,8 +149,10 @@ void PlatformRouteRow::refresh()
     for (const auto &action : actions) {
         action.button->setType(look);
         action.button->setLabel(action.label);
-        action.button->setAccessibleName(action.label + QLatin1Char(' ') + name);
         action.button->setButtonDisabled(action.disabled);
+        // Named after the route too, so that each row's buttons can be told apart; the button
+        // renames itself whenever it changes, so this comes last.
+        action.button->setAccessibleName(action.label + QLatin1Char(' ') + name);
     }
 
     m_bootTick->setVisible(route.startOnBoot);

@@ -11,6 +11,7 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/shroud_platform/shroud_platform_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
 
@@ -111,6 +112,7 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<i
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 10, 0, 0);
     right->addWidget(m_heading);
+    right->addWidget(new ShroudPlatformAdvancedCustomization(routeKey));
     right->addStretch();
     columns->addLayout(right, 1);
     layout->addLayout(columns);
@@ -223,7 +225,6 @@ void ShroudPlatformAdvanced::refresh()
     showText(m_ruleName, state.filterNameText());
     const QString source = state.selectedDataSource();
     m_dataSource->setLabel(source.isEmpty() ? translate(u"shroud_platform.select_data_source") : source);
-    m_dataSource->setAccessibleName(translate(u"shroud_platform.select_data_source"));
     m_sourceFilter->setLabel(translate(u"shroud_platform.enter_source_filter"));
     showText(m_sourceFilter, state.dataSourceFilterText());
     m_destinationFilter->setLabel(translate(u"shroud_platform.enter_destination_filter"));
@@ -238,8 +239,6 @@ void ShroudPlatformAdvanced::refresh()
     m_startOnBootText->setText(translate(u"shroud_platform.start_on_boot"));
     m_startOnBoot->setAccessibleName(m_startOnBootText->text());
     m_cancel->setLabel(translate(u"common.cancel"));
-    m_cancel->setAccessibleName(m_cancel->label());
     m_save->setLabel(toEdit() ? translate(u"common.save") : translate(u"shroud_platform.create"));
-    m_save->setAccessibleName(m_save->label());
     m_heading->setText(translate(u"shroud_platform.define_your_veltrane_route"));
 }

@@ -188,7 +188,6 @@ void ShroudPlatformLeft::refresh()
     m_bulk->setVisible(state.isMultipleRoutesSelected());
     const MultirouteSelectionStatus offer = state.getButtonMessage();
     m_bulk->setLabel(translate(bulkLabelKey(offer)));
-    m_bulk->setAccessibleName(m_bulk->label());
     m_bulk->setType(
         offer == MultirouteSelectionStatus::connectAll || offer == MultirouteSelectionStatus::connectSelected
             ? VTButtonType::primary
@@ -205,7 +204,6 @@ void ShroudPlatformLeft::refresh()
     m_killSwitchText->setText(translate(u"umbral_access.kill_switch_mode_npreserve_anonymity"));
     m_killSwitch->setAccessibleName(m_killSwitchText->text());
     m_create->setLabel(translate(u"shroud_platform.create"));
-    m_create->setAccessibleName(m_create->label());
 
     const QList<int> keys = state.platformRoutes().keys();
     m_emptyState->setVisible(keys.isEmpty());
