@@ -22,12 +22,14 @@ TEST_F(ScreenshotShroudPlatform, EveryStateOfTheScreenAndItsDialogs)
     byCountry.pu1.country = QStringLiteral("Germany");
     platform().setTempRouteConstraint(byCountry);
     addRoute(QStringLiteral("web"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
+    platform().setTempRouteConstraint({});
     addRoute(QStringLiteral("office"));
     addRoute(QStringLiteral("backup"), {}, true);
     runTask(platform().connectOrDisconnect(quietScreen(), 2));
     ASSERT_TRUE(waitUntil([] { return platform().getRouteStatusByKey(2) == UserRouteStatus::ROUTE_ACTIVE; }));
     runTask(platform().connectOrDisconnect(quietScreen(), 1));
-    showPage();
+    // Tall enough for all three rows.
+    showPage({1200, 1150});
     ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
     ASSERT_EQ(platform().getRouteStatusByKey(1), UserRouteStatus::PENDING_START);
     saveScreenshot(m_window, QStringLiteral("shroud_platform_routes"));

@@ -22,6 +22,7 @@ constexpr int actionGap = 5;
 constexpr int restartIconSize = 18;
 constexpr int bootTickSize = 30;
 constexpr int periodTextSize = 12;
+constexpr int actionTextSize = 14;
 const QString kBlank = QStringLiteral("         ");
 
 QLabel *cellText(bool wraps = false)
@@ -38,6 +39,8 @@ VTButton *actionButton()
 {
     auto *button = new VTButton(QString(), VTButtonType::primary);
     button->setFixedSize(actionSize);
+    // "Disconnecting..." has to fit the button's fixed width.
+    button->setTextStyle({.size = actionTextSize, .colour = std::nullopt, .weight = std::nullopt});
     return button;
 }
 
@@ -76,17 +79,21 @@ PlatformRouteRow::PlatformRouteRow(int key, QObject *parent)
     m_restart->setFixedSize(restartIconSize + 2 * actionGap, restartIconSize + 2 * actionGap);
     m_period->setFont(VTFonts::text(periodTextSize));
     QVBoxLayout *refreshColumn = column(m_refreshCell);
+    refreshColumn->addStretch();
     refreshColumn->addWidget(m_restart, 0, Qt::AlignHCenter);
     refreshColumn->addWidget(m_period, 0, Qt::AlignHCenter);
+    refreshColumn->addStretch();
 
     m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QVBoxLayout *actions = column(m_actions);
+    actions->addStretch();
     actions->addWidget(m_connect);
     actions->addWidget(new Spacing(0, actionGap));
     actions->addWidget(m_edit);
     actions->addWidget(new Spacing(0, actionGap));
     actions->addWidget(m_delete);
+    actions->addStretch();
 
     m_bootBlank->setText(kBlank);
     QVBoxLayout *boot = column(m_bootCell);

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int contentWidth = 500;
+// Keeps the fields off the card's rounded edge.
+constexpr int cardPadding = 16;
 constexpr int leftWidth = 200;
 constexpr int columnGap = 20;
 constexpr int selectHeight = 44;
@@ -89,9 +91,9 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<i
 {
     platform().setStartOnBoot(routeKey && platform().platformRoutes().value(*routeKey).startOnBoot);
 
-    setFixedWidth(contentWidth);
+    setFixedWidth(contentWidth + 2 * cardPadding);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(cardPadding, 0, cardPadding, cardPadding);
     layout->setSpacing(0);
     layout->addWidget(new Spacing(0, 10));
     auto *nameRow = new QHBoxLayout;

@@ -47,6 +47,15 @@ constexpr std::array<QStringView, 9> kHeaderKeys {u"shroud_platform.refresh_rout
 
 bool g_selectAllTicked = false;
 
+// The table's page shows through between its cells.
+void paintWhite(VTDataTable *table)
+{
+    QPalette palette = table->viewport()->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    table->viewport()->setPalette(palette);
+    table->viewport()->setAutoFillBackground(true);
+}
+
 QLabel *text(int size, QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel;
@@ -167,6 +176,7 @@ QWidget *ShroudPlatformLeft::buildEmptyState()
     }
     auto *placeholder = new VTDataTable(headers, {blanks});
     placeholder->setAccessibleName(QStringLiteral("placeholder table"));
+    paintWhite(placeholder);
     placeholder->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placeholder->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     placeholder->setFixedHeight(placeholder->widget()->sizeHint().height());
@@ -270,6 +280,7 @@ void ShroudPlatformLeft::rebuildTable(const QList<int> &keys)
     const VTColumnWidth content = VTColumnWidth::content();
     m_table = new VTDataTable(headers, rows, {{0, content}, {1, content}, {2, content}, {9, content}});
     m_table->setAccessibleName(QStringLiteral("platform routes"));
+    paintWhite(m_table);
     m_column->insertWidget(m_column->indexOf(m_tableGap) + 1, m_table, 1);
 }
 
