@@ -47,13 +47,12 @@ constexpr std::array<QStringView, 9> kHeaderKeys {u"shroud_platform.refresh_rout
 
 bool g_selectAllTicked = false;
 
-// The table's page shows through between its cells.
+// The table's sheet, which its scroll area fills, is as white as the page around it.
 void paintWhite(VTDataTable *table)
 {
-    QPalette palette = table->viewport()->palette();
+    QPalette palette = table->widget()->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    table->viewport()->setPalette(palette);
-    table->viewport()->setAutoFillBackground(true);
+    table->widget()->setPalette(palette);
 }
 
 QLabel *text(int size, QFont::Weight weight = QFont::Normal)
