@@ -155,7 +155,9 @@ void PlatformRouteRow::refresh()
     };
     for (const auto &action : actions) {
         action.button->setType(look);
-        action.button->setLabel(action.label);
+        // A new label rebuilds the button; a route event changes few of them.
+        if (action.button->label() != action.label)
+            action.button->setLabel(action.label);
         action.button->setButtonDisabled(action.disabled);
         // Named after the route too, so that each row's buttons can be told apart; the button
         // renames itself whenever it changes, so this comes last.
