@@ -86,6 +86,7 @@ void BM_RouteEventWith200Routes(benchmark::State &state)
     QApplication::processEvents();
 
     double longest = 0;
+    double total = 0;
     int flips = 0;
     for (auto _ : state) {
         // One route changes status, as a route event leaves it in the global table, and the
@@ -99,11 +100,15 @@ void BM_RouteEventWith200Routes(benchmark::State &state)
         clock.start();
         emit GlobalProvider::instance().changed();
         QApplication::processEvents();
-        longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6);
+        const double blocked = double(clock.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, blocked);
+        total += blocked;
     }
+    state.counters["mean_ms"] = total / flips;
     state.counters["longest_ms"] = longest;
     state.counters["ratio_to_idle_pause"] = g_idlePauseMs > 0 ? longest / g_idlePauseMs : 0;
     Verdicts::atMost("loop blocked by one route event, 200 routes", longest, kFrameMs, " ms");
+    Verdicts::figure("mean block of one route event, 200 routes", total / flips, " ms");
     Verdicts::figure(
         "that block against the idle loop's longest pause", g_idlePauseMs > 0 ? longest / g_idlePauseMs : 0, "x");
 }

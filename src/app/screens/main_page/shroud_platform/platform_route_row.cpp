@@ -44,6 +44,13 @@ VTButton *actionButton()
     return button;
 }
 
+// Renaming tells assistive technology; a name that stays is left alone.
+void nameAccessibly(QWidget *widget, const QString &accessibleName)
+{
+    if (widget->accessibleName() != accessibleName)
+        widget->setAccessibleName(accessibleName);
+}
+
 QVBoxLayout *column(QWidget *owner)
 {
     auto *layout = new QVBoxLayout(owner);
@@ -125,16 +132,16 @@ void PlatformRouteRow::refresh()
     const UserRouteStatus status = platform.getRouteStatusByKey(m_key);
     const std::optional<qint64> routeId = platform.getRouteId(m_key);
     const std::optional<VeltraneRoute> running = routeId ? global.routeTable().value(*routeId) : std::nullopt;
-    const QString name = route.filterName.value_or(QString());
+    const QString routeName = route.filterName.value_or(QString());
 
     m_tick->setValue(platform.isCheckboxSelected(m_key));
     m_tick->setEnabled(platform.canSelectCheckbox(m_key));
-    m_tick->setAccessibleName(translate(u"shroud_platform.name") + QLatin1Char(' ') + name);
+    nameAccessibly(m_tick, translate(u"shroud_platform.name") + QLatin1Char(' ') + routeName);
 
-    m_restart->setAccessibleName(translate(u"shroud_platform.refresh_routes") + QLatin1Char(' ') + name);
+    nameAccessibly(m_restart, translate(u"shroud_platform.refresh_routes") + QLatin1Char(' ') + routeName);
     m_period->setText(route.refreshPeriod);
     m_routeId->setText(running && *routeId != -1 ? QString::number(*routeId) : QString());
-    m_name->setText(name);
+    m_name->setText(routeName);
     m_source->setText(route.dataSource);
     m_sourceFilter->setText(route.dataSourceFilter);
     m_destinationFilter->setText(destinationFilterText(route.protocols));
@@ -161,7 +168,7 @@ void PlatformRouteRow::refresh()
         action.button->setButtonDisabled(action.disabled);
         // Named after the route too, so that each row's buttons can be told apart; the button
         // renames itself whenever it changes, so this comes last.
-        action.button->setAccessibleName(action.label + QLatin1Char(' ') + name);
+        nameAccessibly(action.button, action.label + QLatin1Char(' ') + routeName);
     }
 
     m_bootTick->setVisible(route.startOnBoot);
