@@ -34,9 +34,9 @@ protected:
     }
 
     // Saves a new route from the editor and returns its key.
-    int create(const QString &name, const QString &protocols = {}, const QString &source = {})
+    qint64 create(const QString &name, const QString &protocols = {}, const QString &source = {})
     {
-        const int key = platform().newRouteKey();
+        const qint64 key = platform().newRouteKey();
         platform().setFilterNameText(name);
         platform().setProtocolsText(protocols);
         platform().setDataSourceConstarint(source);
@@ -45,7 +45,7 @@ protected:
     }
 
     // A stored route whose route record is `routeId`, without asking the daemon to run it.
-    void putRoute(int key, std::optional<int> routeId)
+    void putRoute(qint64 key, std::optional<qint64> routeId)
     {
         VeltranePlatformRouteConstraint route;
         route.id = 1;
@@ -66,7 +66,7 @@ protected:
         global().storeRoute(routeId, route);
     }
 
-    static QMap<int, VeltranePlatformRouteConstraint> stored()
+    static QMap<qint64, VeltranePlatformRouteConstraint> stored()
     {
         return runTask(RPCClient::instance().getPlatformRoute());
     }
@@ -101,7 +101,7 @@ TEST_F(PlatformStateTest, NewRoutesTakeTheNextKeyAndStoreTheEditorRecord)
     putRoute(5, std::nullopt);
     EXPECT_EQ(create(QStringLiteral("sixth")), 6);
     runTask(platform().deletePlatformRoute(6));
-    EXPECT_EQ(stored().keys(), (QList<int> {1, 2, 5}));
+    EXPECT_EQ(stored().keys(), (QList<qint64> {1, 2, 5}));
     EXPECT_EQ(create(QStringLiteral("sixth again")), 6);
     for (const VeltranePlatformRouteConstraint &route : stored())
         EXPECT_EQ(route.id, 1);
@@ -131,7 +131,7 @@ TEST_F(PlatformStateTest, EditorRecordFollowsTheFieldsInItsKeyOrder)
 
 TEST_F(PlatformStateTest, ProtocolTextThatIsNotAListOfRulesFailsTheSaveAndStoresNothing)
 {
-    const int kept = create(QStringLiteral("kept"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
+    const qint64 kept = create(QStringLiteral("kept"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
     ASSERT_EQ(stored().value(kept).protocols.value(0).dport, QStringList {"443"});
     const auto before = stored();
 
@@ -231,7 +231,7 @@ TEST_F(PlatformStateTest, TickRulesAndBulkOffersFollowTheFirstTickedRoute)
     putGlobal(11, UserRouteStatus::ROUTE_ACTIVE);
 
     struct Row {
-        QList<int> ticks;
+        QList<qint64> ticks;
         bool inactiveRecord;
         std::array<bool, 3> selectable;
         MultirouteSelectionStatus offer;
@@ -263,10 +263,10 @@ TEST_F(PlatformStateTest, TickRulesAndBulkOffersFollowTheFirstTickedRoute)
     }
 
     platform().getselectedRouteIndicesForConnectDisconnect();
-    EXPECT_EQ(platform().selectedRouteKeys(), QList<int> {1});
+    EXPECT_EQ(platform().selectedRouteKeys(), QList<qint64> {1});
     global().reset();
     platform().getselectedRouteIndicesForConnectDisconnect();
-    EXPECT_EQ(platform().selectedRouteKeys(), (QList<int> {1, 2, 3}));
+    EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2, 3}));
     EXPECT_EQ(platform().getButtonMessage(), MultirouteSelectionStatus::connectAll);
 }
 
@@ -298,7 +298,7 @@ TEST_F(PlatformStateTest, ConnectsAndDisconnectsOneRouteThroughTheDaemon)
 
 TEST_F(PlatformStateTest, RefusedStartsAndDuplicatedNodesAreShown)
 {
-    const int refused = create(QStringLiteral("elsewhere"), {}, QStringLiteral("gone_source"));
+    const qint64 refused = create(QStringLiteral("elsewhere"), {}, QStringLiteral("gone_source"));
     runTask(platform().connectOrDisconnect(screen(), refused));
     EXPECT_EQ(platform().getRouteId(refused), -1);
     EXPECT_EQ(global().routeStatus(-1), UserRouteStatus::PENDING_START);
@@ -308,7 +308,7 @@ TEST_F(PlatformStateTest, RefusedStartsAndDuplicatedNodesAreShown)
     VeltraneRouteConstraint twice;
     twice.pu1.ip = twice.pu2.ip = QStringLiteral("203.0.113.9");
     platform().setTempRouteConstraint(twice);
-    const int duplicated = create(QStringLiteral("twice"));
+    const qint64 duplicated = create(QStringLiteral("twice"));
     global().reset();
     global().setApplicationMode(ApplicationMode::umbralAccess);
     runTask(platform().connectOrDisconnect(screen(), duplicated));
@@ -351,7 +351,7 @@ TEST_F(PlatformStateTest, BulkActionsStartInTickOrderAndAFullStopAlsoStopsHidden
     // Every route ticked: the hidden route is stopped too.
     CapturedStdout log;
     platform().getselectedRouteIndicesForConnectDisconnect();
-    EXPECT_EQ(platform().selectedRouteKeys(), QList<int> {1});
+    EXPECT_EQ(platform().selectedRouteKeys(), QList<qint64> {1});
     for (const int key : {2, 3})
         platform().setRouteTicked(key, true);
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
@@ -370,7 +370,7 @@ TEST_F(PlatformStateTest, AnEngineErrorInTheMiddleOfABulkStartEndsTheWalk)
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
 
     EXPECT_EQ(m_alerts, (QStringList {"Error: planned failure", "Unknown error, please try again."}));
-    EXPECT_EQ(platform().selectedRouteKeys(), (QList<int> {1, 3}));
+    EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 3}));
     EXPECT_TRUE(platform().getRouteId(1).has_value());
     EXPECT_FALSE(platform().getRouteId(2).has_value());
     EXPECT_FALSE(platform().getRouteId(3).has_value());
@@ -410,8 +410,8 @@ TEST_F(PlatformStateTest, OptionsAreStoredAndResetKeepsRoutesTicksAndOptions)
     platform().reset();
     EXPECT_TRUE(platform().filterNameText().isEmpty());
     EXPECT_TRUE(platform().selectedDataSource().isEmpty());
-    EXPECT_EQ(platform().platformRoutes().keys(), QList<int> {1});
-    EXPECT_EQ(platform().selectedRouteKeys(), QList<int> {1});
+    EXPECT_EQ(platform().platformRoutes().keys(), QList<qint64> {1});
+    EXPECT_EQ(platform().selectedRouteKeys(), QList<qint64> {1});
     EXPECT_TRUE(platform().autoReconnect());
 }
 

@@ -53,9 +53,9 @@ protected:
     }
 
     // Saves a route through the state, as the editor would.
-    int addRoute(const QString &name, const QString &protocols = {}, bool startOnBoot = false)
+    qint64 addRoute(const QString &name, const QString &protocols = {}, bool startOnBoot = false)
     {
-        const int key = platform().newRouteKey();
+        const qint64 key = platform().newRouteKey();
         platform().setFilterNameText(name);
         platform().setProtocolsText(protocols);
         platform().setStartOnBoot(startOnBoot);

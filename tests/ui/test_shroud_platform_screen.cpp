@@ -207,7 +207,7 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
 
     // The header box ticks every route while none runs.
     QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Connect all")), Qt::LeftButton);
-    EXPECT_EQ(platform().selectedRouteKeys(), (QList<int> {1, 2}));
+    EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2}));
     ASSERT_NE(shown<VTButton>(QStringLiteral("Connect all")), nullptr);
     QTest::mouseClick(shown<VTButton>(QStringLiteral("Connect all")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().getTotalActiveRoutes() == 2; }));

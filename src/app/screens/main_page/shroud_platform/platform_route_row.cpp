@@ -61,7 +61,7 @@ QVBoxLayout *column(QWidget *owner)
 
 } // namespace
 
-PlatformRouteRow::PlatformRouteRow(int key, QObject *parent)
+PlatformRouteRow::PlatformRouteRow(qint64 key, QObject *parent)
     : QObject(parent)
     , m_key(key)
     , m_tick(new VTCheckbox(false))

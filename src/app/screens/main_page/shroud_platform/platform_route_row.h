@@ -14,9 +14,9 @@ class VTIcon;
 class PlatformRouteRow : public QObject {
     Q_OBJECT
 public:
-    PlatformRouteRow(int key, QObject *parent);
+    PlatformRouteRow(qint64 key, QObject *parent);
 
-    int key() const { return m_key; }
+    qint64 key() const { return m_key; }
     // The ten cells, in column order; the table takes them over.
     QList<VTTableCell> cells() const;
     // Reads the route, its status and its ticks again.
@@ -25,13 +25,13 @@ public:
 signals:
     // The tick changed; the screen redraws without notifying the state.
     void ticked();
-    void connectPressed(int key);
-    void restartPressed(int key);
-    void editPressed(int key);
-    void deletePressed(int key);
+    void connectPressed(qint64 key);
+    void restartPressed(qint64 key);
+    void editPressed(qint64 key);
+    void deletePressed(qint64 key);
 
 private:
-    int m_key;
+    qint64 m_key;
     VTCheckbox *m_tick;
     QWidget *m_refreshCell;
     VTButton *m_restart;

@@ -65,7 +65,7 @@ const QStringList &ShroudPlatformAdvanced::refreshPeriodChoices()
     return choices;
 }
 
-VTModal *ShroudPlatformAdvanced::open(QWidget *context, std::optional<int> routeKey)
+VTModal *ShroudPlatformAdvanced::open(QWidget *context, std::optional<qint64> routeKey)
 {
     auto *editor = new ShroudPlatformAdvanced(context, routeKey);
     auto *modal = new VTModal(translate(u"shroud_platform.manage_route"), editor, context);
@@ -74,7 +74,7 @@ VTModal *ShroudPlatformAdvanced::open(QWidget *context, std::optional<int> route
     return modal;
 }
 
-ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<int> routeKey)
+ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<qint64> routeKey)
     : m_context(context)
     , m_routeKey(routeKey)
     , m_ruleName(new VTInput(VTInputType::multiRoute, QString()))

@@ -22,13 +22,13 @@ public:
     static const QStringList &refreshPeriodChoices();
 
     // Opens the editor over `context`'s window; `routeKey` is the edited route, none to create one.
-    static VTModal *open(QWidget *context, std::optional<int> routeKey);
+    static VTModal *open(QWidget *context, std::optional<qint64> routeKey);
 
-    std::optional<int> routeKey() const { return m_routeKey; }
+    std::optional<qint64> routeKey() const { return m_routeKey; }
     bool toEdit() const { return m_routeKey.has_value(); }
 
 private:
-    ShroudPlatformAdvanced(QWidget *context, std::optional<int> routeKey);
+    ShroudPlatformAdvanced(QWidget *context, std::optional<qint64> routeKey);
 
     QWidget *buildLeftColumn();
     void chooseDataSource();
@@ -37,7 +37,7 @@ private:
     void refresh();
 
     QWidget *m_context;
-    std::optional<int> m_routeKey;
+    std::optional<qint64> m_routeKey;
     VTInput *m_ruleName;
     VTButton *m_dataSource;
     VTInput *m_sourceFilter;

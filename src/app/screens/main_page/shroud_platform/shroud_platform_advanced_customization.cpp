@@ -4,7 +4,8 @@
 #include "app/providers/shroud_platform_provider.h"
 #include "i18n/locale_settings.h"
 
-ShroudPlatformAdvancedCustomization::ShroudPlatformAdvancedCustomization(std::optional<int> routeKey, QWidget *parent)
+ShroudPlatformAdvancedCustomization::ShroudPlatformAdvancedCustomization(
+    std::optional<qint64> routeKey, QWidget *parent)
     : RouteConstraintCustomization(parent)
     , m_routeKey(routeKey)
 {

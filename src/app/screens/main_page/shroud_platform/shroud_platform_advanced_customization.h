@@ -10,7 +10,7 @@ class ShroudPlatformAdvancedCustomization : public RouteConstraintCustomization 
     Q_OBJECT
 public:
     // `routeKey` is the edited route; none while a route is being created.
-    explicit ShroudPlatformAdvancedCustomization(std::optional<int> routeKey, QWidget *parent = nullptr);
+    explicit ShroudPlatformAdvancedCustomization(std::optional<qint64> routeKey, QWidget *parent = nullptr);
 
 protected:
     VeltraneNodeConstraint nodeConstraint(NodeRole role) const override;
@@ -19,5 +19,5 @@ protected:
     bool hopsDisabled() const override;
 
 private:
-    std::optional<int> m_routeKey;
+    std::optional<qint64> m_routeKey;
 };

@@ -214,14 +214,14 @@ void ShroudPlatformLeft::refresh()
     m_killSwitch->setAccessibleName(m_killSwitchText->text());
     m_create->setLabel(translate(u"shroud_platform.create"));
 
-    const QList<int> keys = state.platformRoutes().keys();
+    const QList<qint64> keys = state.platformRoutes().keys();
     m_emptyState->setVisible(keys.isEmpty());
     m_tableGap->setVisible(!keys.isEmpty());
     m_emptyText->setText(translate(u"shroud_platform.you_dont_yet_have_any_rules_please_create_one_if_you_wa"));
     for (std::size_t index = 0; index < kHeaderKeys.size(); ++index)
         m_placeholderHeaders[qsizetype(index)]->setText(translate(kHeaderKeys[index]));
 
-    QList<int> shown;
+    QList<qint64> shown;
     for (const auto &[key, routeRow] : m_rows)
         shown.append(key);
     if (shown != keys)
@@ -236,7 +236,7 @@ void ShroudPlatformLeft::refresh()
         routeRow->refresh();
 }
 
-void ShroudPlatformLeft::rebuildTable(const QList<int> &keys)
+void ShroudPlatformLeft::rebuildTable(const QList<qint64> &keys)
 {
     for (const auto &[key, routeRow] : m_rows)
         delete routeRow;
@@ -264,13 +264,13 @@ void ShroudPlatformLeft::rebuildTable(const QList<int> &keys)
         headers.append(header);
     }
     QList<QList<VTTableCell>> rows;
-    for (const int key : keys) {
+    for (const qint64 key : keys) {
         auto *routeRow = new PlatformRouteRow(key, this);
         connect(routeRow, &PlatformRouteRow::ticked, this, &ShroudPlatformLeft::refresh);
         connect(routeRow, &PlatformRouteRow::connectPressed, this,
-            [this](int routeKey) { startDetached(platform().connectOrDisconnect(context(), routeKey)); });
+            [this](qint64 routeKey) { startDetached(platform().connectOrDisconnect(context(), routeKey)); });
         connect(routeRow, &PlatformRouteRow::restartPressed, this,
-            [](int routeKey) { startDetached(platform().restartRoute(routeKey)); });
+            [](qint64 routeKey) { startDetached(platform().restartRoute(routeKey)); });
         connect(routeRow, &PlatformRouteRow::editPressed, this, &ShroudPlatformLeft::openEdit);
         connect(routeRow, &PlatformRouteRow::deletePressed, this, &ShroudPlatformLeft::confirmDelete);
         m_rows.emplace(key, routeRow);
@@ -319,7 +319,7 @@ void ShroudPlatformLeft::openCreate()
     connect(editor, &QDialog::finished, &platform(), [] { platform().setTempRouteConstraint({}); });
 }
 
-void ShroudPlatformLeft::openEdit(int key)
+void ShroudPlatformLeft::openEdit(qint64 key)
 {
     const VeltranePlatformRouteConstraint route = platform().platformRoutes().value(key);
     platform().setTempRouteConstraint(route.veltraneRouteConstraint.clone());
@@ -329,7 +329,7 @@ void ShroudPlatformLeft::openEdit(int key)
     connect(editor, &QDialog::finished, &platform(), [] { platform().setTempRouteConstraint({}); });
 }
 
-void ShroudPlatformLeft::confirmDelete(int key)
+void ShroudPlatformLeft::confirmDelete(qint64 key)
 {
     auto *body = new QWidget;
     body->setFixedSize(deleteBodySize);

@@ -33,14 +33,14 @@ private:
     ScreenContext context();
     QWidget *buildTopRow();
     QWidget *buildEmptyState();
-    void rebuildTable(const QList<int> &keys);
+    void rebuildTable(const QList<qint64> &keys);
     QList<QWidget *> headerCells();
     void changeAutoRetry(bool value);
     void changeKillSwitch(bool value);
     void runBulkAction();
     void openCreate();
-    void openEdit(int key);
-    void confirmDelete(int key);
+    void openEdit(qint64 key);
+    void confirmDelete(qint64 key);
 
     QVBoxLayout *m_column;
     QLabel *m_title;
@@ -58,5 +58,5 @@ private:
     VTDataTable *m_table = nullptr;
     VTCheckbox *m_selectAll = nullptr;
     QList<QLabel *> m_headers;
-    std::map<int, PlatformRouteRow *> m_rows;
+    std::map<qint64, PlatformRouteRow *> m_rows;
 };
