@@ -1,6 +1,7 @@
 #include "app/components/vt_topbar.h"
 
 #include "app/components/account_menu.h"
+#include "app/components/vt_elided_label.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_theme.h"
@@ -34,9 +35,10 @@ protected:
     }
 };
 
-QLabel *whiteLabel(const QString &text, QWidget *parent)
+// The user's name and plan come from the platform: shown as they are, in the room they have.
+VTElidedLabel *whiteLabel(QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VTElidedLabel(parent);
     label->setFont(VTFonts::text(Theme::bodySize, QFont::DemiBold));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -66,7 +68,7 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     m_logo->setAccessibleName(QStringLiteral("logo"));
     m_logo->installEventFilter(this);
 
-    m_plan = whiteLabel({}, this);
+    m_plan = whiteLabel(this);
     m_plan->setCursor(Qt::PointingHandCursor);
     m_plan->setAccessibleName(QStringLiteral("plan"));
     m_plan->installEventFilter(this);
@@ -80,7 +82,7 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     accountRow->setContentsMargins(14, 0, 16, 0);
     accountRow->setSpacing(8);
     accountRow->addWidget(new VTIcon(MaterialIcon::person, 22, Qt::white, m_account));
-    m_name = whiteLabel({}, m_account);
+    m_name = whiteLabel(m_account);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
     accountRow->addWidget(m_name);
 
@@ -99,23 +101,23 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
 void VTTopbar::setUserName(const QString &name)
 {
     if (m_name)
-        m_name->setText(name);
+        m_name->setFullText(name);
 }
 
 void VTTopbar::setPlanText(const QString &text)
 {
     if (m_plan)
-        m_plan->setText(text);
+        m_plan->setFullText(text);
 }
 
 QString VTTopbar::userName() const
 {
-    return m_name ? m_name->text() : QString();
+    return m_name ? m_name->fullText() : QString();
 }
 
 QString VTTopbar::planText() const
 {
-    return m_plan ? m_plan->text() : QString();
+    return m_plan ? m_plan->fullText() : QString();
 }
 
 void VTTopbar::openMenu()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class VTElidedLabel;
 
 // The account menu's choices.
 enum class VTTopbarItem { myAccount, settings, changeLanguage, reportBug, signOut };
@@ -33,7 +34,7 @@ protected:
 private:
     bool m_hidden;
     QLabel *m_logo = nullptr;
-    QLabel *m_plan = nullptr;
-    QLabel *m_name = nullptr;
+    VTElidedLabel *m_plan = nullptr;
+    VTElidedLabel *m_name = nullptr;
     QWidget *m_account = nullptr;
 };
