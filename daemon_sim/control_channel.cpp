@@ -132,6 +132,14 @@ QByteArray ControlChannel::execute(const QByteArray &command)
             return error("usage: link-loss <routeId>");
         return m_daemon.engine().loseLink(*routeId) ? QByteArray("ok") : error("no active route with that id");
     }
+    if (verb == "service") {
+        const std::string serviceId = takeWord(rest).toStdString();
+        const QByteArray status = takeWord(rest);
+        if (serviceId.empty() || (status != "online" && status != "offline"))
+            return error("usage: service <id> online|offline");
+        return m_daemon.accounts().setServiceActive(serviceId, status == "online") ? QByteArray("ok")
+                                                                                   : error("no service with that id");
+    }
     if (verb == "totp") {
         const ScenarioUser *user = m_daemon.scenario().findUser(QString::fromUtf8(takeWord(rest)));
         if (!user || !user->totpKey)

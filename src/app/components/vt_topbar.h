@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class VTElidedLabel;
 
@@ -9,7 +10,8 @@ class VTElidedLabel;
 enum class VTTopbarItem { myAccount, settings, changeLanguage, reportBug, signOut };
 
 // The band across the top of the main view: logo, plan text and the account button whose menu
-// reports the user's choice. Hidden, it keeps no height at all (a desktop has no top inset).
+// reports the user's choice. The plan text and the account button are buttons, reached by Tab and
+// pressed with Enter or Space. Hidden, it keeps no height at all (a desktop has no top inset).
 class VTTopbar : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,9 @@ public:
     QString planText() const;
     // Opens the account menu below the bar's lower right corner.
     void openMenu();
+    // The button named after the user that opens the account menu; null in a hidden bar.
+    QAbstractButton *accountButton() const { return m_account; }
+    QAbstractButton *planButton() const { return m_planButton; }
 
 signals:
     void logoClicked();
@@ -35,6 +40,7 @@ private:
     bool m_hidden;
     QLabel *m_logo = nullptr;
     VTElidedLabel *m_plan = nullptr;
+    QAbstractButton *m_planButton = nullptr;
     VTElidedLabel *m_name = nullptr;
-    QWidget *m_account = nullptr;
+    QAbstractButton *m_account = nullptr;
 };

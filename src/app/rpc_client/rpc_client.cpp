@@ -2,6 +2,7 @@
 
 #include "app/rpc_client/event_channel_desktop.h"
 #include "app/rpc_client/method_channel_desktop.h"
+#include "i18n/human_readable_error.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 
@@ -56,7 +57,7 @@ nlohmann::ordered_json responseData(const QString &procedure, const QString &res
     }
     switch (fromString<RPCErrorClass>(errorClass->get<std::string>()).value()) {
     case RPCErrorClass::platform:
-        throw VeltraneAPIException(data);
+        throw VeltraneAPIException(data, getHumanReableError);
     case RPCErrorClass::sdk:
         throw VeltraneSDKException(data);
     case RPCErrorClass::generic:

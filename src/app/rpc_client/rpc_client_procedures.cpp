@@ -1,10 +1,8 @@
 #include "app/rpc_client/rpc_client.h"
 
+#include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
 #include "runtime/log_desktop.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <exception>
 #include <vector>
@@ -208,6 +206,6 @@ QCoro::Task<QList<VeltraneTenantAccess>> RPCClient::getUserUmbralServices()
 
 QCoro::Task<> RPCClient::userSignup()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup")));
+    openUrlInBrowser(QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup"));
     co_return;
 }

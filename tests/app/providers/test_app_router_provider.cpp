@@ -1,8 +1,11 @@
 #include "app/providers/app_router_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/veltrane_preferences.h"
+#include "support/run_task.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,11 @@ protected:
     {
         AppRouterProvider::instance().reset();
         GlobalProvider::instance().reset();
+        // Entering the personal route screen reads its options from the preferences.
+        runTask(VeltranePreferences::init(m_preferences.filePath(QStringLiteral("preferences.ini"))));
     }
+
+    QTemporaryDir m_preferences;
 
     AppRouterProvider &router = AppRouterProvider::instance();
 };
@@ -35,7 +42,8 @@ TEST_F(RouterTest, NavigatesAndNotifiesOnlyOnARealChange)
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenWithoutNotifyingTheGlobalState)
+// The global state notifies too: a loading screen already showing must show the new text.
+TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenAndNotifiesTheGlobalState)
 {
     auto &global = GlobalProvider::instance();
     router.navigateTo(AppRoute::umbralAccess);
@@ -46,14 +54,14 @@ TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenWithoutNotifyingTheGlobal
 
     EXPECT_EQ(router.currentRoute(), AppRoute::loading);
     EXPECT_EQ(routerChanged.count(), 1);
-    EXPECT_EQ(globalChanged.count(), 0);
+    EXPECT_EQ(globalChanged.count(), 1);
     EXPECT_EQ(global.preBootError(),
         QStringLiteral("Lost connection to veltraned service (maybe it crashed).\n"
                        "Please relaunch the app."));
 
     global.reset();
     EXPECT_EQ(global.preBootError(), std::nullopt);
-    EXPECT_EQ(globalChanged.count(), 0);
+    EXPECT_EQ(globalChanged.count(), 1);
 }
 
 } // namespace
