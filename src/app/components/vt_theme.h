@@ -54,6 +54,7 @@ inline constexpr int bodySize = 14;
 inline constexpr int navLabelSize = 10;
 inline constexpr int footerSize = 15;
 inline constexpr int dropdownTextSize = 12;
+inline constexpr int pageTitleSize = 26;
 
 // Shapes and sizes (pixels)
 inline constexpr int selectRadius = 10;

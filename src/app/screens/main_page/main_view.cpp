@@ -13,6 +13,7 @@
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
+#include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "config/config.h"
@@ -31,9 +32,11 @@ QString webConsolePage(const char *path)
     return QString::fromUtf8(Config::WEB_CONSOLE_URL) + QLatin1String(path);
 }
 
-// The screen of a mode; every mode shows an empty white area until it has a screen of its own.
-QWidget *modeScreen(AppRoute)
+// The screen of a mode; a mode without a screen of its own shows an empty white area.
+QWidget *modeScreen(AppRoute route)
 {
+    if (route == AppRoute::umbralAccess)
+        return new UmbralAccessPage;
     auto *screen = new QWidget;
     screen->setAutoFillBackground(true);
     QPalette palette = screen->palette();
