@@ -58,6 +58,9 @@ void MainApp::follow()
                                                    : Page::main;
     if (m_shown == wanted)
         return;
+    // Leaving the main view, as on signing out, leaves none of its dialogs behind.
+    if (m_shown == Page::main)
+        closeAllDialogs();
     QWidget *page = nullptr;
     switch (wanted) {
     case Page::loading:

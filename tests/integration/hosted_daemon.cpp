@@ -89,3 +89,11 @@ std::pair<bool, bool> HostedDaemon::connectionSettings() const
     const auto state = nlohmann::ordered_json::parse(file.readAll().toStdString());
     return {state.at("autoReconnect").get<bool>(), state.at("killSwitch").get<bool>()};
 }
+
+void HostedDaemon::failNext(const std::string &procedure, int times, int skip, bool platform)
+{
+    m_daemon->faults().failNext(*fromString<RPCProcedureName>(procedure), times,
+        platform ? SimFailure::platform(VeltraneAPIError::ERR_UNKNOWN, QStringLiteral("planned failure"))
+                 : SimFailure::sdk(VeltraneSDKError::internal_error, "planned failure"),
+        skip);
+}

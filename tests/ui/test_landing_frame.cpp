@@ -1,4 +1,5 @@
 #include "app/components/layout_centered.h"
+#include "app/components/vt_error_text.h"
 #include "app/providers/global_provider.h"
 #include "app/screens/auth/boot_error_card.h"
 #include "app/screens/auth/landing_background.h"
@@ -63,6 +64,33 @@ TEST_F(LandingFrame, BootStateChangeSwapsTheContentInTheSameFrameAndShowsItAtOnc
 
     QApplication::processEvents();
     EXPECT_TRUE(isCentredHorizontally(card));
+}
+
+TEST_F(LandingFrame, ConnectionEndingWhileTheLoadingScreenShowsAnErrorShowsTheLostConnection)
+{
+    auto *screen = add(new LoadingScreen);
+    GlobalProvider::instance().setPrebootError(QStringLiteral("The CI_COMMIT_SHA does not match"));
+    GlobalProvider::instance().setAppCrash();
+    const auto *error = screen->findChild<VTErrorText *>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text().contains(translate(u"error.lost_connection_to_rarezudov_service_maybe_it_crashed_p")));
+}
+
+// Every reconnect shows a new loading screen: each must show the picture decoded once for the
+// process, never a decode of its own.
+TEST_F(LandingFrame, EveryLoadingScreenShowsTheOnePictureDecodedForTheProcess)
+{
+    const QImage first = LandingBackground::picture().result();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LE(first.width(), 1920);
+    for (int i = 0; i < 5; ++i) {
+        auto *screen = add(new LoadingScreen);
+        const QImage shown = screen->findChild<LandingBackground *>()->grab().toImage();
+        // The picture, not the blank fill of a picture that could not be had.
+        EXPECT_NE(shown.pixel(shown.width() / 2, shown.height() - 1), QColor(Qt::white).rgb());
+        delete screen;
+        EXPECT_EQ(LandingBackground::picture().result().cacheKey(), first.cacheKey());
+    }
 }
 
 TEST_F(LandingFrame, CentredContentIsPlacedAgainWhenItsSizeHintChanges)

@@ -14,6 +14,7 @@
 #include "app/screens/auth/boot_error_card.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
+#include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/utils/message_bar.h"
 #include "i18n/locale_settings.h"
 
@@ -182,6 +183,36 @@ TEST_F(MainAppAgainstSim, ALostDaemonShowsWhyOnTheLoadingScreenUntilItIsBack)
     startDaemon(std::nullopt);
     EXPECT_TRUE(showsSoon<MainView>());
     EXPECT_EQ(shown<BootErrorCard>(), nullptr);
+}
+
+// The settings, a select dialog over them and the account menu over both: none outlives the view.
+TEST_F(MainAppAgainstSim, ALostConnectionAndSigningOutCloseEveryDialogAndTheAccountMenu)
+{
+    const auto openEverything = [&] {
+        chooseFromMenu(1);
+        ASSERT_TRUE(showsSoon<VTModal>());
+        showChangeLanguageDialog(shown<MainView>());
+        shown<MainView>()->topbar()->openMenu();
+        ASSERT_EQ(app->findChildren<VTModal *>().size(), 2);
+        ASSERT_NE(shown<AccountMenu>(), nullptr);
+    };
+    const auto nothingIsOpen = [&] { return app->findChildren<VTModal *>().isEmpty() && !shown<AccountMenu>(); };
+
+    startDaemon(DaemonState {kAda, std::nullopt});
+    showApp();
+    ASSERT_TRUE(showsSoon<MainView>());
+    openEverything();
+    stopDaemon();
+    ASSERT_TRUE(showsSoon<BootErrorCard>());
+    EXPECT_TRUE(waitUntil(nothingIsOpen));
+
+    startDaemon(std::nullopt);
+    ASSERT_TRUE(showsSoon<MainView>());
+    EXPECT_TRUE(nothingIsOpen());
+    openEverything();
+    emit shown<MainView>()->topbar()->menuChosen(VTTopbarItem::signOut);
+    ASSERT_TRUE(showsSoon<AuthCard>());
+    EXPECT_TRUE(waitUntil(nothingIsOpen));
 }
 
 TEST_F(MainAppAgainstSim, SettingsAndReportABugOpenTheirDialogs)

@@ -151,7 +151,7 @@ TEST_F(SelectDialog, GivesTheFocusBackWhereItWasHoweverItCloses)
         QPointer<VTModal> dialog = showSelectDialog(
             &window, [](int) {}, languages, QStringLiteral("Change language"));
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), dialog.data());
+        ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
         close(dialog);
         ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
         EXPECT_EQ(QApplication::focusWidget(), second);

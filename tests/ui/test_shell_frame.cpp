@@ -1,6 +1,8 @@
 #include "app/components/account_menu.h"
 #include "app/components/hover_container.h"
 #include "app/components/layout_centered.h"
+#include "app/components/vt_button.h"
+#include "app/components/vt_input.h"
 #include "app/components/vt_modal.h"
 #include "app/components/vt_topbar.h"
 #include "app/providers/veltrane_preferences.h"
@@ -8,7 +10,9 @@
 #include "i18n/locale_settings.h"
 #include "support/run_task.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,12 +62,8 @@ TEST_F(TopbarAndMenu, MenuHangsFromTheBarsLowerRightCornerAndReportsTheChoice)
     QApplication::processEvents();
     QSignalSpy choices(bar, &VTTopbar::menuChosen);
 
-    QWidget *account = nullptr;
-    for (QWidget *child : bar->findChildren<QWidget *>())
-        if (child->accessibleName() == QStringLiteral("account"))
-            account = child;
-    ASSERT_NE(account, nullptr);
-    QTest::mouseClick(account, Qt::LeftButton);
+    ASSERT_NE(bar->accountButton(), nullptr);
+    QTest::mouseClick(bar->accountButton(), Qt::LeftButton);
     QPointer<AccountMenu> menu = window.findChild<AccountMenu *>();
     ASSERT_FALSE(menu.isNull());
     EXPECT_EQ(menu->panel()->geometry().topRight() + QPoint(1, 0), QPoint(window.width() - 20, bar->height() + 5));
@@ -75,6 +75,47 @@ TEST_F(TopbarAndMenu, MenuHangsFromTheBarsLowerRightCornerAndReportsTheChoice)
     ASSERT_EQ(choices.count(), 1);
     EXPECT_EQ(choices.at(0).at(0).value<VTTopbarItem>(), VTTopbarItem::signOut);
     EXPECT_TRUE(waitUntil([&] { return menu.isNull(); }));
+}
+
+TEST_F(TopbarAndMenu, MenuOpensWalksAndClosesByKeyboard)
+{
+    auto *column = new QVBoxLayout(&window);
+    auto *bar = new VTTopbar(false);
+    column->addWidget(bar);
+    column->addStretch();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bar->setUserName(QStringLiteral("Ada Lovelace"));
+    QSignalSpy choices(bar, &VTTopbar::menuChosen);
+    QAbstractButton *account = bar->accountButton();
+    EXPECT_EQ(account->accessibleName(), QStringLiteral("Ada Lovelace"));
+    account->setFocus(Qt::TabFocusReason);
+
+    const auto focused = [&]() -> int {
+        const AccountMenu *menu = window.findChild<AccountMenu *>();
+        return menu ? int(menu->panel()->findChildren<HoverContainer *>().indexOf(QApplication::focusWidget())) : -2;
+    };
+    QTest::keyClick(account, Qt::Key_Return);
+    ASSERT_EQ(focused(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focused(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focused(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focused(), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return window.findChild<AccountMenu *>() == nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), account);
+    EXPECT_EQ(choices.count(), 0);
+
+    QTest::keyClick(account, Qt::Key_Space);
+    ASSERT_EQ(focused(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    ASSERT_EQ(choices.count(), 1);
+    EXPECT_EQ(choices.at(0).at(0).value<VTTopbarItem>(), VTTopbarItem::changeLanguage);
 }
 
 TEST_F(TopbarAndMenu, ClickOutsideTheMenuClosesItWithoutAChoice)
@@ -119,6 +160,51 @@ TEST_F(LanguageDialog, MarksTheCurrentLanguageAndMakesTheChoiceCurrent)
     EXPECT_EQ(LocaleSettings::instance().currentLocale(), AppLocale::de);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(VeltranePreferences::getLanguage(), QStringLiteral("de"));
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+}
+
+// Tab and the arrows stay inside the dialog, typing reaches nothing behind it, Escape closes it and
+// the focus goes back where it was.
+TEST_F(LanguageDialog, HoldsTheKeyboardUntilEscapeThenGivesTheFocusBack)
+{
+    auto *column = new QVBoxLayout(&window);
+    auto *password = new VTInput(VTInputType::password, QStringLiteral("Password"));
+    column->addWidget(password);
+    column->addWidget(new VTButton(QStringLiteral("Login"), VTButtonType::primary));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    password->field()->setFocus();
+
+    QPointer<VTModal> dialog = showChangeLanguageDialog(&window);
+    const auto insideDialog = [&] { return dialog && dialog->isAncestorOf(QApplication::focusWidget()); };
+    EXPECT_TRUE(insideDialog());
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab,
+             Qt::Key_Backtab, Qt::Key_Up, Qt::Key_Tab}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(insideDialog()) << "after key " << key;
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(password->text(), QString());
+    // Focus handed to the form behind by other means comes back.
+    password->field()->setFocus();
+    EXPECT_TRUE(insideDialog());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+    EXPECT_EQ(QApplication::focusWidget(), password->field());
+    EXPECT_EQ(LocaleSettings::instance().currentLocale(), AppLocale::en);
+}
+
+TEST_F(LanguageDialog, ARowIsChosenByKeyboard)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QPointer<VTModal> dialog = showChangeLanguageDialog(&window);
+    const QList<HoverContainer *> rows = dialog->findChildren<HoverContainer *>();
+    EXPECT_EQ(QApplication::focusWidget(), rows[0]);
+    EXPECT_EQ(rows[2]->accessibleName(), QStringLiteral("Español"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(LocaleSettings::instance().currentLocale(), AppLocale::es);
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
 }
 

@@ -268,7 +268,7 @@ TEST_F(UmbralAccessScreen, RefreshesAndRouteEventsKeepScrollFocusDialogsAndWidge
     ASSERT_TRUE(waitUntil([&] { return left->customization() != nullptr; }));
     UmbAccessAdvancedCustomization *panel = left->customization();
     QScrollBar *scroll = left->scrollArea()->verticalScrollBar();
-    ASSERT_GT(scroll->maximum(), 0);
+    ASSERT_TRUE(waitUntil([scroll] { return scroll->maximum() > 0; }));
     scroll->setValue(scroll->maximum() / 2);
     const int position = scroll->value();
     VTButton *hop = panel->hopButton(NodeRole::master);

@@ -1,11 +1,13 @@
 #include "app/components/account_menu.h"
 
+#include "app/components/focus_trap.h"
 #include "app/components/hover_container.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 #include "i18n/locale_settings.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,8 +64,10 @@ QWidget *entry(const QString &text, const QString &iconPath)
 AccountMenu::AccountMenu(QPoint anchor, QWidget *window)
     : QWidget(window)
     , m_panel(new MenuPanel(this))
+    , m_focusTrap(new FocusTrap(this))
 {
     setAccessibleName(QStringLiteral("account menu"));
+    setFocusPolicy(Qt::StrongFocus);
     setGeometry(window->rect());
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(menuBorder, 8, menuBorder, 8);
@@ -100,4 +104,17 @@ void AccountMenu::mousePressEvent(QMouseEvent *event)
 {
     if (!m_panel->geometry().contains(event->position().toPoint()))
         close();
+}
+
+void AccountMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool AccountMenu::focusNextPrevChild(bool next)
+{
+    return m_focusTrap->moveFocus(next) || QWidget::focusNextPrevChild(next);
 }

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+class FocusTrap;
+
 // The account menu: a rounded list of choices hung from an anchor point by its top right corner.
-// It lies over the whole window so that a click anywhere else closes it.
+// It lies over the whole window so that a click anywhere else closes it. By keyboard the arrows
+// and Tab walk its choices, Enter or Space picks one and Escape closes it.
 class AccountMenu : public QWidget {
     Q_OBJECT
 public:
@@ -18,7 +21,10 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *m_panel;
+    FocusTrap *m_focusTrap;
 };

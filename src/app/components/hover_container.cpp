@@ -1,16 +1,41 @@
 #include "app/components/hover_container.h"
 
+#include "app/components/focus_ring.h"
 #include "app/components/vt_theme.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+namespace {
+
+// What a screen reader says for the row: the content's own name, else the texts it shows.
+QString spokenName(const QWidget *content)
+{
+    if (!content->accessibleName().isEmpty())
+        return content->accessibleName();
+    QStringList texts;
+    if (const auto *label = qobject_cast<const QLabel *>(content))
+        texts << label->text();
+    for (const QLabel *label : content->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 HoverContainer::HoverContainer(QWidget *content, QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_fade(new QVariantAnimation(this))
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The focus mark is for keyboard users: a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(spokenName(content));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -32,33 +57,31 @@ void HoverContainer::fadeTo(qreal opacity)
 
 void HoverContainer::paintEvent(QPaintEvent *)
 {
-    if (m_shade <= 0)
-        return;
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::withAlpha(0x000000, m_shade));
+    if (m_shade > 0)
+        painter.fillRect(rect(), Theme::withAlpha(0x000000, m_shade));
+    if (hasFocus())
+        paintFocusRing(painter, rect(), Theme::focusRingRadius);
 }
 
 void HoverContainer::enterEvent(QEnterEvent *event)
 {
-    QWidget::enterEvent(event);
+    QAbstractButton::enterEvent(event);
     m_hovered = true;
     fadeTo(Theme::hoverOpacity);
 }
 
 void HoverContainer::leaveEvent(QEvent *event)
 {
-    QWidget::leaveEvent(event);
+    QAbstractButton::leaveEvent(event);
     m_hovered = false;
     fadeTo(0);
 }
 
-void HoverContainer::mousePressEvent(QMouseEvent *event)
+void HoverContainer::keyPressEvent(QKeyEvent *event)
 {
-    event->setAccepted(event->button() == Qt::LeftButton);
-}
-
-void HoverContainer::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        click();
+    else
+        QAbstractButton::keyPressEvent(event);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 
 class QVariantAnimation;
 
-// Holds one control and shades it softly while the pointer is over it; a click on it is reported.
-class HoverContainer : public QWidget {
+// Holds one control and shades it softly while the pointer is over it. It is a button: a click,
+// Enter or Space on it is reported as `clicked`, and it is named after the text it holds.
+class HoverContainer : public QAbstractButton {
     Q_OBJECT
 public:
     explicit HoverContainer(QWidget *content, QWidget *parent = nullptr);
@@ -13,15 +14,11 @@ public:
     bool isHovered() const { return m_hovered; }
     qreal shade() const { return m_shade; }
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fadeTo(qreal opacity);

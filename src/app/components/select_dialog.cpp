@@ -28,6 +28,8 @@ VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take the focus; the arrows move between them rather than scroll.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *rows = new QWidget(scroll);
     rows->setStyleSheet(QStringLiteral("background: white;"));
     auto *column = new QVBoxLayout(rows);
@@ -41,8 +43,11 @@ VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int
     auto *modal = new VTModal(title, body, context);
     modal->setMaximumCardSize({frameSize, frameSize});
     QPointer<VTModal> guard(modal);
+    HoverContainer *selectedRow = nullptr;
     for (int index = 0; index < count; ++index) {
         auto *row = new HoverContainer(rowBuilder(index, index == selectedIndex), rows);
+        if (index == selectedIndex)
+            selectedRow = row;
         QObject::connect(row, &HoverContainer::clicked, modal, [guard, onSelected, index] {
             onSelected(index);
             // The handler may already have closed every dialog.
@@ -54,6 +59,11 @@ VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int
     column->addWidget(new Spacing(0, 20, rows));
     column->addStretch();
     modal->show();
+    // The keyboard starts from the current choice.
+    if (selectedRow) {
+        selectedRow->setFocus(Qt::OtherFocusReason);
+        scroll->ensureWidgetVisible(selectedRow);
+    }
     return modal;
 }
 

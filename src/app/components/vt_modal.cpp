@@ -1,5 +1,7 @@
 #include "app/components/vt_modal.h"
 
+#include "app/components/account_menu.h"
+#include "app/components/focus_trap.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 
@@ -34,7 +36,7 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     : QDialog(context->window())
     , m_title(title)
     , m_card(new ModalCard(this))
-    , m_returnFocus(QApplication::focusWidget())
+    , m_focusTrap(new FocusTrap(this))
 {
     // A child of the window rather than a window of its own, so it dims exactly the window it
     // belongs to and needs no compositor for its rounded corners.
@@ -68,21 +70,6 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     raise();
 }
 
-void VTModal::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // Keys go to the dialog, so Escape dismisses it as it would a window of its own.
-    setFocus();
-}
-
-void VTModal::hideEvent(QHideEvent *event)
-{
-    QDialog::hideEvent(event);
-    // Being no window of its own, the dialog would leave the focus to the next control in the chain.
-    if (m_returnFocus && m_returnFocus->isVisible())
-        m_returnFocus->setFocus();
-}
-
 void VTModal::setMaximumCardSize(QSize size)
 {
     m_card->setMaximumSize(size);
@@ -95,6 +82,22 @@ void VTModal::closeAll(QWidget *context)
         if (QPointer<VTModal> modal = *it; modal && modal->isVisible())
             modal->reject();
     }
+}
+
+void closeAllDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+        VTModal::closeAll(window);
+        for (AccountMenu *menu : window->findChildren<AccountMenu *>())
+            menu->close();
+    }
+}
+
+bool VTModal::focusNextPrevChild(bool next)
+{
+    return m_focusTrap->moveFocus(next) || QDialog::focusNextPrevChild(next);
 }
 
 void VTModal::coverWindow()
@@ -119,12 +122,4 @@ void VTModal::mousePressEvent(QMouseEvent *event)
 {
     if (!m_card->geometry().contains(event->position().toPoint()))
         reject();
-}
-
-void closeAllDialogs()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
-            dialog->reject();
-    }
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
-class QVBoxLayout;
+class FocusTrap;
 
 // A dialog drawn inside the main window: a dimmed barrier over the whole window and a white card
-// in its middle with a bold title above the content. A click on the barrier dismisses it.
+// in its middle with a bold title above the content. It holds the keyboard focus while it is open
+// and gives it back when it closes; a click on the barrier or Escape dismisses it.
 class VTModal : public QDialog {
     Q_OBJECT
 public:
@@ -23,19 +23,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void coverWindow();
 
     QString m_title;
     QWidget *m_card;
-    // The control that had the focus when the dialog came; it gets it back when the dialog goes.
-    QPointer<QWidget> m_returnFocus;
+    FocusTrap *m_focusTrap;
 };
 
-// Closes every dialog still open, so the loading screen is what remains: on a lost connection.
+// Closes every dialog of the application, the in-window ones, the select dialogs and the account
+// menu included, so that what lies below is all that remains.
 void closeAllDialogs();

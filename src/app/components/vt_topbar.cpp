@@ -1,12 +1,15 @@
 #include "app/components/vt_topbar.h"
 
 #include "app/components/account_menu.h"
+#include "app/components/focus_ring.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,21 +20,42 @@ constexpr int logoWidth = 139;
 constexpr int accountHeight = 40;
 constexpr int accountRadius = 32;
 
-// The outlined account button.
-class AccountButton : public QWidget {
+// A button of the bar drawn as its content shows it, outlined in white or not; Enter presses it too.
+class BarButton : public QAbstractButton {
 public:
-    using QWidget::QWidget;
+    BarButton(bool outlined, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_outlined(outlined)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::white, 1));
-        painter.setBrush(Qt::NoBrush);
         const qreal radius = qMin<qreal>(accountRadius, height() / 2.0);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        if (m_outlined) {
+            painter.setPen(QPen(Qt::white, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        }
+        if (hasFocus())
+            paintFocusRing(painter, rect(), m_outlined ? radius : 4, QColor(Theme::focusRingOnDark));
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            click();
+        else
+            QAbstractButton::keyPressEvent(event);
+    }
+
+private:
+    bool m_outlined;
 };
 
 QLabel *whiteLabel(const QString &text, QWidget *parent)
@@ -66,16 +90,17 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     m_logo->setAccessibleName(QStringLiteral("logo"));
     m_logo->installEventFilter(this);
 
-    m_plan = whiteLabel({}, this);
-    m_plan->setCursor(Qt::PointingHandCursor);
+    m_planButton = new BarButton(false, this);
+    auto *planRow = new QHBoxLayout(m_planButton);
+    planRow->setContentsMargins(4, 4, 4, 4);
+    m_plan = whiteLabel({}, m_planButton);
     m_plan->setAccessibleName(QStringLiteral("plan"));
-    m_plan->installEventFilter(this);
+    planRow->addWidget(m_plan);
+    connect(m_planButton, &QAbstractButton::clicked, this, &VTTopbar::planClicked);
 
-    m_account = new AccountButton(this);
+    m_account = new BarButton(true, this);
     m_account->setMinimumHeight(accountHeight);
-    m_account->setCursor(Qt::PointingHandCursor);
-    m_account->setAccessibleName(QStringLiteral("account"));
-    m_account->installEventFilter(this);
+    connect(m_account, &QAbstractButton::clicked, this, &VTTopbar::openMenu);
     auto *accountRow = new QHBoxLayout(m_account);
     accountRow->setContentsMargins(14, 0, 16, 0);
     accountRow->setSpacing(8);
@@ -90,7 +115,7 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     row->addSpacing(10);
     row->addWidget(m_logo);
     row->addStretch();
-    row->addWidget(m_plan);
+    row->addWidget(m_planButton);
     row->addSpacing(20);
     row->addWidget(m_account);
     row->addSpacing(10);
@@ -98,14 +123,18 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
 
 void VTTopbar::setUserName(const QString &name)
 {
-    if (m_name)
+    if (m_name) {
         m_name->setText(name);
+        m_account->setAccessibleName(name);
+    }
 }
 
 void VTTopbar::setPlanText(const QString &text)
 {
-    if (m_plan)
+    if (m_plan) {
         m_plan->setText(text);
+        m_planButton->setAccessibleName(text);
+    }
 }
 
 QString VTTopbar::userName() const
@@ -128,15 +157,10 @@ void VTTopbar::openMenu()
 
 bool VTTopbar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == m_logo)
-            emit logoClicked();
-        else if (watched == m_plan)
-            emit planClicked();
-        else if (watched == m_account)
-            openMenu();
-    }
-    if (event->type() == QEvent::MouseButtonPress && (watched == m_logo || watched == m_plan || watched == m_account))
+    if (watched == m_logo && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        emit logoClicked();
+    if (watched == m_logo && event->type() == QEvent::MouseButtonPress)
         return true;
     return QWidget::eventFilter(watched, event);
 }

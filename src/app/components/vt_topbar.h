@@ -2,13 +2,15 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 
 // The account menu's choices.
 enum class VTTopbarItem { myAccount, settings, changeLanguage, reportBug, signOut };
 
 // The band across the top of the main view: logo, plan text and the account button whose menu
-// reports the user's choice. Hidden, it keeps no height at all (a desktop has no top inset).
+// reports the user's choice. The plan text and the account button are buttons, reached by Tab and
+// pressed with Enter or Space. Hidden, it keeps no height at all (a desktop has no top inset).
 class VTTopbar : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +22,9 @@ public:
     QString planText() const;
     // Opens the account menu below the bar's lower right corner.
     void openMenu();
+    // The button named after the user that opens the account menu; null in a hidden bar.
+    QAbstractButton *accountButton() const { return m_account; }
+    QAbstractButton *planButton() const { return m_planButton; }
 
 signals:
     void logoClicked();
@@ -34,6 +39,7 @@ private:
     bool m_hidden;
     QLabel *m_logo = nullptr;
     QLabel *m_plan = nullptr;
+    QAbstractButton *m_planButton = nullptr;
     QLabel *m_name = nullptr;
-    QWidget *m_account = nullptr;
+    QAbstractButton *m_account = nullptr;
 };

@@ -233,8 +233,9 @@ bool GlobalProvider::routesUpIn(AppRoute screen) const
 void GlobalProvider::setAppCrash()
 {
     m_preBootError = translate(u"error.lost_connection_to_rarezudov_service_maybe_it_crashed_p");
-    // The navigation redraws the screens; this object's own observers are not told.
     AppRouterProvider::instance().navigateTo(AppRoute::loading, true);
+    // A loading screen already showing has no navigation to follow.
+    emit changed();
 }
 
 void GlobalProvider::reset()

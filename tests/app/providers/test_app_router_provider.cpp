@@ -42,7 +42,8 @@ TEST_F(RouterTest, NavigatesAndNotifiesOnlyOnARealChange)
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenWithoutNotifyingTheGlobalState)
+// The global state notifies too: a loading screen already showing must show the new text.
+TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenAndNotifiesTheGlobalState)
 {
     auto &global = GlobalProvider::instance();
     router.navigateTo(AppRoute::umbralAccess);
@@ -53,14 +54,14 @@ TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenWithoutNotifyingTheGlobal
 
     EXPECT_EQ(router.currentRoute(), AppRoute::loading);
     EXPECT_EQ(routerChanged.count(), 1);
-    EXPECT_EQ(globalChanged.count(), 0);
+    EXPECT_EQ(globalChanged.count(), 1);
     EXPECT_EQ(global.preBootError(),
         QStringLiteral("Lost connection to veltraned service (maybe it crashed).\n"
                        "Please relaunch the app."));
 
     global.reset();
     EXPECT_EQ(global.preBootError(), std::nullopt);
-    EXPECT_EQ(globalChanged.count(), 0);
+    EXPECT_EQ(globalChanged.count(), 1);
 }
 
 } // namespace

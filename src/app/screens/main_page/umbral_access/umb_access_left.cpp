@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 
 namespace {
@@ -114,13 +115,15 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
     m_mapButton->setFixedHeight(mapButtonHeight);
     m_mapButton->setTextStyle({mapButtonTextSize, {}, {}});
     connect(m_mapButton, &QAbstractButton::clicked, this, [this] { toggleMap(this); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UmbAccessLeft::placeMapButton);
     refresh();
 }
 
 QWidget *UmbAccessLeft::buildContent()
 {
     auto *content = new QWidget;
-    content->setStyleSheet(QStringLiteral("background: white;"));
+    content->setAutoFillBackground(true);
+    content->setPalette(palette());
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(sideMargin, 30, sideMargin, 40);
     m_column->setSpacing(0);

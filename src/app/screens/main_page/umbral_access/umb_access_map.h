@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/screens/main_page/umbral_access/map_placeholder.h"
+#include "app/components/map/map_node.h"
+#include "app/components/map/vt_map.h"
 
 #include <QWidget>
 
