@@ -179,12 +179,13 @@ TEST_F(Components, PasswordInputHidesEachCharacterUntilTheEyeIsPressed)
 
     QWidget *eyeButton = nullptr;
     for (QWidget *child : input->findChildren<QWidget *>())
-        if (child->accessibleName() == QStringLiteral("show password"))
+        if (child->accessibleName() == QStringLiteral("Show password"))
             eyeButton = child;
     ASSERT_NE(eyeButton, nullptr);
     QTest::mouseClick(eyeButton, Qt::LeftButton);
     EXPECT_FALSE(input->isTextHidden());
     EXPECT_EQ(input->field()->displayText(), QStringLiteral("a b "));
+    EXPECT_EQ(eyeButton->accessibleName(), QStringLiteral("Hide password"));
     QTest::mouseClick(eyeButton, Qt::LeftButton);
     EXPECT_TRUE(input->isTextHidden());
 }

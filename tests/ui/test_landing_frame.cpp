@@ -96,14 +96,14 @@ TEST_F(LandingFrame, CentredContentIsPlacedAgainWhenItsSizeHintChanges)
 TEST_F(LandingFrame, VersionRewritesTheFooterInTheCurrentLanguage)
 {
     auto *frame = add(new LandingPageLayout(new QWidget, QString()));
-    QLabel *footer = frame->findChild<LayoutCentered *>()->footer();
-    EXPECT_TRUE(footer->text().contains(QStringLiteral("...")));
+    const LayoutCentered *layout = frame->findChild<LayoutCentered *>();
+    EXPECT_TRUE(layout->footerText()->text().contains(QStringLiteral("...")));
 
     LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
     frame->setVersion(QStringLiteral("2.4.1"));
-    EXPECT_TRUE(footer->text().contains(QStringLiteral("2.4.1")));
-    EXPECT_TRUE(footer->text().contains(translate(u"common.change_language").toHtmlEscaped()));
-    EXPECT_FALSE(footer->text().contains(QStringLiteral("Change language")));
+    EXPECT_TRUE(layout->footerText()->text().contains(QStringLiteral("2.4.1")));
+    EXPECT_EQ(layout->languageLink()->text(), translate(u"common.change_language"));
+    EXPECT_NE(layout->languageLink()->text(), QStringLiteral("Change language"));
 }
 
 } // namespace
