@@ -14,9 +14,11 @@
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -114,6 +116,7 @@ void AuthCard::rebuild()
         m_form->deleteLater();
     }
     m_ssoBack = nullptr;
+    m_firstField = nullptr;
     m_translatedTexts.clear();
     m_form = new QWidget(this);
     auto *column = new QVBoxLayout(m_form);
@@ -139,6 +142,15 @@ void AuthCard::rebuild()
     column->addStretch();
     contentLayout()->addWidget(m_form);
     setBusy(m_busy);
+    if (isVisible())
+        m_firstField->setFocus(Qt::OtherFocusReason);
+}
+
+void AuthCard::showEvent(QShowEvent *event)
+{
+    VTCard::showEvent(event);
+    if (!isAncestorOf(QApplication::focusWidget()))
+        m_firstField->setFocus(Qt::OtherFocusReason);
 }
 
 void AuthCard::translated(QStringView key, std::function<void(const QString &)> show)
@@ -155,6 +167,8 @@ VTInput *AuthCard::addInput(
     auto *input = new VTInput(type, {}, m_form);
     translated(labelKey, std::bind_front(&VTInput::setLabel, input));
     input->setText(*text);
+    if (!m_firstField)
+        m_firstField = input->field();
     connect(input, &VTInput::textEdited, this, [this, text, clearsError](const QString &typed) {
         *text = typed;
         if (clearsError)

@@ -18,9 +18,9 @@ class VTButton;
 class VTErrorText;
 
 // The sign-in card with its three forms: e-mail and password, single sign-on, and the second-factor
-// code, and the sign-in flows behind them. It keeps the form's state while it is on screen; each
-// form is rebuilt whole when the state changes, and the typed texts survive the rebuild. A new
-// language is put on the controls in place, so nothing typed, no focus and no error is lost.
+// code, and the sign-in flows behind them. The first field of each form has the focus as it appears. It keeps the
+// form's state while it is on screen; each form is rebuilt whole when the state changes, and the typed texts survive
+// the rebuild. A new language is put on the controls in place, so nothing typed, no focus and no error is lost.
 class AuthCard : public VTCard {
     Q_OBJECT
 public:
@@ -52,6 +52,9 @@ public:
 signals:
     // The user is signed in and loaded; the card's owner moves on.
     void signedIn();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     // A text in the current language, asked again after each change of language.
@@ -90,6 +93,8 @@ private:
     // How each translated text of the form shown now is put on its control.
     std::vector<std::function<void()>> m_translatedTexts;
     VTErrorText *m_errorText = nullptr;
+    // The field a form's keyboard user starts from.
+    QWidget *m_firstField = nullptr;
     VTButton *m_mainButton = nullptr;
     VTButton *m_ssoBack = nullptr;
 };
