@@ -1,17 +1,23 @@
-// Soak of the client core against the stand-in daemon run as its own process: many daemon restarts
-// (resident memory must stay flat) and a burst of route events (the event loop must stay responsive,
-// the route table must settle and resident memory must stay bounded). Figures are reported against floors measured in
-// the same run.
+// Soak of the client, window open, against the stand-in daemon run as its own process: many daemon
+// restarts (the loading screen comes and goes each time; resident memory must stay flat), a burst of
+// route events (the event loop must stay responsive and the client must settle), the same burst with
+// a notifier installed (it must settle in about the same time, with few notifier processes at once),
+// and a flood of events the daemon never answers the refresh of (memory must stay bounded). Figures
+// are reported against floors measured in the same run.
 
 #include "app/application.h"
+#include "app/client_start.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
+#include "figures_output.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "sim_process.h"
+#include "stand_in_notifier.h"
 #include "support/run_task.h"
+#include "verdict.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -23,6 +29,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int kRouteId = 424242;
 
 double residentMiB()
 {
@@ -39,31 +47,34 @@ bool isRunning()
         && !GlobalProvider::instance().preBootError();
 }
 
-void prepareClient(SimProcess &sim)
+// Points the client at `sim` and brings it up with its window, or lets it reconnect to `sim` when
+// the window is already open.
+void startClientOn(SimProcess &sim)
 {
-    QTemporaryDir preferences;
-    runTask(VeltranePreferences::init(preferences.filePath(QStringLiteral("preferences.ini"))));
+    static std::unique_ptr<MainAppOnDesktop> window;
     auto &application = VeltraneApplication::instance();
     application.setRetryDelay(std::chrono::milliseconds(1));
     application.setTransportFactory([path = sim.socketPath()]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {
         co_return std::make_shared<RPCTransportLinux>(path);
     });
+    if (window) {
+        // The previous benchmark's daemon has gone: the client reconnects to this one once it has
+        // noticed.
+        waitUntil([] { return !isRunning(); });
+    } else {
+        runTask(startClient(window));
+    }
+    waitUntil(isRunning);
 }
 
-void BM_DaemonRestarts(benchmark::State &state)
+void BM_DaemonRestartsWithWindow(benchmark::State &state)
 {
     SimProcess sim;
-    prepareClient(sim);
     sim.start();
-    VeltraneApplication::instance().boot(nullptr);
-    waitUntil(isRunning);
-    // A few restarts first, so lazily built state is in place before the floor is read.
-    for (int i = 0; i < 5; ++i) {
-        sim.stop();
-        sim.start();
-        waitUntil(isRunning);
-    }
-    const double before = residentMiB();
+    startClientOn(sim);
+    // The main view of the signed-in user painted once.
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    const double afterSignIn = residentMiB();
     int failures = 0;
     for (auto _ : state) {
         for (int i = 0; i < 200; ++i) {
@@ -74,79 +85,163 @@ void BM_DaemonRestarts(benchmark::State &state)
         }
     }
     const double after = residentMiB();
-    state.counters["rss_before_MiB"] = before;
-    state.counters["rss_after_MiB"] = after;
-    state.counters["rss_after_to_before"] = after / before;
+    state.counters["rss_after_sign_in_MiB"] = afterSignIn;
+    state.counters["rss_after_200_MiB"] = after;
+    state.counters["rss_after_200_to_sign_in"] = after / afterSignIn;
     state.counters["failed_reboots"] = failures;
+    Verdicts::atMost("resident memory after 200 restarts to after sign-in", after / afterSignIn, 1.05, "x");
+    Verdicts::atMost("failed reboots", failures, 0, "");
 }
-BENCHMARK(BM_DaemonRestarts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaemonRestartsWithWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The longest pause between ticks of a 1 ms timer while `work` runs and until `settled` holds.
-template <typename Work, typename Settled> qint64 longestPauseMs(Work work, Settled settled, qint64 *elapsedMs)
+template <typename Work, typename Settled> qint64 longestPauseMs(Work work, Settled settled)
 {
-    QElapsedTimer clock;
     QElapsedTimer sinceTick;
     qint64 longest = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    clock.start();
     sinceTick.start();
     ticker.start(1);
     work();
     waitUntil(settled, std::chrono::minutes(5));
-    *elapsedMs = clock.elapsed();
     return longest;
 }
+
+struct Burst {
+    qint64 longestPauseMs = 0;
+    qint64 settleMs = 0;
+    int mostNotifiersAtOnce = 0;
+};
+
+// Pushes `events` status events of one route and waits until the client has gone quiet: no state
+// change for half a second and no notifier process left. The settle time ends at the last of them.
+Burst burst(SimProcess &sim, int events)
+{
+    QByteArray commands;
+    for (int i = 0; i < events; ++i)
+        commands += "event " + QByteArray::number(kRouteId) + " ROUTE_INACTIVE\n";
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastActivity = 0;
+    Burst result;
+    const auto connection = QObject::connect(
+        &GlobalProvider::instance(), &GlobalProvider::changed, [&] { lastActivity = clock.elapsed(); });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int running = StandInNotifier::runningUnder(::getpid());
+        result.mostNotifiersAtOnce = std::max(result.mostNotifiersAtOnce, running);
+        if (running > 0)
+            lastActivity = clock.elapsed();
+    });
+    watch.start(20);
+    result.longestPauseMs
+        = longestPauseMs([&] { sim.control(commands, events); }, [&] { return clock.elapsed() - lastActivity > 500; });
+    QObject::disconnect(connection);
+    result.settleMs = lastActivity;
+    return result;
+}
+
+// Programs are looked up in `folder` alone while this lives.
+class PathOnly {
+public:
+    explicit PathOnly(const QString &folder)
+        : m_saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", folder.toUtf8());
+    }
+    ~PathOnly() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
 
 void BM_RouteEventBurst(benchmark::State &state)
 {
     SimProcess sim;
-    prepareClient(sim);
     sim.start();
-    VeltraneApplication::instance().boot(nullptr);
-    waitUntil(isRunning);
-    constexpr int routeId = 424242;
-    // Each event would start a notifier process; with none on the path a start fails at once, so
-    // the figures measure the client rather than process creation.
+    startClientOn(sim);
+    // No notifier on the path: the figures measure the client rather than process creation.
     QTemporaryDir noPrograms;
-    qputenv("PATH", noPrograms.path().toUtf8());
+    PathOnly path(noPrograms.path());
 
-    int handled = 0;
-    QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed, [&] { ++handled; });
-    const auto burst = [&](int events) {
-        QByteArray commands;
-        for (int i = 0; i < events; ++i)
-            commands += "event " + QByteArray::number(routeId) + " ROUTE_INACTIVE\n";
-        // Each handled event notifies twice: once for the re-read mode and once at its end.
-        const int target = handled + 2 * events;
-        qint64 elapsed = 0;
-        const qint64 pause
-            = longestPauseMs([&] { sim.control(commands, events); }, [&] { return handled >= target; }, &elapsed);
-        return std::pair(pause, elapsed);
-    };
-
-    // Floors: the loop idling, and one event handled on its own.
+    // Floor: the loop idling.
     QElapsedTimer idleClock;
     idleClock.start();
-    qint64 idleElapsed = 0;
-    const qint64 idlePause = longestPauseMs([] {}, [&] { return idleClock.elapsed() >= 1000; }, &idleElapsed);
-    qint64 single = 0;
-    for (int i = 0; i < 20; ++i)
-        single += burst(1).second;
-    const double singleMs = double(single) / 20.0;
+    const qint64 idlePause = longestPauseMs([] {}, [&] { return idleClock.elapsed() >= 1000; });
 
     const double rssBefore = residentMiB();
     for (auto _ : state) {
-        const auto [pause, elapsed] = burst(10000);
+        const Burst result = burst(sim, 10000);
         state.counters["rss_after_burst_to_before"] = residentMiB() / rssBefore;
-        state.counters["max_loop_pause_ms"] = double(pause);
-        state.counters["max_loop_pause_to_idle"] = double(pause) / double(std::max<qint64>(idlePause, 1));
-        state.counters["settle_ms"] = double(elapsed);
-        state.counters["settle_per_event_to_single"] = double(elapsed) / 10000.0 / std::max(singleMs, 0.001);
+        state.counters["max_loop_pause_ms"] = double(result.longestPauseMs);
+        state.counters["max_loop_pause_to_idle"]
+            = double(result.longestPauseMs) / double(std::max<qint64>(idlePause, 1));
+        state.counters["settle_ms"] = double(result.settleMs);
+        Verdicts::below(
+            "longest event-loop pause in a burst of 10,000 events", double(result.longestPauseMs), 33, " ms");
+        Verdicts::figure("resident memory after the burst to before", residentMiB() / rssBefore, "x");
     }
 }
 BENCHMARK(BM_RouteEventBurst)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RouteEventBurstWithNotifier(benchmark::State &state)
+{
+    SimProcess sim;
+    sim.start();
+    startClientOn(sim);
+    QTemporaryDir noPrograms;
+    StandInNotifier notifier;
+    for (auto _ : state) {
+        Burst without, with;
+        {
+            PathOnly path(noPrograms.path());
+            without = burst(sim, 1000);
+        }
+        {
+            PathOnly path(notifier.folder());
+            with = burst(sim, 1000);
+        }
+        state.counters["settle_without_notifier_ms"] = double(without.settleMs);
+        state.counters["settle_with_notifier_ms"] = double(with.settleMs);
+        state.counters["settle_ratio"] = double(with.settleMs) / double(std::max<qint64>(without.settleMs, 1));
+        state.counters["most_notifiers_at_once"] = with.mostNotifiersAtOnce;
+        Verdicts::atMost("notifier processes at once in a burst of 1,000 events", with.mostNotifiersAtOnce, 4, "");
+        Verdicts::atMost("burst settle time with the notifier to without",
+            double(with.settleMs) / double(std::max<qint64>(without.settleMs, 1)), 1.5, "x");
+    }
+}
+BENCHMARK(BM_RouteEventBurstWithNotifier)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Events keep coming while the daemon never answers the refresh of their route.
+void BM_SilentFlood(benchmark::State &state)
+{
+    SimProcess sim;
+    sim.start();
+    startClientOn(sim);
+    QTemporaryDir noPrograms;
+    PathOnly path(noPrograms.path());
+    sim.control("delay get_route 3600000\n", 1);
+    QByteArray commands;
+    for (int i = 0; i < 10000; ++i)
+        commands += "event " + QByteArray::number(kRouteId) + " ROUTE_ACTIVE\n";
+    // The first flood builds whatever is built once.
+    sim.control(commands, 10000);
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    const double before = residentMiB();
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i)
+            sim.control(commands, 10000);
+        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
+    const double growthKiBPerEvent = (residentMiB() - before) * 1024 / 30000;
+    state.counters["rss_before_MiB"] = before;
+    state.counters["rss_after_MiB"] = residentMiB();
+    state.counters["growth_KiB_per_event"] = growthKiBPerEvent;
+    Verdicts::atMost("resident memory growth per unanswered event of one route", growthKiBPerEvent, 0.1, " KiB");
+}
+BENCHMARK(BM_SilentFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -154,10 +249,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
+    FiguresOutput figures;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::ConsoleReporter console(figures.reporterOptions());
+    console.SetOutputStream(&figures.stream());
+    console.SetErrorStream(&figures.stream());
+    benchmark::RunSpecifiedBenchmarks(&console);
     benchmark::Shutdown();
+    Verdicts::print(figures.stream());
     return 0;
 }

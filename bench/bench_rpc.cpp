@@ -1,9 +1,14 @@
 // Request round trip through the whole client stack against a minimal responder, beside the raw
-// floor of the same responder pinged with bare writes and reads; and the line framing rate.
+// floor of the same responder pinged with bare writes and reads of the same lines, measured in turns
+// within one benchmark; once with an empty answer and once each for typed calls with realistic
+// answers (the 48 nodes of the stand-in daemon's scenario, a list of routes). And the line framing
+// rate.
 
 #include "app/rpc_client/rpc_client.h"
+#include "figures_output.h"
 #include "runtime/line_framer.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "verdict.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,8 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -22,10 +31,16 @@
 
 namespace {
 
-// Answers every request line at once with an empty success for its reqId, on a thread of its own.
+using Json = nlohmann::ordered_json;
+
+// The data of the answer to each procedure; any other procedure gets an empty object.
+using Answers = std::map<std::string, std::string>;
+
+// Answers every request line at once with a success for its reqId, on a thread of its own.
 class Responder {
 public:
-    Responder()
+    explicit Responder(Answers answers)
+        : m_answers(std::move(answers))
     {
         m_path = m_dir.filePath(QStringLiteral("responder.sock")).toStdString();
         m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -52,6 +67,16 @@ public:
     }
 
 private:
+    static std::string quoted(const std::string &line, std::string_view key)
+    {
+        const std::string opening = std::string("\"").append(key).append("\":\"");
+        const std::size_t start = line.find(opening);
+        if (start == std::string::npos)
+            return {};
+        const std::size_t from = start + opening.size();
+        return line.substr(from, line.find('"', from) - from);
+    }
+
     void serve()
     {
         m_connection = ::accept(m_listener, nullptr, nullptr);
@@ -60,24 +85,58 @@ private:
         for (ssize_t n; (n = ::read(m_connection, chunk, sizeof chunk)) > 0;) {
             buffer.append(chunk, std::size_t(n));
             for (std::size_t end; (end = buffer.find('\n')) != std::string::npos; buffer.erase(0, end + 1)) {
-                const std::size_t idStart = buffer.find("\"reqId\":\"") + 9;
-                const std::string reqId = buffer.substr(idStart, buffer.find('"', idStart) - idStart);
-                const std::string response = R"({"reqId":")" + reqId
-                    + R"(","type":"procedure","data":{}})"
-                      "\n";
-                if (::write(m_connection, response.data(), response.size()) < 0)
-                    return;
+                const std::string line = buffer.substr(0, end);
+                const auto answer = m_answers.find(quoted(line, "procedure"));
+                std::string response = R"({"reqId":")";
+                response.append(quoted(line, "reqId")).append(R"(","type":"procedure","data":)");
+                response.append(answer == m_answers.end() ? std::string("{}") : answer->second).append("}\n");
+                for (std::size_t sent = 0; sent < response.size();) {
+                    const ssize_t written = ::write(m_connection, response.data() + sent, response.size() - sent);
+                    if (written <= 0)
+                        return;
+                    sent += std::size_t(written);
+                }
             }
         }
         ::close(m_connection);
     }
 
     QTemporaryDir m_dir;
+    Answers m_answers;
     std::string m_path;
     int m_listener = -1;
     std::atomic<int> m_connection = -1;
     std::thread m_thread;
 };
+
+// All 48 nodes of the stand-in daemon's built-in scenario, in the form the daemon lists them.
+std::string nodeListAnswer()
+{
+    std::ifstream file(VELTRANE_SCENARIO_FILE);
+    const Json scenario = Json::parse(file);
+    Json list = Json::array();
+    for (const Json &entry : scenario.at("nodes"))
+        list.push_back(entry.at("node"));
+    return Json {{"list", list}}.dump();
+}
+
+// Routes as a signed-in user with several modes running has them.
+std::string routeListAnswer()
+{
+    Json routes = Json::array();
+    for (int id = 1; id <= 6; ++id) {
+        const std::string base = std::string("198.51.100.").append(std::to_string(10 * id));
+        routes.push_back(Json {{"id", id}, {"status", id % 3 ? "ROUTE_ACTIVE" : "PENDING_START"}, {"pu1", base + "1"},
+            {"pu2", base + "2"}, {"ps1", base + "3"}, {"ps2", base + "4"}, {"pr", id % 2 ? Json(base + "5") : Json()},
+            {"service",
+                id % 2 ? Json()
+                       : Json {{"_id", std::string("64f1a2b3c4d5e6f70819").append(std::to_string(id))},
+                           {"nickname", "Wiki"}, {"publicIP", "203.0.113.7"}, {"localIP", "10.8.0.4"},
+                           {"status", {{"active", true}}}, {"tenant", {{"name", "Acme"}}}}},
+            {"mode", id % 2 ? "privacy" : "tunnel"}});
+    }
+    return Json {{"routes", routes}}.dump();
+}
 
 class RouteRequest : public IProcedureRequest {
 public:
@@ -85,63 +144,183 @@ public:
     nlohmann::ordered_json toJson() const override { return {{"routeId", 7}}; }
 };
 
-void BM_RoundTripRawFloor(benchmark::State &state)
-{
-    Responder responder;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = Responder::addressOf(responder.path());
-    ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    const std::string request
-        = R"({"reqId":"0b5c2e53-5a7e-4c55-9a55-3b1b8d2b6f10","type":"procedure","procedure":"get_route","data":{"routeId":7}})"
-          "\n";
-    std::string buffer;
-    char chunk[4096];
-    for (auto _ : state) {
-        if (::write(fd, request.data(), request.size()) < 0)
-            state.SkipWithError("write failed");
-        while (buffer.find('\n') == std::string::npos) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n <= 0) {
-                state.SkipWithError("read failed");
-                break;
-            }
-            buffer.append(chunk, std::size_t(n));
-        }
-        buffer.erase(0, buffer.find('\n') + 1);
-    }
-    ::close(fd);
-}
-BENCHMARK(BM_RoundTripRawFloor)->UseRealTime();
+using Clock = std::chrono::steady_clock;
 
-void BM_RoundTripClient(benchmark::State &state)
+struct Spread {
+    double p50 = 0, p99 = 0, mean = 0;
+};
+
+// Percentiles and mean of samples in microseconds.
+Spread spreadOf(std::vector<double> samples)
 {
-    Responder responder;
+    std::sort(samples.begin(), samples.end());
+    Spread spread;
+    spread.p50 = samples[samples.size() / 2];
+    spread.p99 = samples[samples.size() * 99 / 100];
+    spread.mean = std::accumulate(samples.begin(), samples.end(), 0.0) / double(samples.size());
+    return spread;
+}
+
+// Pings the responder with bare writes and reads of the line the client would send.
+class RawPinger {
+public:
+    RawPinger(const std::string &path, std::string request)
+        : m_request(std::move(request))
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = Responder::addressOf(path);
+        ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+    ~RawPinger() { ::close(m_fd); }
+
+    bool once()
+    {
+        if (::write(m_fd, m_request.data(), m_request.size()) < 0)
+            return false;
+        while (m_buffer.find('\n') == std::string::npos) {
+            const ssize_t n = ::read(m_fd, m_chunk, sizeof m_chunk);
+            if (n <= 0)
+                return false;
+            m_buffer.append(m_chunk, std::size_t(n));
+        }
+        m_buffer.erase(0, m_buffer.find('\n') + 1);
+        return true;
+    }
+
+private:
+    std::string m_request;
+    std::string m_buffer;
+    char m_chunk[65536];
+    int m_fd = -1;
+};
+
+// One client call: sends through `client` and waits for the typed answer.
+using Call = std::function<QCoro::Task<>(RPCClient &)>;
+
+// Round trips through the client and through the raw floor in alternating turns, so that both see
+// the same load on a shared machine; reports both spreads and their ratios.
+void measureRoundTrips(benchmark::State &state, const std::string &what, const Answers &answers,
+    const std::string &rawRequest, const Call &call, bool hasTarget)
+{
+    Responder floorResponder(answers);
+    Responder clientResponder(answers);
+    RawPinger raw(floorResponder.path(), rawRequest);
     RPCClient client;
     QEventLoop loop;
-    bool done = false;
-    const auto once = [&](QCoro::Task<> task) {
-        done = false;
+    const auto runToEnd = [&](QCoro::Task<> task) {
         if (!task.isReady())
             loop.exec();
     };
-    once([&]() -> QCoro::Task<> {
-        co_await client.start(std::make_shared<RPCTransportLinux>(QString::fromStdString(responder.path())));
-        done = true;
+    runToEnd([&]() -> QCoro::Task<> {
+        co_await client.start(std::make_shared<RPCTransportLinux>(QString::fromStdString(clientResponder.path())));
         loop.quit();
     }());
-    const RouteRequest request;
+
+    constexpr int kTurns = 20;
+    constexpr int kPerTurn = 500;
+    std::vector<double> floorSamples, clientSamples;
+    std::string failure;
+    const auto timed = [](auto &&work, std::vector<double> &samples) {
+        const auto start = Clock::now();
+        work();
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    };
     for (auto _ : state) {
-        once([&]() -> QCoro::Task<> {
-            benchmark::DoNotOptimize(co_await client._makeRPCRequest(request));
-            done = true;
-            loop.quit();
-        }());
+        for (int turn = 0; turn < kTurns; ++turn) {
+            for (int i = 0; i < kPerTurn; ++i) {
+                timed(
+                    [&] {
+                        if (!raw.once())
+                            state.SkipWithError("raw round trip failed");
+                    },
+                    floorSamples);
+            }
+            for (int i = 0; i < kPerTurn; ++i) {
+                timed(
+                    [&] {
+                        runToEnd([&]() -> QCoro::Task<> {
+                            try {
+                                co_await call(client);
+                            } catch (const std::exception &error) {
+                                failure = error.what();
+                            }
+                            loop.quit();
+                        }());
+                    },
+                    clientSamples);
+            }
+        }
     }
     client.reset();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+
+    const Spread floor = spreadOf(floorSamples);
+    const Spread through = spreadOf(clientSamples);
+    state.counters["floor_p50_us"] = floor.p50;
+    state.counters["floor_p99_us"] = floor.p99;
+    state.counters["floor_mean_us"] = floor.mean;
+    state.counters["client_p50_us"] = through.p50;
+    state.counters["client_p99_us"] = through.p99;
+    state.counters["client_mean_us"] = through.mean;
+    state.counters["ratio_p50"] = through.p50 / floor.p50;
+    state.counters["ratio_mean"] = through.mean / floor.mean;
+    if (hasTarget) {
+        Verdicts::atMost(what + ": mean round trip to the raw floor's", through.mean / floor.mean, 3, "x");
+        Verdicts::below(what + ": p99 round trip", through.p99, 1000, " us");
+    } else {
+        Verdicts::figure(what + ": mean round trip to the raw floor's", through.mean / floor.mean, "x");
+        Verdicts::figure(what + ": p99 round trip", through.p99, " us");
+    }
 }
-BENCHMARK(BM_RoundTripClient)->UseRealTime();
+
+std::string requestLine(std::string_view procedure, std::string_view data)
+{
+    std::string line = R"({"reqId":"0b5c2e53-5a7e-4c55-9a55-3b1b8d2b6f10","type":"procedure","procedure":")";
+    return line.append(procedure).append(R"(","data":)").append(data).append("}\n");
+}
+
+void BM_RoundTripEmptyAnswer(benchmark::State &state)
+{
+    const RouteRequest request;
+    measureRoundTrips(
+        state, "empty answer", {}, requestLine("get_route", R"({"routeId":7})"),
+        [&request](
+            RPCClient &client) -> QCoro::Task<> { benchmark::DoNotOptimize(co_await client._makeRPCRequest(request)); },
+        true);
+}
+BENCHMARK(BM_RoundTripEmptyAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RoundTripNodeList(benchmark::State &state)
+{
+    measureRoundTrips(
+        state, "48-node list", {{"get_nodes_list", nodeListAnswer()}},
+        requestLine("get_nodes_list", R"({"type":"pu"})"),
+        [](RPCClient &client) -> QCoro::Task<> {
+            const QList<VeltraneNode> nodes = co_await client.getListVnodes();
+            if (nodes.size() != 48)
+                throw std::runtime_error("expected the 48 nodes of the scenario");
+        },
+        false);
+}
+BENCHMARK(BM_RoundTripNodeList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RoundTripRouteList(benchmark::State &state)
+{
+    measureRoundTrips(
+        state, "route list", {{"get_all_routes", routeListAnswer()}}, requestLine("get_all_routes", "{}"),
+        [](RPCClient &client) -> QCoro::Task<> {
+            const QList<VeltraneRoute> routes = co_await client.getAllRoutes();
+            if (routes.size() != 6)
+                throw std::runtime_error("expected six routes");
+        },
+        false);
+}
+BENCHMARK(BM_RoundTripRouteList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Daemon output as it comes: route lists, events, text with non-ASCII characters, read in 64 KiB chunks.
 void BM_LineFraming(benchmark::State &state)
@@ -162,14 +341,17 @@ void BM_LineFraming(benchmark::State &state)
     qsizetype delivered = 0;
     LineFramer framer([&](const QString &line) { delivered += line.size(); }, [](const QString &) {});
     constexpr qsizetype kChunk = 64 * 1024;
+    const auto start = Clock::now();
     for (auto _ : state) {
         for (qsizetype at = 0; at < stream.size(); at += kChunk)
             framer.push(QByteArrayView(stream).sliced(at, std::min(kChunk, stream.size() - at)));
         benchmark::DoNotOptimize(delivered);
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetBytesProcessed(state.iterations() * stream.size());
+    Verdicts::above("line framing", double(state.iterations() * stream.size()) / 1e6 / seconds, 200, " MB/s");
 }
-BENCHMARK(BM_LineFraming);
+BENCHMARK(BM_LineFraming)->Iterations(100);
 
 } // namespace
 
@@ -179,17 +361,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
 
-    // The client's debug lines go to standard output; the figures go to where it pointed before.
-    std::fflush(stdout);
-    const int figures = ::dup(STDOUT_FILENO);
-    std::ofstream report("/proc/self/fd/" + std::to_string(figures));
-    std::freopen("/dev/null", "w", stdout);
-
+    FiguresOutput figures;
     benchmark::Initialize(&argc, argv);
-    benchmark::ConsoleReporter console;
-    console.SetOutputStream(&report);
-    console.SetErrorStream(&report);
+    benchmark::ConsoleReporter console(figures.reporterOptions());
+    console.SetOutputStream(&figures.stream());
+    console.SetErrorStream(&figures.stream());
     benchmark::RunSpecifiedBenchmarks(&console);
     benchmark::Shutdown();
+    Verdicts::print(figures.stream());
     return 0;
 }

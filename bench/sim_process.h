@@ -43,10 +43,14 @@ public:
 
     // Sends control commands, one per line, and waits on the event loop until all are answered, so
     // the client goes on working meanwhile.
-    void control(const QByteArray &commands, int answers)
+    void control(const QByteArray &commands, int answers) { sendControl(controlPath(), commands, answers); }
+
+    QString controlPath() const { return m_dir.filePath(QStringLiteral("control.sock")); }
+
+    static void sendControl(const QString &path, const QByteArray &commands, int answers)
     {
         QLocalSocket socket;
-        socket.connectToServer(controlPath());
+        socket.connectToServer(path);
         socket.write(commands);
         int lines = 0;
         waitUntil(
@@ -61,8 +65,6 @@ public:
     }
 
 private:
-    QString controlPath() const { return m_dir.filePath(QStringLiteral("control.sock")); }
-
     QTemporaryDir m_dir;
     QProcess m_process;
 };

@@ -24,6 +24,7 @@ std::string freshId()
 AccountProcedures::AccountProcedures(const Scenario &scenario, SimState &state)
     : m_scenario(scenario)
     , m_state(state)
+    , m_services(scenario.services())
 {
 }
 
@@ -120,7 +121,18 @@ json AccountProcedures::userInfo() const
 json AccountProcedures::servicesOfUser() const
 {
     signedInUser();
-    return {{"list", m_scenario.services()}};
+    return {{"list", m_services}};
+}
+
+bool AccountProcedures::setServiceActive(const std::string &serviceId, bool active)
+{
+    for (json &service : m_services) {
+        if (service.at("_id") == serviceId) {
+            service["status"]["active"] = active;
+            return true;
+        }
+    }
+    return false;
 }
 
 json AccountProcedures::signIn(const ScenarioUser &user)

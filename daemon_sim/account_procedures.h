@@ -15,6 +15,9 @@ public:
 
     void registerInto(ProcedureTable &table);
 
+    // Reports the service with this id online or offline from now on; false when no service has it.
+    bool setServiceActive(const std::string &serviceId, bool active);
+
 private:
     nlohmann::ordered_json login(const nlohmann::ordered_json &data);
     nlohmann::ordered_json respondMfa(const nlohmann::ordered_json &data);
@@ -34,4 +37,5 @@ private:
     SimState &m_state;
     std::map<std::string, QString> m_mfaChallenges; // challenge id to e-mail
     std::map<std::string, SsoSession> m_ssoSessions;
+    nlohmann::ordered_json m_services; // the scenario's, with their online status as it now is
 };

@@ -4,7 +4,9 @@
 #include "sim_daemon.h"
 #include "totp.h"
 
+#include "runtime/line_framer.h"
 #include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
 
 #include <QDateTime>
 #include <QLocalSocket>
@@ -15,6 +17,8 @@ using json = nlohmann::ordered_json;
 namespace {
 
 constexpr qsizetype defaultGiantBytes = 4 * 1024 * 1024;
+// Enough to pass the client's line cap several times over, and small enough to allocate.
+constexpr qint64 maxGiantBytes = qint64(2) * LineFramer::kMaxLineBytes;
 
 // Splits off the first blank-separated word of `text`, leaving the rest in `text`.
 QByteArray takeWord(QByteArray &text)
@@ -85,9 +89,11 @@ QByteArray ControlChannel::execute(const QByteArray &command)
             return error("usage: fail <procedure> <times> <platform|sdk|generic> [<data>]");
         json data = json::object();
         if (!rest.isEmpty()) {
-            data = json::parse(rest.begin(), rest.end(), nullptr, false);
-            if (data.is_discarded())
+            try {
+                data = parseJsonLine(std::string_view(rest.constData(), rest.size()));
+            } catch (const DecodingError &) {
                 return error("the error data is not JSON");
+            }
         }
         m_daemon.faults().failNext(*procedure, *times, SimFailure(*errorClass, data));
         return "ok";
@@ -126,6 +132,14 @@ QByteArray ControlChannel::execute(const QByteArray &command)
             return error("usage: link-loss <routeId>");
         return m_daemon.engine().loseLink(*routeId) ? QByteArray("ok") : error("no active route with that id");
     }
+    if (verb == "service") {
+        const std::string serviceId = takeWord(rest).toStdString();
+        const QByteArray status = takeWord(rest);
+        if (serviceId.empty() || (status != "online" && status != "offline"))
+            return error("usage: service <id> online|offline");
+        return m_daemon.accounts().setServiceActive(serviceId, status == "online") ? QByteArray("ok")
+                                                                                   : error("no service with that id");
+    }
     if (verb == "totp") {
         const ScenarioUser *user = m_daemon.scenario().findUser(QString::fromUtf8(takeWord(rest)));
         if (!user || !user->totpKey)
@@ -150,9 +164,11 @@ QByteArray ControlChannel::sendRaw(const QByteArray &kind, const QByteArray &res
         const auto bytes = rest.isEmpty() ? std::optional<qint64>(defaultGiantBytes) : number(rest);
         if (!bytes || *bytes < 0)
             return error("usage: raw giant [<bytes>]");
-        const json event = {{"reqId", "giant"}, {"type", "event"},
-            {"data", {{"type", "Padding"}, {"padding", std::string(std::size_t(*bytes), 'x')}}}};
-        line = QByteArray::fromStdString(event.dump());
+        if (*bytes > maxGiantBytes)
+            return error("raw giant takes at most " + QByteArray::number(maxGiantBytes) + " bytes");
+        // Built as bytes: a JSON value of this size would be copied several times over.
+        line = R"({"reqId":"giant","type":"event","data":{"type":"Padding","padding":")"
+            + QByteArray(qsizetype(*bytes), 'x') + R"("}})";
     } else if (kind == "text") {
         line = rest;
     } else {

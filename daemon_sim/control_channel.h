@@ -18,6 +18,7 @@ class SimDaemon;
 //   event <routeId> <status>  push a route status event
 //   link-loss <routeId>
 //   totp <e-mail>             the current authenticator code of that account
+//   service <id> online|offline
 class ControlChannel : public QObject {
     Q_OBJECT
 public:

@@ -1,10 +1,10 @@
 #include "fault_plan.h"
 
-void FaultPlan::failNext(RPCProcedureName procedure, int times, SimFailure failure)
+void FaultPlan::failNext(RPCProcedureName procedure, int times, SimFailure failure, int skip)
 {
     m_failures.erase(procedure);
     if (times > 0)
-        m_failures.emplace(procedure, PlannedFailure {times, std::move(failure)});
+        m_failures.emplace(procedure, PlannedFailure {skip, times, std::move(failure)});
 }
 
 void FaultPlan::setDelay(RPCProcedureName procedure, std::chrono::milliseconds delay)
@@ -20,6 +20,10 @@ std::optional<SimFailure> FaultPlan::takeFailure(RPCProcedureName procedure)
     const auto found = m_failures.find(procedure);
     if (found == m_failures.end())
         return std::nullopt;
+    if (found->second.skip > 0) {
+        --found->second.skip;
+        return std::nullopt;
+    }
     SimFailure failure = found->second.failure;
     if (--found->second.remaining == 0)
         m_failures.erase(found);

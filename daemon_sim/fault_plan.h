@@ -11,8 +11,9 @@
 // Faults injected on purpose: procedures that fail a number of times, and procedures answered late.
 class FaultPlan {
 public:
-    // The next `times` requests of `procedure` fail with `failure`, replacing any earlier plan for it.
-    void failNext(RPCProcedureName procedure, int times, SimFailure failure);
+    // The next `times` requests of `procedure` fail with `failure`, once `skip` more have been answered
+    // as usual; replaces any earlier plan for it.
+    void failNext(RPCProcedureName procedure, int times, SimFailure failure, int skip = 0);
     // Answers to `procedure` wait `delay` before they are handled; zero removes the delay.
     void setDelay(RPCProcedureName procedure, std::chrono::milliseconds delay);
 
@@ -22,6 +23,7 @@ public:
 
 private:
     struct PlannedFailure {
+        int skip;
         int remaining;
         SimFailure failure;
     };

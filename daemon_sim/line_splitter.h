@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/line_framer.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -8,10 +10,20 @@
 // line may carry invalid UTF-8 and it is the reader's business to reject it.
 class LineSplitter {
 public:
-    // Appends `bytes` and returns every line they complete, in order.
+    // The client's cap: a peer that sends more without a terminator is broken or hostile.
+    explicit LineSplitter(qsizetype maxLineBytes = LineFramer::kMaxLineBytes)
+        : m_maxLineBytes(maxLineBytes)
+    {
+    }
+
+    // Appends `bytes` and returns every line they complete, in order. Once a line passes the cap,
+    // nothing more is returned and overlong() is true.
     QList<QByteArray> feed(const QByteArray &bytes);
+    bool overlong() const { return m_overlong; }
 
 private:
+    qsizetype m_maxLineBytes;
     QByteArray m_pending;
     bool m_skipLineFeed = false; // the previous chunk ended with a carriage return
+    bool m_overlong = false;
 };

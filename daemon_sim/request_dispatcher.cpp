@@ -4,6 +4,7 @@
 #include "sim_failure.h"
 
 #include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
 
 #include <QTimer>
 
@@ -20,8 +21,8 @@ void RequestDispatcher::handleLine(SimConnection *connection, const QByteArray &
 {
     json request;
     try {
-        request = json::parse(line.begin(), line.end());
-    } catch (const json::parse_error &error) {
+        request = parseJsonLine(std::string_view(line.constData(), line.size()));
+    } catch (const DecodingError &error) {
         logger().log(LogLevel::warning,
             QStringLiteral("Client %1 sent a line that is not JSON, dropped").arg(connection->number()),
             LogError(error));

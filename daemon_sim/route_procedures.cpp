@@ -95,6 +95,12 @@ json RouteProcedures::startFromConfig(const json &data)
 {
     requireSignedIn();
     const VeltranePlatformRouteConstraint definition(request_data::object(data, "multiRouteConstraints"));
+    const json &offered = m_scenario.dataSources();
+    if (std::find(offered.begin(), offered.end(), definition.dataSource.toStdString()) == offered.end()) {
+        // Nothing to capture from: no route is started.
+        logger().info(QStringLiteral("Platform route refused: no data source %1").arg(definition.dataSource));
+        return {{"routeId", -1}};
+    }
     return {{"routeId", m_engine.startPrivacy(definition.veltraneRouteConstraint)}};
 }
 

@@ -40,6 +40,8 @@ public:
     SimServer &server() { return m_server; }
     FaultPlan &faults() { return m_faults; }
     RouteEngine &engine() { return m_engine; }
+    AccountProcedures &accounts() { return m_accountProcedures; }
+    const SimState &state() const { return m_state; }
     const ProcedureTable &procedures() const { return m_procedures; }
     const Scenario &scenario() const { return m_scenario; }
 

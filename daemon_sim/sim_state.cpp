@@ -3,7 +3,12 @@
 #include "runtime/log_desktop.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using json = nlohmann::ordered_json;
 
@@ -141,13 +146,24 @@ void SimState::save() const
 {
     if (m_path.isEmpty())
         return;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Whoever planted a link here wants us to overwrite its target.
+    if (QFileInfo(m_path).isSymLink()) {
+        logger().error(QStringLiteral("The state file %1 is a symbolic link, not written").arg(m_path));
+        return;
+    }
+    // A new file beside the old one, renamed into place: the rename replaces whatever entry is at the
+    // path, a link planted meanwhile included, and never writes through it.
+    QTemporaryFile file(m_path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
         logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path), LogError(file.errorString()));
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QByteArray::fromStdString(toJson().dump(2)));
-    if (!file.commit())
-        logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path), LogError(file.errorString()));
+    const QByteArray bytes = QByteArray::fromStdString(toJson().dump(2));
+    if (file.write(bytes) != bytes.size() || !file.flush()
+        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        logger().error(QStringLiteral("Cannot write the state file %1").arg(m_path),
+            LogError(QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    file.setAutoRemove(false);
 }

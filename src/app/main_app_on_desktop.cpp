@@ -1,5 +1,6 @@
 #include "app/main_app_on_desktop.h"
 
+#include "app/providers/umbral_access_provider.h"
 #include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 
@@ -26,6 +27,9 @@ MainAppOnDesktop::MainAppOnDesktop(QWidget *content, Quit quit, QWidget *parent)
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(content);
+    // A maximised window keeps its size, so the personal route screen offers no map toggle then.
+    connect(this, &MainAppOnDesktop::maximisedChanged, this,
+        [](bool maximised) { UmbralAccessProvider::instance().setCanToggleMap(!maximised); });
 }
 
 void MainAppOnDesktop::closeEvent(QCloseEvent *event)

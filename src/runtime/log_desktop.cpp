@@ -4,15 +4,19 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 namespace {
 
-QString label(LogLevel level)
+QString label(LogLevel level, LogColours colours)
 {
-    const auto coloured = [](int colour, const char *text) {
+    const auto coloured = [colours](int colour, const char *text) {
+        if (colours == LogColours::off)
+            return QString::fromLatin1(text);
         return QStringLiteral("\x1b[38;5;%1m%2\x1b[0m").arg(colour).arg(QLatin1String(text));
     };
     switch (level) {
@@ -60,11 +64,37 @@ LogMessage::LogMessage(const QVariantList &list)
 {
 }
 
-QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error)
+QString escapeControlCharacters(const QString &text)
 {
-    QString line = label(level) + QStringLiteral("  ") + message;
+    const auto isControl = [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!isControl(c))
+            escaped += c;
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (c == u'\r')
+            escaped += QStringLiteral("\\r");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (c.unicode() < 0x80)
+            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            escaped += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+    }
+    return escaped;
+}
+
+QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error, LogColours colours)
+{
+    QString line = label(level, colours) + QStringLiteral("  ") + escapeControlCharacters(message);
     if (error)
-        line += QStringLiteral("  ERROR: ") + *error;
+        line += QStringLiteral("  ERROR: ") + escapeControlCharacters(*error);
     return line;
 }
 
@@ -94,7 +124,8 @@ void Logger::error(const LogMessage &message, const std::optional<LogError> &err
 
 void Logger::log(LogLevel level, const LogMessage &message, const std::optional<LogError> &error)
 {
-    const QString line = formatLogLine(level, message.text(), error ? std::optional(error->text()) : std::nullopt);
+    const std::optional<QString> errorText = error ? std::optional(error->text()) : std::nullopt;
+    const QString line = formatLogLine(level, message.text(), errorText);
     if (!MyFilter::shouldLog(level))
         return;
 
@@ -108,7 +139,7 @@ void Logger::log(LogLevel level, const LogMessage &message, const std::optional<
         std::fflush(m_fallback);
     }
     if (m_file)
-        m_file->append(bytes);
+        m_file->append(formatLogLine(level, message.text(), errorText, LogColours::off).toUtf8() + '\n');
 }
 
 Logger &logger()

@@ -90,15 +90,25 @@ private:
     QString m_text;
 };
 
+// Whether level labels carry the terminal's colour sequences.
+enum class LogColours { on, off };
+
 // The single line printed for one event: label, two blanks, message, and the error when present.
-QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error = {});
+// Control characters and line breaks in the message and the error are escaped, so a value from
+// outside can neither forge a line nor drive the terminal.
+QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error = {},
+    LogColours colours = LogColours::on);
+
+// `text` with every control character written as a visible escape (\n, \r, \t, \x1b, \u{85}).
+QString escapeControlCharacters(const QString &text);
 
 // Lets every event through whatever its level: debug and trace lines are printed in every build.
 struct MyFilter {
     static bool shouldLog(LogLevel) { return true; }
 };
 
-// The application logger: one line per event on standard output, copied into today's log file.
+// The application logger: one line per event on standard output, copied without colours into today's
+// log file.
 // Output failures never reach the caller.
 class Logger {
 public:

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString applicationSupportDirectory()
@@ -36,11 +37,20 @@ bool DatedLogFile::openFor(QDate day)
         m_directory = applicationSupportDirectory();
     if (m_applicationName.isEmpty())
         m_applicationName = QCoreApplication::applicationName();
-    if (m_directory.isEmpty() || m_applicationName.isEmpty() || !QDir().mkpath(m_directory))
+    if (m_directory.isEmpty() || m_applicationName.isEmpty())
         return false;
+    // The logs tell what the user did: theirs alone, whatever the umask and whatever an older
+    // version left behind.
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo directory(m_directory);
+    if (!directory.isDir()
+        && !(QDir().mkpath(directory.absolutePath()) && QDir().mkdir(m_directory, ownerOnly | QFileDevice::ExeOwner)))
+        return false;
+    QFile::setPermissions(m_directory, ownerOnly | QFileDevice::ExeOwner);
     m_file.setFileName(QDir(m_directory).filePath(logFileName(m_applicationName, day)));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, ownerOnly))
         return false;
+    m_file.setPermissions(ownerOnly);
     m_nextDayStartMs = day.addDays(1).startOfDay().toMSecsSinceEpoch();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "shared/exceptions.h"
 
-#include "i18n/locale_settings.h"
+#include <QStringList>
 
 #include <utility>
 
@@ -113,28 +113,8 @@ std::optional<VeltraneSDKError> sdkErrorFromCode(double code)
     return std::nullopt;
 }
 
-QString getHumanReableError(VeltraneAPIError code)
-{
-    switch (code) {
-    case VeltraneAPIError::ERR_UNKNOWN:
-        return translate(u"error.unknown_error_please_try_again");
-    case VeltraneAPIError::ERR_AUTH_REQUIRED:
-        return translate(u"error.session_expired_please_login_again");
-    case VeltraneAPIError::ERR_USER_NOT_VERIFIED:
-        return translate(u"error.account_have_not_yet_verified_please_check_your_inbox");
-    case VeltraneAPIError::ERR_USER_EMAIL_PASSWORD_INCORRECT:
-        return translate(u"error.incorrect_email_or_password");
-    case VeltraneAPIError::ERR_NETWORK:
-        return translate(u"error.network_error_please_check_your_internet_connection");
-    case VeltraneAPIError::ERR_NOT_ENOUGH_NODES:
-        return translate(u"error.there_are_not_enough_nodes_to_make_a_route");
-    default:
-        return name(toString(code));
-    }
-}
-
-VeltraneAPIException::VeltraneAPIException(const nlohmann::ordered_json &data)
-    : VeltraneAPIException(VeltraneAPIError::ERR_UNKNOWN, {})
+VeltraneAPIException::VeltraneAPIException(const nlohmann::ordered_json &data, CodeText describe)
+    : VeltraneAPIException(VeltraneAPIError::ERR_UNKNOWN, QString())
 {
     const auto &object = errorData(data);
     auto rawCode = optionalText(object, "platform_code");
@@ -143,7 +123,10 @@ VeltraneAPIException::VeltraneAPIException(const nlohmann::ordered_json &data)
     m_code = fromString<VeltraneAPIError>(rawCode.value_or(QString()).toStdString())
                  .value_or(VeltraneAPIError::ERR_UNKNOWN);
     const auto message = optionalText(object, "message");
-    m_message = message && !message->isEmpty() ? *message : getHumanReableError(m_code);
+    if (message && !message->isEmpty())
+        m_message = *message;
+    else
+        m_message = describe ? describe(m_code) : name(toString(m_code));
     setText(mapText({{"platform_code", name(toString(m_code))}, {"message", m_message}}));
 }
 

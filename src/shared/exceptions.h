@@ -55,9 +55,6 @@ std::string_view toString(VeltraneSDKError code);
 // The member whose integer equals `code`, or nothing.
 std::optional<VeltraneSDKError> sdkErrorFromCode(double code);
 
-// The text shown to the user for a platform error code, in the current language. Never fails.
-QString getHumanReableError(VeltraneAPIError code);
-
 // Base of the errors in this file: what() is the error's text form.
 class VeltraneError : public std::exception {
 public:
@@ -73,8 +70,12 @@ private:
 // A failure reported by the operator's platform.
 class VeltraneAPIException : public VeltraneError {
 public:
-    // From error data; throws DecodingError when the data is neither an object nor null.
-    explicit VeltraneAPIException(const nlohmann::ordered_json &data);
+    // The text for a platform error code that comes without a message of its own.
+    using CodeText = QString (*)(VeltraneAPIError code);
+
+    // From error data; a missing or empty message becomes `describe(code)`, or the code's name.
+    // Throws DecodingError when the data is neither an object nor null.
+    explicit VeltraneAPIException(const nlohmann::ordered_json &data, CodeText describe = nullptr);
     VeltraneAPIException(VeltraneAPIError code, QString message);
 
     VeltraneAPIError code() const { return m_code; }

@@ -100,22 +100,24 @@ std::string RPCRequestWrapper::serialize() const
     return line.dump();
 }
 
-RPCResponseWrapper RPCResponseWrapper::deserialize(std::string_view line)
+nlohmann::ordered_json parseJsonLine(std::string_view line)
 {
-    // Reading and writing JSON recurse over its nesting, so a line nested without bound could
-    // overflow the stack; no daemon message comes near this depth.
     constexpr int kMaxDepth = 256;
     const auto limitDepth = [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json &) {
         if (depth > kMaxDepth)
             throw DecodingError(QStringLiteral("line nested too deeply"));
         return true;
     };
-    nlohmann::ordered_json json;
     try {
-        json = nlohmann::ordered_json::parse(line, limitDepth, false);
+        return nlohmann::ordered_json::parse(line, limitDepth);
     } catch (const nlohmann::ordered_json::exception &) {
         throw DecodingError(QStringLiteral("line is not JSON"));
     }
+}
+
+RPCResponseWrapper RPCResponseWrapper::deserialize(std::string_view line)
+{
+    const nlohmann::ordered_json json = parseJsonLine(line);
     if (!json.is_object())
         throw DecodingError(QStringLiteral("line is not a JSON object"));
     const auto reqId = json.find("reqId");

@@ -61,6 +61,11 @@ template <> std::optional<RPCContentType> fromString<RPCContentType>(std::string
 template <> std::optional<RPCErrorClass> fromString<RPCErrorClass>(std::string_view name);
 template <> std::optional<RPCProcedureName> fromString<RPCProcedureName>(std::string_view name);
 
+// Parses one line of JSON. Reading, copying and writing JSON recurse over its nesting, so a line
+// nested without bound could overflow the stack; nesting deeper than any message of the protocol
+// is refused. Throws DecodingError.
+nlohmann::ordered_json parseJsonLine(std::string_view line);
+
 // One outgoing procedure request.
 struct RPCRequestWrapper {
     QString reqId;

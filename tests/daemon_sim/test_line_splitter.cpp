@@ -32,4 +32,13 @@ INSTANTIATE_TEST_SUITE_P(Framing, LineSplitting,
         SplitCase {"invalid_utf8_kept_as_bytes", {"\xff\xfe\n"}, {"\xff\xfe"}}),
     [](const testing::TestParamInfo<SplitCase> &row) { return std::string(row.param.name); });
 
+TEST(LineSplitter, StopsAtALineLongerThanItsCap)
+{
+    LineSplitter splitter(4);
+    EXPECT_EQ(splitter.feed("abcd\nab"), QList<QByteArray> {"abcd"});
+    EXPECT_FALSE(splitter.overlong());
+    EXPECT_TRUE(splitter.feed("cde\nf\n").isEmpty());
+    EXPECT_TRUE(splitter.overlong());
+}
+
 } // namespace

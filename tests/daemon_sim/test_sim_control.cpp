@@ -93,13 +93,30 @@ TEST_F(SimControl, PushesAnEventForAnyRouteAndStatus)
     EXPECT_EQ(client.statuses(42), std::vector<std::string> {"RECONNECTING"});
 }
 
+TEST_F(SimControl, TakesAServiceOfflineAndBackOnline)
+{
+    startDaemon();
+    SimTestClient &controlChannel = connectControl();
+    SimTestClient &client = connectClient();
+    signIn(client);
+    const auto payrollActive = [&client] {
+        return client.call("get_user_services_accesses").at("data").at("list").at(0).at("status").at("active");
+    };
+    ASSERT_EQ(payrollActive(), true);
+    EXPECT_EQ(control(controlChannel, "service 6501c0ffee0000000000a001 offline"), "ok");
+    EXPECT_EQ(payrollActive(), false);
+    EXPECT_EQ(control(controlChannel, "service 6501c0ffee0000000000a001 online"), "ok");
+    EXPECT_EQ(payrollActive(), true);
+}
+
 TEST_F(SimControl, ExplainsCommandsItCannotRun)
 {
     startDaemon();
     SimTestClient &controlChannel = connectControl();
     for (const char *command : {"launch", "fail get_weather 1 sdk", "fail get_log many sdk", "fail get_log 1 fatal",
-             "fail get_log 1 sdk {broken", "delay get_log soon", "raw", "event x ROUTE_ACTIVE", "link-loss",
-             "totp ada@veltrane.example"})
+             "fail get_log 1 sdk {broken", "delay get_log soon", "raw", "raw giant 99999999999999",
+             "event x ROUTE_ACTIVE", "link-loss", "totp ada@veltrane.example", "service 6501c0ffee0000000000a001 gone",
+             "service nobody offline"})
         EXPECT_EQ(control(controlChannel, command).rfind("error ", 0), 0u) << command;
     const std::string code = control(controlChannel, "totp grace@veltrane.example");
     EXPECT_EQ(code.size(), 9u) << code;

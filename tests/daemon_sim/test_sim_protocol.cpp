@@ -1,8 +1,11 @@
 #include "sim_daemon_fixture.h"
 
 #include "config/config.h"
+#include "runtime/line_framer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 
 #include <sys/stat.h>
@@ -66,6 +69,29 @@ TEST_F(SimProtocol, DropsLinesThatAreNoRequestAndKeepsServing)
     const json mode = client.response(reqId);
     EXPECT_EQ(mode.at("data"), (json {{"applicationMode", "umbralAccess"}}));
     EXPECT_EQ(client.lines().size(), 1u);
+}
+
+TEST_F(SimProtocol, RefusesARequestNestedTooDeeplyAndKeepsServing)
+{
+    startDaemon();
+    SimTestClient &client = connectClient();
+    constexpr int depth = 200000;
+    client.sendLine(R"({"reqId":"deep","type":"procedure","procedure":"get_log","data":)" + QByteArray(depth, '[')
+        + QByteArray(depth, ']') + "}");
+    const json mode = client.call("get_application_mode");
+    EXPECT_EQ(mode.at("data"), (json {{"applicationMode", "umbralAccess"}}));
+    EXPECT_EQ(client.lines().size(), 1u);
+}
+
+TEST_F(SimProtocol, EndsAConnectionWhoseLineNeverEnds)
+{
+    startDaemon();
+    SimTestClient &endless = connectClient();
+    const QByteArray chunk(1024 * 1024, 'x');
+    for (qsizetype sent = 0; sent <= LineFramer::kMaxLineBytes; sent += chunk.size())
+        endless.socket().write(chunk);
+    EXPECT_TRUE(waitUntil([&] { return !endless.isConnected(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(connectClient().call("get_application_mode").contains("data"));
 }
 
 TEST_F(SimProtocol, AcceptsCrLfFramedRequestsSplitAcrossWrites)
@@ -163,6 +189,29 @@ TEST_F(SimProtocol, PushesRouteEventsToEveryClient)
             }
         }
     }
+}
+
+TEST_F(SimProtocol, WritesItsStateOwnerOnlyAndNeverThroughALink)
+{
+    const QString victim = QFileInfo(statePath()).dir().filePath(QStringLiteral("victim"));
+    QFile planted(victim);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("precious");
+    planted.close();
+    ASSERT_TRUE(QFile::link(victim, statePath()));
+    startDaemon(testScenario(), statePath());
+    SimTestClient &client = connectClient();
+    client.call("save_application_mode", {{"applicationMode", "shroudPlatform"}});
+    ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(planted.readAll(), QByteArray("precious"));
+    EXPECT_TRUE(QFileInfo(statePath()).isSymLink());
+
+    ASSERT_TRUE(QFile::remove(statePath()));
+    client.call("save_application_mode", {{"applicationMode", "umbralAccess"}});
+    const QFileInfo written(statePath());
+    EXPECT_FALSE(written.isSymLink());
+    EXPECT_EQ(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(written.dir().entryList(QDir::Files).size(), 2) << "no temporary file left beside the state";
 }
 
 } // namespace

@@ -145,6 +145,12 @@ TEST_F(SimRoutes, StartsAPlatformRouteFromItsDefinitionAndRestartsIt)
     ASSERT_TRUE(client.waitForStatus(routeId, "ROUTE_ACTIVE"));
     EXPECT_EQ(client.statuses(routeId),
         (std::vector<std::string> {"PENDING_START", "ROUTE_ACTIVE", "PENDING_START", "ROUTE_ACTIVE"}));
+
+    // A data source the daemon does not have starts nothing.
+    json elsewhere = definition;
+    elsewhere["dataSource"] = "gone_source";
+    EXPECT_EQ(routeIdOf(client.call("do_set_user_route_from_config", {{"multiRouteConstraints", elsewhere}})), -1);
+    EXPECT_EQ(client.call("get_all_routes").at("data").at("routes").size(), 1u);
 }
 
 TEST_F(SimRoutes, UnknownRoutesAreAnEngineError)

@@ -1,5 +1,6 @@
 #include "hosted_daemon.h"
 
+#include "control_channel.h"
 #include "models/route_constraint_model.h"
 #include "scenario.h"
 #include "sim_daemon.h"
@@ -67,4 +68,32 @@ std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
 void HostedDaemon::pushEvent(int routeId, const std::string &status)
 {
     m_daemon->pushEvent(routeId, status);
+}
+
+std::string HostedDaemon::control(const std::string &command)
+{
+    ControlChannel channel(*m_daemon, {});
+    return channel.execute(QByteArray::fromStdString(command)).toStdString();
+}
+
+nlohmann::ordered_json HostedDaemon::routes() const
+{
+    return m_daemon->engine().allRoutesJson();
+}
+
+std::pair<bool, bool> HostedDaemon::connectionSettings() const
+{
+    QFile file(m_statePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the daemon state");
+    const auto state = nlohmann::ordered_json::parse(file.readAll().toStdString());
+    return {state.at("autoReconnect").get<bool>(), state.at("killSwitch").get<bool>()};
+}
+
+void HostedDaemon::failNext(const std::string &procedure, int times, int skip, bool platform)
+{
+    m_daemon->faults().failNext(*fromString<RPCProcedureName>(procedure), times,
+        platform ? SimFailure::platform(VeltraneAPIError::ERR_UNKNOWN, QStringLiteral("planned failure"))
+                 : SimFailure::sdk(VeltraneSDKError::internal_error, "planned failure"),
+        skip);
 }

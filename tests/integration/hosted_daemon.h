@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class SimDaemon;
 
@@ -32,8 +35,18 @@ public:
     void stopRoute(int routeId);
     // The route's status as the daemon holds it; nothing for a route it does not hold.
     std::optional<std::string> routeStatus(int routeId) const;
+    // The next `times` requests of `procedure` fail with an engine error ("planned failure"), or with a
+    // platform error when `platform`, once `skip` more have been answered as usual.
+    void failNext(const std::string &procedure, int times, int skip = 0, bool platform = false);
     // Pushes a status event for `routeId` to every client, whether or not the route exists.
     void pushEvent(int routeId, const std::string &status);
+    // Runs one command of the control socket ("fail ...", "delay ...", "link-loss ...") and returns
+    // its answer.
+    std::string control(const std::string &command);
+    // The routes the daemon holds, as it would list them.
+    nlohmann::ordered_json routes() const;
+    // The automatic reconnection and kill switch settings the daemon was last given.
+    std::pair<bool, bool> connectionSettings() const;
 
 private:
     QString m_socketPath;

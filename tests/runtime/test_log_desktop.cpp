@@ -3,12 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,14 +93,72 @@ TEST_F(LoggerTest, WritesOneLinePerEventToConsoleAndTodaysFile)
     log.debug("first");
     log.error("second", LogError(std::runtime_error("boom")));
 
-    const QString expected
-        = QStringLiteral("[D]  first\n") + esc + "[38;5;196m[E]" + esc + "[0m  second  ERROR: boom\n";
-    EXPECT_EQ(readAll(console), expected);
+    EXPECT_EQ(
+        readAll(console), QStringLiteral("[D]  first\n") + esc + "[38;5;196m[E]" + esc + "[0m  second  ERROR: boom\n");
 
+    // The file is read in an editor or a mail, where colour sequences are only noise.
     QFile file(QDir(dir.path()).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected);
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("[D]  first\n[E]  second  ERROR: boom\n"));
 }
+
+TEST_F(LoggerTest, KeepsItsDirectoryAndFilesOwnerOnlyWhateverTheUmask)
+{
+    const QString fresh = dir.filePath(QStringLiteral("fresh/logs"));
+    const QString older = dir.filePath(QStringLiteral("older"));
+    ASSERT_TRUE(QDir().mkdir(older));
+    QFile::setPermissions(older, QFileDevice::Permissions(0x7755));
+    QFile olderFile(QDir(older).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));
+    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly));
+    olderFile.setPermissions(QFileDevice::Permissions(0x6644));
+    olderFile.close();
+
+    const mode_t previous = ::umask(0);
+    for (const QString &directory : {fresh, older}) {
+        Logger log(console, fallback, std::make_unique<DatedLogFile>(directory, QStringLiteral("gui")));
+        log.info("what the user did");
+    }
+    ::umask(previous);
+
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto ownerAndUser = QFileDevice::ReadUser | QFileDevice::WriteUser;
+    for (const QString &directory : {fresh, older}) {
+        EXPECT_EQ(
+            QFileInfo(directory).permissions(), owner | ownerAndUser | QFileDevice::ExeOwner | QFileDevice::ExeUser)
+            << directory.toStdString();
+        const QFileInfo file(QDir(directory).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));
+        EXPECT_EQ(file.permissions(), owner | ownerAndUser) << file.filePath().toStdString();
+    }
+}
+
+struct EscapeCase {
+    const char *name;
+    QString value;
+    QString written;
+};
+
+class LogLineEscaping : public testing::TestWithParam<EscapeCase> { };
+
+TEST_P(LogLineEscaping, KeepsAValueFromOutsideOnItsLineAndAwayFromTheTerminal)
+{
+    const QString line = formatLogLine(
+        LogLevel::debug, QStringLiteral("reqId ") + GetParam().value, QStringLiteral("bad ") + GetParam().value);
+    EXPECT_EQ(line,
+        QStringLiteral("[D]  reqId ") + GetParam().written + QStringLiteral("  ERROR: bad ") + GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlCharacters, LogLineEscaping,
+    testing::Values(EscapeCase {"forged_line", QStringLiteral("1\n[E]  forged"), QStringLiteral("1\\n[E]  forged")},
+        EscapeCase {"carriage_return", QStringLiteral("1\rX"), QStringLiteral("1\\rX")},
+        EscapeCase {"tab", QStringLiteral("a\tb"), QStringLiteral("a\\tb")},
+        EscapeCase {"clear_screen", QStringLiteral("\x1b[2J"), QStringLiteral("\\x1b[2J")},
+        EscapeCase {"window_title", QStringLiteral("\x1b]0;pwned\x07"), QStringLiteral("\\x1b]0;pwned\\x07")},
+        EscapeCase {"delete", QStringLiteral("a\x7f"), QStringLiteral("a\\x7f")},
+        EscapeCase {"c1_control_sequence", QStringLiteral("\u009b2J"), QStringLiteral("\\u{9b}2J")},
+        EscapeCase {"unicode_line_separator", QStringLiteral("a\u2028b"), QStringLiteral("a\\u{2028}b")},
+        EscapeCase {
+            "plain_text_unchanged", QStringLiteral("caf\u00e9 \U0001F600"), QStringLiteral("caf\u00e9 \U0001F600")}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LoggerTest, RejectsFilterOnlyLevels)
 {

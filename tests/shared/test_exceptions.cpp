@@ -1,3 +1,4 @@
+#include "i18n/human_readable_error.h"
 #include "i18n/locale_settings.h"
 #include "shared/exceptions.h"
 
@@ -27,9 +28,10 @@ TEST(HumanReadableError, TranslatesSixCodesAndNamesTheRest)
 
 TEST(HumanReadableError, IsEnglishByDefault)
 {
-    EXPECT_EQ(VeltraneAPIException(Json {{"platform_code", "ERR_NETWORK"}, {"message", ""}}).message(),
+    EXPECT_EQ(
+        VeltraneAPIException(Json {{"platform_code", "ERR_NETWORK"}, {"message", ""}}, getHumanReableError).message(),
         QStringLiteral("Network error, please check your internet connection."));
-    EXPECT_EQ(VeltraneAPIException(Json {{"platform_code", "ERR_NOPE"}}).message(),
+    EXPECT_EQ(VeltraneAPIException(Json {{"platform_code", "ERR_NOPE"}}, getHumanReableError).message(),
         QStringLiteral("Unknown error, please try again."));
     EXPECT_EQ(getHumanReableError(VeltraneAPIError::ERR_USER_EMAIL_PASSWORD_INCORRECT),
         QStringLiteral("Incorrect email or password."));
@@ -46,7 +48,7 @@ class APIExceptionFromData : public testing::TestWithParam<APICase> { };
 
 TEST_P(APIExceptionFromData, ReadsCodeAndMessage)
 {
-    const VeltraneAPIException error(GetParam().data);
+    const VeltraneAPIException error(GetParam().data, getHumanReableError);
     EXPECT_EQ(error.code(), GetParam().code);
     EXPECT_EQ(error.message(), GetParam().message);
 }

@@ -1,9 +1,12 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/veltrane_preferences.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
+#include "support/run_task.h"
 #include "ui/screenshot.h"
 
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -12,7 +15,14 @@ namespace {
 
 // The application's own screens, fed from their state objects, in a window of the program's size.
 struct ScreenshotScreens : testing::Test {
+    QTemporaryDir preferences;
     QWidget window;
+
+    // Entering the personal route screen reads its options from the preferences.
+    void SetUp() override
+    {
+        runTask(VeltranePreferences::init(preferences.filePath(QStringLiteral("preferences.ini"))));
+    }
 
     void show(QWidget *screen, QSize size = {600, 720})
     {

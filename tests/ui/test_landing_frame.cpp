@@ -112,6 +112,23 @@ TEST_F(LandingFrame, FooterTextStandsOutFromWhatLiesBelowIt)
     }
 }
 
+// Every reconnect shows a new loading screen: each must show the picture decoded once for the
+// process, never a decode of its own.
+TEST_F(LandingFrame, EveryLoadingScreenShowsTheOnePictureDecodedForTheProcess)
+{
+    const QImage first = LandingBackground::picture().result();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LE(first.width(), 1920);
+    for (int i = 0; i < 5; ++i) {
+        auto *screen = add(new LoadingScreen);
+        const QImage shown = screen->findChild<LandingBackground *>()->grab().toImage();
+        // The picture, not the blank fill of a picture that could not be had.
+        EXPECT_NE(shown.pixel(shown.width() / 2, shown.height() - 1), QColor(Qt::white).rgb());
+        delete screen;
+        EXPECT_EQ(LandingBackground::picture().result().cacheKey(), first.cacheKey());
+    }
+}
+
 TEST_F(LandingFrame, CentredContentIsPlacedAgainWhenItsSizeHintChanges)
 {
     auto *centre = new QWidget;

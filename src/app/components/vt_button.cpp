@@ -18,7 +18,15 @@ VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
     , m_row(new QHBoxLayout(this))
 {
     m_row->setSpacing(Theme::buttonIconGap);
-    switch (type) {
+    applyTypeLayout();
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    rebuild();
+}
+
+void VTButton::applyTypeLayout()
+{
+    switch (m_type) {
     case VTButtonType::primary:
         m_row->setContentsMargins(16, 0, 16, 0);
         break;
@@ -34,8 +42,14 @@ VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
         m_row->setContentsMargins(0, 0, 0, 0);
         break;
     }
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+}
+
+void VTButton::setType(VTButtonType type)
+{
+    if (m_type == type)
+        return;
+    m_type = type;
+    applyTypeLayout();
     rebuild();
 }
 

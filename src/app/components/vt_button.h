@@ -30,6 +30,7 @@ public:
     void setLabel(const QString &label);
     QString label() const { return m_label; }
     VTButtonType type() const { return m_type; }
+    void setType(VTButtonType type);
 
     void setLoading(bool loading);
     void setButtonDisabled(bool disabled);
@@ -56,6 +57,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void applyTypeLayout();
     void rebuild();
     QFont textFont() const;
 

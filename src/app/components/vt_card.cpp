@@ -16,6 +16,13 @@ VTCard::VTCard(int width, int height, QWidget *parent)
     m_layout->setSpacing(0);
 }
 
+void VTCard::setFullWidth()
+{
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, sizePolicy().verticalPolicy());
+}
+
 void VTCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

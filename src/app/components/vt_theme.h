@@ -20,11 +20,19 @@ inline constexpr QRgb sidebarBackground = 0xF3F4F6;
 inline constexpr QRgb panelBorder = 0xE3E4EB;
 inline constexpr QRgb footerText = 0xCECDCD;
 inline constexpr QRgb errorRed = 0xF44336;
+inline constexpr QRgb offlineRed = 0xAA0000;
 inline constexpr QRgb topbarStart = 0x1A2A63;
 inline constexpr QRgb topbarEnd = 0x10102A;
 inline constexpr QRgb menuBorder = 0x374164;
 inline constexpr QRgb messageBarBackground = 0x323232;
 inline constexpr QRgb messageBarAction = 0x13BEE5;
+inline constexpr QRgb mapSea = 0xADD8E6;
+inline constexpr QRgb mapLand = 0xF8F8FF;
+inline constexpr QRgb mapBorder = 0x708090;
+inline constexpr QRgb mapMarker = 0x13BEE5;
+inline constexpr QRgb mapLabelBackground = 0xF8F8FF;
+inline constexpr QRgb mapLabelText = 0x142255;
+inline constexpr QRgb mapLabelShadow = 0x9E9E9E;
 // The keyboard focus mark, on light ground and on the dark top bar.
 inline constexpr QRgb focusRing = 0x142255;
 inline constexpr QRgb focusRingOnDark = 0x13BEE5;
@@ -46,6 +54,8 @@ inline constexpr qreal hoverOpacity = 0.07;
 inline constexpr qreal barrierOpacity = 0.54;
 inline constexpr qreal menuBorderOpacity = 0.25;
 inline constexpr qreal footerBackdropOpacity = 0.8;
+inline constexpr qreal mapGroupHaloOpacity = 0.5;
+inline constexpr qreal mapLabelShadowOpacity = 0.4;
 
 // Text sizes (pixels)
 inline constexpr int buttonTextSize = 18;
@@ -59,7 +69,10 @@ inline constexpr int bodySmallSize = 12;
 inline constexpr int bodySize = 14;
 inline constexpr int navLabelSize = 10;
 inline constexpr int footerSize = 15;
+inline constexpr int pageTitleSize = 26;
 inline constexpr int dropdownTextSize = 12;
+inline constexpr int mapLabelTextSize = 12;
+inline constexpr qreal mapGroupCountSize = 18.6;
 
 // Shapes and sizes (pixels)
 inline constexpr int selectRadius = 10;
@@ -98,6 +111,17 @@ inline constexpr int messageBarRadius = 4;
 inline constexpr int dropdownArrowSize = 18;
 inline constexpr int dropdownArrowSpace = 4;
 inline constexpr int dropdownListMaxHeight = 150;
+// World map, in logical pixels except the border, which is in map units and so scales with the zoom.
+inline constexpr qreal mapBorderWidth = 0.2;
+inline constexpr qreal mapPointRadius = 7.5;
+inline constexpr qreal mapGroupRadius = 20;
+inline constexpr qreal mapGroupInnerRadius = 14;
+inline constexpr qreal mapGroupingDistance = 17;
+inline constexpr qreal mapLabelRadius = 10;
+inline constexpr qreal mapLabelPaddingH = 5;
+inline constexpr qreal mapLabelShadowOffset = 3;
+inline constexpr qreal mapLabelShadowBlur = 4;
+inline constexpr qreal mapLabelShadowSpread = 1;
 inline constexpr qreal focusRingWidth = 2;
 inline constexpr int focusRingRadius = 8;
 

@@ -1,7 +1,54 @@
 #include "app/providers/shroud_platform_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/umbral_access_provider.h"
+#include "app/providers/veltrane_preferences.h"
 #include "app/rpc_client/detached_task.h"
+#include "app/rpc_client/rpc_client.h"
+#include "i18n/locale_settings.h"
+#include "models/base_model.h"
+#include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
+
+#include <QCoro/QCoroTimer>
+#include <QSet>
+
+#include <algorithm>
+#include <stdexcept>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kLocalTrafficCapture = QStringLiteral("local_traffic_capture");
+constexpr std::chrono::milliseconds kBulkStep(100);
+
+// The record of a route the daemon has just been asked to start.
+VeltraneRoute pendingRoute(qint64 routeId)
+{
+    VeltraneRoute route;
+    route.id = int(routeId);
+    route.status = UserRouteStatus::PENDING_START;
+    route.mode = VeltraneMode::privacy;
+    return route;
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QString unknownError()
+{
+    return translate(u"error.unknown_error_please_try_again");
+}
+
+QString errorMessage(const QString &message)
+{
+    return translate(u"error.error_message", {{QStringLiteral("message"), message}});
+}
+
+} // namespace
 
 ShroudPlatformProvider::ShroudPlatformProvider()
 {
@@ -18,12 +65,430 @@ ShroudPlatformProvider &ShroudPlatformProvider::instance()
     return *provider;
 }
 
-QCoro::Task<> ShroudPlatformProvider::onStatusChanged(VeltraneRoute)
+QCoro::Task<> ShroudPlatformProvider::fetchData()
+{
+    const quint64 epoch = m_epoch;
+    for (;;) {
+        emit changed();
+        try {
+            co_await getDataSourcePool();
+            co_await UmbralAccessProvider::instance().fetchData();
+            emit changed();
+            co_return;
+        } catch (const VeltraneAPIException &error) {
+            logger().log(LogLevel::warning,
+                QStringLiteral("Veltrane API error: ") + error.message() + QStringLiteral(". Retrying in 5 seconds."));
+        }
+        co_await QCoro::sleepFor(m_retryDelay);
+        if (epoch != m_epoch)
+            co_return;
+    }
+}
+
+QStringList localCaptureFirst(QStringList names)
+{
+    std::stable_partition(names.begin(), names.end(), [](const QString &name) { return name == kLocalTrafficCapture; });
+    return names;
+}
+
+QCoro::Task<> ShroudPlatformProvider::getDataSourcePool()
+{
+    m_dataSourcePool = localCaptureFirst(co_await RPCClient::instance().getDataSources());
+}
+
+QCoro::Task<> ShroudPlatformProvider::fetchRouteConstraints()
 {
     emit changed();
-    co_return;
+    try {
+        m_platformRoutes = co_await getVeltranePlatformRouteConstraint();
+    } catch (const std::exception &error) {
+        logger().error(errorText(error));
+        co_return;
+    }
+    emit changed();
+}
+
+QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> ShroudPlatformProvider::getVeltranePlatformRouteConstraint()
+{
+    co_return co_await RPCClient::instance().getPlatformRoute();
+}
+
+QCoro::Task<> ShroudPlatformProvider::onStatusChanged(VeltraneRoute route)
+{
+    QMap<int, VeltranePlatformRouteConstraint> stored;
+    try {
+        stored = co_await getVeltranePlatformRouteConstraint();
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Cannot follow the status of route %1").arg(route.id), LogError(error));
+        co_return;
+    }
+    for (auto entry = stored.begin(); entry != stored.end(); ++entry) {
+        if (entry->route && entry->route->id == route.id) {
+            entry->route = route;
+            m_platformRoutes.insert(entry.key(), *entry);
+            break;
+        }
+    }
+    emit changed();
+}
+
+UserRouteStatus ShroudPlatformProvider::getRouteStatusByKey(int key) const
+{
+    const std::optional<qint64> routeId = getRouteId(key);
+    return routeId ? GlobalProvider::instance().routeStatus(*routeId) : UserRouteStatus::ROUTE_INACTIVE;
+}
+
+std::optional<qint64> ShroudPlatformProvider::getRouteId(int key) const
+{
+    const auto entry = m_platformRoutes.constFind(key);
+    if (entry == m_platformRoutes.cend() || !entry->route)
+        return std::nullopt;
+    return entry->route->id;
+}
+
+bool ShroudPlatformProvider::isAnyRoutesActive() const
+{
+    const RouteTable &table = GlobalProvider::instance().routeTable();
+    return std::any_of(m_platformRoutes.keyBegin(), m_platformRoutes.keyEnd(), [&](int key) {
+        const std::optional<qint64> routeId = getRouteId(key);
+        return routeId && table.value(*routeId);
+    });
+}
+
+bool ShroudPlatformProvider::areAllRoutesInactive() const
+{
+    return !isAnyRoutesActive();
+}
+
+std::optional<QString> ShroudPlatformProvider::getConnectedNodeIP(NodeRole role, int key) const
+{
+    const auto entry = m_platformRoutes.constFind(key);
+    if (entry == m_platformRoutes.cend() || !entry->route
+        || !GlobalProvider::instance().routeTable().value(entry->route->id))
+        return std::nullopt;
+    return entry->route->address(role);
+}
+
+int ShroudPlatformProvider::newRouteKey() const
+{
+    return m_platformRoutes.isEmpty() ? 1 : m_platformRoutes.lastKey() + 1;
+}
+
+void ShroudPlatformProvider::setDataSourceConstarint(const QString &name)
+{
+    m_selectedDataSource = name;
+    emit changed();
+}
+
+void ShroudPlatformProvider::setTempNodeConstraint(NodeRole role, VeltraneNodeConstraint constraint)
+{
+    m_tempRouteConstraint.slot(role) = std::move(constraint);
+    emit changed();
+}
+
+Json ShroudPlatformProvider::textControllerstoJson() const
+{
+    Json record = Json::object();
+    record["Id"] = 1;
+    record["filterName"] = m_filterNameText.toStdString();
+    record["Protocols"] = m_protocolsText.isEmpty() ? Json::array() : Json::parse(m_protocolsText.toStdString());
+    record["dataSource"] = (m_selectedDataSource.isEmpty() ? kLocalTrafficCapture : m_selectedDataSource).toStdString();
+    record["dataSourceFilter"] = m_dataSourceFilterText.toStdString();
+    return record;
+}
+
+void ShroudPlatformProvider::showRouteDetails(const Json &route)
+{
+    const JsonObjectReader object(route);
+    m_filterNameText = object.optionalText("filterName").value_or(QString());
+    m_protocolsText = QString::fromStdString(object.array("Protocols").dump());
+    m_selectedDataSource = object.text("dataSource");
+    m_dataSourceFilterText = object.text("dataSourceFilter");
+    UmbralAccessProvider::instance().setRouteConstraint(
+        object.record<VeltraneRouteConstraint>("veltraneRouteConstraint"));
+    emit changed();
+}
+
+QCoro::Task<> ShroudPlatformProvider::createNewRoute(ScreenContext screen)
+{
+    UmbralAccessProvider::instance().clearVeltranePrefForRoutes();
+    co_await saveEditor(newRouteKey(), std::move(screen), QStringLiteral("Exception on creation of the new filter: "));
+}
+
+QCoro::Task<> ShroudPlatformProvider::editandSaveRoute(int key, ScreenContext screen)
+{
+    co_await saveEditor(key, std::move(screen), QStringLiteral("Exception on editing filter: "));
+}
+
+QCoro::Task<> ShroudPlatformProvider::saveEditor(int key, ScreenContext screen, QString failureLog)
+{
+    try {
+        Json record = textControllerstoJson();
+        record["veltraneRouteConstraint"] = m_tempRouteConstraint.toJson();
+        VeltranePlatformRouteConstraint constraint(record);
+        constraint.refreshPeriod = m_routeRefreshPeriod;
+        constraint.startOnBoot = m_startOnBoot;
+        co_await updateRouteConstraintTable(std::move(constraint), key);
+        m_routeRefreshPeriod = QStringLiteral("Off");
+        m_startOnBoot = false;
+    } catch (const std::exception &error) {
+        logger().error(failureLog + errorText(error));
+        screen.showAlert(unknownError());
+    }
+    resetRouteSettings();
+}
+
+QCoro::Task<> ShroudPlatformProvider::updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, int key)
+{
+    m_platformRoutes.insert(key, constraint);
+    emit changed();
+    co_await saveRouteLocally(key, std::move(constraint));
+}
+
+QCoro::Task<> ShroudPlatformProvider::saveRouteLocally(int key, VeltranePlatformRouteConstraint constraint)
+{
+    co_await RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::add, std::move(constraint), key);
+    emit changed();
+}
+
+void ShroudPlatformProvider::resetRouteSettings()
+{
+    clearMultiRouteTextControllers();
+    m_selectedDataSource.clear();
+    resetPersonalRouteConstraint();
+    emit changed();
+}
+
+void ShroudPlatformProvider::clearMultiRouteTextControllers()
+{
+    m_filterNameText.clear();
+    m_protocolsText.clear();
+    m_dataSourceFilterText.clear();
+    emit changed();
+}
+
+QCoro::Task<> ShroudPlatformProvider::deletePlatformRoute(int key)
+{
+    if (m_platformRoutes.remove(key) > 0)
+        emit changed();
+    co_await RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::delete_, std::nullopt, key);
+}
+
+QCoro::Task<> ShroudPlatformProvider::connectOrDisconnect(ScreenContext screen, int key, bool shouldCleanRoute)
+{
+    if (getRouteStatusByKey(key) == UserRouteStatus::ROUTE_INACTIVE) {
+        if (shouldCleanRoute)
+            co_await RPCClient::instance().clearInactiveRoutes();
+        co_await connectRoute(screen, key);
+    } else {
+        co_await disconnectRoute(screen, key);
+    }
+    // A second save of the entry, not waited for: the route record it holds may have moved on.
+    if (const auto entry = m_platformRoutes.constFind(key); entry != m_platformRoutes.cend())
+        startDetached(saveRouteLocally(key, *entry));
+    emit changed();
+}
+
+QCoro::Task<> ShroudPlatformProvider::connectRoute(ScreenContext screen, int key)
+{
+    GlobalProvider &global = GlobalProvider::instance();
+    try {
+        co_await RPCClient::instance().saveApplicationMode(ApplicationMode::shroudPlatform);
+        global.setApplicationMode(ApplicationMode::shroudPlatform);
+        if (!m_platformRoutes.contains(key))
+            throw GeneralError(QStringLiteral("No platform route under key %1").arg(key));
+        if (m_platformRoutes[key].veltraneRouteConstraint.hasDuplicatedNodes()) {
+            screen.showAlert(translate(u"error.error_you_have_duplicated_nodes"));
+            emit changed();
+            co_return;
+        }
+        emit changed();
+        co_await RPCClient::instance().setConnectionSettings(VeltraneSDKConnSettings(m_autoReconnect, m_killSwitch));
+        const auto stored = co_await getVeltranePlatformRouteConstraint();
+        if (!m_platformRoutes.contains(key))
+            throw GeneralError(QStringLiteral("No platform route under key %1").arg(key));
+        if (stored.contains(key))
+            m_platformRoutes[key].veltraneRouteConstraint = stored[key].veltraneRouteConstraint;
+        const RouteStartResponse response
+            = co_await RPCClient::instance().startPrivacyRouteFromConfig(m_platformRoutes.value(key));
+        const qint64 routeId = response.routeId;
+        global.setPlatformRouteStarted(routeId != -1);
+        // Recorded even for -1, so that a start the daemon refused is shown rather than hidden.
+        global.storeRoute(routeId, pendingRoute(routeId));
+        emit global.changed();
+        emit changed();
+        logger().debug(QStringLiteral("routeInfo = ") + mapText(response.toJson()));
+        if (screen.isOpen())
+            co_await updateRouteDetails(screen, routeId, key);
+    } catch (const VeltraneSDKException &error) {
+        screen.showAlert(errorMessage(error.message()));
+        m_selectedRouteKeys.removeAll(key);
+    } catch (const std::exception &error) {
+        logger().error(errorText(error));
+        screen.showAlert(unknownError());
+    }
+}
+
+QCoro::Task<> ShroudPlatformProvider::updateRouteDetails(ScreenContext screen, qint64 routeId, int key)
+{
+    try {
+        if (!m_platformRoutes.contains(key))
+            co_return;
+        VeltranePlatformRouteConstraint entry = m_platformRoutes.value(key);
+        entry.route = pendingRoute(routeId);
+        co_await updateRouteConstraintTable(std::move(entry), key);
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Exception on updating multiroute: ") + errorText(error));
+        screen.showAlert(unknownError());
+    }
+}
+
+QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, int key)
+{
+    GlobalProvider &global = GlobalProvider::instance();
+    try {
+        co_await RPCClient::instance().stopRoutes(int(getRouteId(key).value_or(-1)));
+        if (m_platformRoutes.contains(key)) {
+            m_platformRoutes[key].route.reset();
+            co_await saveRouteLocally(key, m_platformRoutes.value(key));
+        }
+        if (!global.isanyShroudPlatformRouteActive())
+            global.setPlatformRouteStarted(false);
+    } catch (const std::exception &error) {
+        logger().error(errorText(error));
+        screen.showAlert(unknownError());
+    }
+}
+
+bool ShroudPlatformProvider::canSelectCheckbox(int key) const
+{
+    return m_selectedRouteKeys.isEmpty()
+        || getRouteStatusByKey(key) == getRouteStatusByKey(m_selectedRouteKeys.first());
+}
+
+void ShroudPlatformProvider::setRouteTicked(int key, bool ticked)
+{
+    if (!ticked)
+        m_selectedRouteKeys.removeAll(key);
+    else if (!m_selectedRouteKeys.contains(key))
+        m_selectedRouteKeys.append(key);
+}
+
+void ShroudPlatformProvider::clearcheckBox()
+{
+    m_selectedRouteKeys.clear();
+    emit changed();
+}
+
+void ShroudPlatformProvider::getselectedRouteIndicesForConnectDisconnect()
+{
+    const bool allInactive = areAllRoutesInactive();
+    const RouteTable &table = GlobalProvider::instance().routeTable();
+    m_selectedRouteKeys.clear();
+    for (auto key = m_platformRoutes.keyBegin(); key != m_platformRoutes.keyEnd(); ++key) {
+        const std::optional<qint64> routeId = getRouteId(*key);
+        if (allInactive || (routeId && table.value(*routeId)))
+            m_selectedRouteKeys.append(*key);
+    }
+}
+
+MultirouteSelectionStatus ShroudPlatformProvider::getButtonMessage() const
+{
+    const qsizetype ticked = m_selectedRouteKeys.size();
+    const qsizetype all = m_platformRoutes.size();
+    if (ticked == all && GlobalProvider::instance().areAllRoutesActive())
+        return MultirouteSelectionStatus::disconnectAll;
+    if (ticked != all && ticked > 0) {
+        return getRouteStatusByKey(m_selectedRouteKeys.first()) == UserRouteStatus::ROUTE_INACTIVE
+            ? MultirouteSelectionStatus::connectSelected
+            : MultirouteSelectionStatus::disconnectSelected;
+    }
+    return MultirouteSelectionStatus::connectAll;
+}
+
+QCoro::Task<> ShroudPlatformProvider::connectOrDisconnectMutlipleRoutes(ScreenContext screen)
+{
+    const quint64 epoch = m_epoch;
+    try {
+        co_await RPCClient::instance().clearInactiveRoutes();
+        if (!m_selectedRouteKeys.isEmpty()
+            && getRouteStatusByKey(m_selectedRouteKeys.first()) != UserRouteStatus::ROUTE_INACTIVE)
+            co_await cleanHiddenRoutes();
+        // The walk follows the live ticks: once they change under it (a start that failed unticks its
+        // route), the rest is not handled.
+        const QList<int> walked = m_selectedRouteKeys;
+        for (const int key : walked) {
+            if (m_selectedRouteKeys != walked)
+                throw std::runtime_error("The ticked routes changed during the bulk action");
+            startDetached(connectOrDisconnect(screen, key, false));
+            co_await QCoro::sleepFor(kBulkStep);
+            if (epoch != m_epoch)
+                co_return;
+            emit changed();
+        }
+    } catch (const VeltraneSDKException &error) {
+        screen.showAlert(errorMessage(error.message()));
+    } catch (const std::exception &error) {
+        logger().error(errorText(error));
+        screen.showAlert(unknownError());
+    }
+}
+
+QCoro::Task<> ShroudPlatformProvider::cleanHiddenRoutes()
+{
+    if (m_selectedRouteKeys.size() != m_platformRoutes.size())
+        co_return;
+    QSet<qint64> own;
+    for (const VeltranePlatformRouteConstraint &entry : std::as_const(m_platformRoutes)) {
+        if (entry.route)
+            own.insert(entry.route->id);
+    }
+    QList<qint64> hidden;
+    for (const auto &[routeId, route] : GlobalProvider::instance().routeTable()) {
+        if (!own.contains(routeId))
+            hidden.append(routeId);
+    }
+    for (const qint64 routeId : hidden) {
+        logger().log(LogLevel::warning, QStringLiteral("Stop hidden route with id %1").arg(routeId));
+        co_await RPCClient::instance().stopRoute(int(routeId));
+    }
+}
+
+void ShroudPlatformProvider::setAutoRetry(bool value)
+{
+    m_autoReconnect = value;
+    if (!value) {
+        m_killSwitch = false;
+        VeltranePreferences::setKillSwitch(false);
+    }
+    VeltranePreferences::setAutoReconnect(value);
+    emit changed();
+}
+
+void ShroudPlatformProvider::setKillSwitch(bool value)
+{
+    m_killSwitch = value;
+    VeltranePreferences::setKillSwitch(value);
+    emit changed();
+}
+
+void ShroudPlatformProvider::resetPersonalRouteConstraint()
+{
+    UmbralAccessProvider::instance().setRouteConstraint(VeltraneRouteConstraint());
 }
 
 void ShroudPlatformProvider::reset()
 {
+    ++m_epoch;
+    m_selectedDataSource.clear();
+    m_filterNameText.clear();
+    m_protocolsText.clear();
+    m_dataSourceFilterText.clear();
+    resetPersonalRouteConstraint();
+}
+
+void ShroudPlatformProvider::clearShroudPlatform()
+{
+    reset();
+    emit changed();
 }

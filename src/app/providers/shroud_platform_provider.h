@@ -1,24 +1,150 @@
 #pragma once
 
+#include "app/providers/multiroute_selection_status.h"
+#include "app/providers/screen_context.h"
+#include "models/platform_route_constraint.h"
+#include "models/route_constraint_model.h"
 #include "models/route_model.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
-// The state of the platform routes.
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+
+// `names` with "local_traffic_capture" first and the others in their order.
+QStringList localCaptureFirst(QStringList names);
+
+// The state of the platform routes: the routes the daemon stores for the user, the data sources it
+// offers, the fields of the route editor, the ticked routes, and the two connection options applied
+// whenever a platform route starts. A route's status is never kept here: it is read from the global
+// route table by the id of the route last started for it.
 class ShroudPlatformProvider : public QObject {
     Q_OBJECT
 public:
     static ShroudPlatformProvider &instance();
 
-    // Takes in the daemon's new report of one platform route.
+    // By route key, in table order.
+    const QMap<int, VeltranePlatformRouteConstraint> &platformRoutes() const { return m_platformRoutes; }
+    // "local_traffic_capture" first, the rest in the daemon's order.
+    const QStringList &dataSourcePool() const { return m_dataSourcePool; }
+    // The editor's data source; empty while none is chosen.
+    const QString &selectedDataSource() const { return m_selectedDataSource; }
+    bool autoReconnect() const { return m_autoReconnect; }
+    bool killSwitch() const { return m_killSwitch; }
+    // In the order they were ticked.
+    const QList<int> &selectedRouteKeys() const { return m_selectedRouteKeys; }
+
+    // The editor's texts; typing changes them without notifying.
+    const QString &filterNameText() const { return m_filterNameText; }
+    void setFilterNameText(const QString &text) { m_filterNameText = text; }
+    const QString &protocolsText() const { return m_protocolsText; }
+    void setProtocolsText(const QString &text) { m_protocolsText = text; }
+    const QString &dataSourceFilterText() const { return m_dataSourceFilterText; }
+    void setDataSourceFilterText(const QString &text) { m_dataSourceFilterText = text; }
+    // The node choice being edited.
+    const VeltraneRouteConstraint &tempRouteConstraint() const { return m_tempRouteConstraint; }
+    void setTempRouteConstraint(VeltraneRouteConstraint constraint) { m_tempRouteConstraint = std::move(constraint); }
+    const QString &routeRefreshPeriod() const { return m_routeRefreshPeriod; }
+    void setRouteRefreshPeriod(const QString &period) { m_routeRefreshPeriod = period; }
+    bool startOnBoot() const { return m_startOnBoot; }
+    void setStartOnBoot(bool value) { m_startOnBoot = value; }
+
+    // Loads the data sources and the node lists, retrying every 5 seconds while the platform reports
+    // an error; any other error goes to the caller.
+    QCoro::Task<> fetchData();
+    QCoro::Task<> getDataSourcePool();
+    // Reloads the platform routes; a failure is logged and keeps the routes shown.
+    QCoro::Task<> fetchRouteConstraints();
+    QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> getVeltranePlatformRouteConstraint();
+    // Takes in the daemon's fresh record of a route after a status event.
     QCoro::Task<> onStatusChanged(VeltraneRoute route);
-    // Restores the initial state without notifying.
+
+    // Inactive when the route has no route id or the global route table does not hold it.
+    UserRouteStatus getRouteStatusByKey(int key) const;
+    std::optional<qint64> getRouteId(int key) const;
+    bool isAnyRoutesActive() const;
+    bool areAllRoutesInactive() const;
+    // The address serving `role` in the running route of platform route `key`.
+    std::optional<QString> getConnectedNodeIP(NodeRole role, int key) const;
+    // 1 for the first route, otherwise one more than the largest key.
+    int newRouteKey() const;
+
+    void setDataSourceConstarint(const QString &name);
+    void setTempNodeConstraint(NodeRole role, VeltraneNodeConstraint constraint);
+    // The editor's record; throws when the protocol text is not JSON.
+    nlohmann::ordered_json textControllerstoJson() const;
+    // Fills the editor from a platform route's JSON written without its route.
+    void showRouteDetails(const nlohmann::ordered_json &route);
+    // Save the editor as a new route or over route `key`. The record is built before the first wait.
+    QCoro::Task<> createNewRoute(ScreenContext screen);
+    QCoro::Task<> editandSaveRoute(int key, ScreenContext screen);
+    QCoro::Task<> updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, int key);
+    QCoro::Task<> saveRouteLocally(int key, VeltranePlatformRouteConstraint constraint);
+    void resetRouteSettings();
+    void clearMultiRouteTextControllers();
+    QCoro::Task<> deletePlatformRoute(int key);
+
+    // Starts the route when it is inactive and stops it otherwise. Errors of clearing the daemon's
+    // inactive routes go to the caller; the others are shown on `screen`.
+    QCoro::Task<> connectOrDisconnect(ScreenContext screen, int key, bool shouldCleanRoute = true);
+    QCoro::Task<> connectRoute(ScreenContext screen, int key);
+    QCoro::Task<> updateRouteDetails(ScreenContext screen, qint64 routeId, int key);
+    QCoro::Task<> disconnectRoute(ScreenContext screen, int key);
+
+    bool isCheckboxSelected(int key) const { return m_selectedRouteKeys.contains(key); }
+    // Nothing ticked yet, or the route has the status of the first ticked one.
+    bool canSelectCheckbox(int key) const;
+    bool isMultipleRoutesSelected() const { return !m_selectedRouteKeys.isEmpty(); }
+    // Ticks or unticks one route without notifying: the table redraws itself.
+    void setRouteTicked(int key, bool ticked);
+    void clearcheckBox();
+    // Ticks every route when none runs, otherwise those that run. Does not notify.
+    void getselectedRouteIndicesForConnectDisconnect();
+    MultirouteSelectionStatus getButtonMessage() const;
+    // Starts or stops each ticked route in tick order, 100 ms apart.
+    QCoro::Task<> connectOrDisconnectMutlipleRoutes(ScreenContext screen);
+    // Stops the routes that belong to no platform route, when every platform route is ticked.
+    QCoro::Task<> cleanHiddenRoutes();
+
+    void setAutoRetry(bool value);
+    void setKillSwitch(bool value);
+
+    // Restores the editor without notifying; keeps the routes, the ticks and the options.
     void reset();
+    void clearShroudPlatform();
+    // How long a load waits before it tries again after a platform error.
+    void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
 
 signals:
     void changed();
 
 private:
     ShroudPlatformProvider();
+
+    // Builds the editor's route and stores it under `key`; `failureLog` prefixes the logged error.
+    QCoro::Task<> saveEditor(int key, ScreenContext screen, QString failureLog);
+    void resetPersonalRouteConstraint();
+
+    QMap<int, VeltranePlatformRouteConstraint> m_platformRoutes;
+    QStringList m_dataSourcePool;
+    QString m_selectedDataSource;
+    bool m_autoReconnect = false;
+    bool m_killSwitch = false;
+    QList<int> m_selectedRouteKeys;
+    QString m_filterNameText;
+    QString m_protocolsText;
+    QString m_dataSourceFilterText;
+    VeltraneRouteConstraint m_tempRouteConstraint;
+    QString m_routeRefreshPeriod = QStringLiteral("Off");
+    bool m_startOnBoot = false;
+    std::chrono::milliseconds m_retryDelay = std::chrono::seconds(5);
+    // Counts resets, so that work begun before one stops instead of acting on the new state.
+    quint64 m_epoch = 0;
 };

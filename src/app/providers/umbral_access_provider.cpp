@@ -1,9 +1,42 @@
 #include "app/providers/umbral_access_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/veltrane_preferences.h"
+#include "app/rpc_client/detached_task.h"
+#include "app/rpc_client/rpc_client.h"
+#include "i18n/locale_settings.h"
+#include "models/base_model.h"
+#include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
+
+#include <QSet>
+
+#include <array>
+#include <utility>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The distinct values of `field` among `nodes`, in order of first appearance.
+QStringList distinct(const QList<VeltraneNode> &nodes, QString VeltraneNode::*field)
+{
+    QStringList values;
+    QSet<QString> seen;
+    for (const VeltraneNode &node : nodes) {
+        if (!seen.contains(node.*field)) {
+            seen.insert(node.*field);
+            values.append(node.*field);
+        }
+    }
+    return values;
+}
+
+} // namespace
 
 UmbralAccessProvider::UmbralAccessProvider()
 {
+    reset();
     connect(&GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this, [this](ApplicationMode mode) {
         if (mode == ApplicationMode::umbralAccess)
             emit changed();
@@ -16,10 +49,245 @@ UmbralAccessProvider &UmbralAccessProvider::instance()
     return *provider;
 }
 
+UserRouteStatus UmbralAccessProvider::status() const
+{
+    const auto route = GlobalProvider::instance().getPrivacyRoute();
+    return route ? route->status : UserRouteStatus::ROUTE_INACTIVE;
+}
+
+QCoro::Task<> UmbralAccessProvider::fetchData()
+{
+    auto &rpc = RPCClient::instance();
+    auto puRequest = rpc.getListVnodes();
+    auto masterRequest = rpc.getListMaster();
+    auto zurazavuRequest = rpc.getListHolo();
+    std::array<QList<VeltraneNode>, 3> lists;
+    lists[0] = co_await std::move(puRequest);
+    lists[1] = co_await std::move(masterRequest);
+    lists[2] = co_await std::move(zurazavuRequest);
+    const VeltraneNodePool pool = VeltraneNodePool::getPoolFromRPC(lists);
+
+    m_allNodes.clear();
+    QSet<QString> addresses;
+    for (const QList<VeltraneNode> *list : {&pool.vnodes, &pool.masters, &pool.holos}) {
+        for (const VeltraneNode &node : *list) {
+            if (!addresses.contains(node.address)) {
+                addresses.insert(node.address);
+                m_allNodes.append(node);
+            }
+        }
+    }
+    for (NodeRole role : kNodeRoles) {
+        const QList<VeltraneNode> &candidates = pool.candidates(role);
+        m_nodePool[role] = candidates;
+        m_countryPool[role] = distinct(candidates, &VeltraneNode::country);
+        m_continentPool[role] = distinct(candidates, &VeltraneNode::continent);
+    }
+    if (status() == UserRouteStatus::ROUTE_INACTIVE)
+        m_routeConstraint = VeltraneRouteConstraint();
+    m_dataReady = true;
+    emit changed();
+}
+
+QCoro::Task<std::optional<QString>> UmbralAccessProvider::connectOrDisconnect()
+{
+    std::optional<QString> alert;
+    auto &global = GlobalProvider::instance();
+    auto &rpc = RPCClient::instance();
+    if (status() == UserRouteStatus::ROUTE_INACTIVE) {
+        co_await rpc.saveApplicationMode(ApplicationMode::umbralAccess);
+        global.setApplicationMode(ApplicationMode::umbralAccess);
+        emit changed();
+        co_await rpc.setConnectionSettings(VeltraneSDKConnSettings(m_autoReconnect, m_killSwitch));
+        updateRouteConstraint();
+        // Checked on the very choice that is sent: the working copy alone may have been emptied by a
+        // reload while the stored choice still pins two hops to one node.
+        if (m_routeConstraint.hasDuplicatedNodes()) {
+            alert = translate(u"error.error_you_have_duplicated_nodes");
+        } else {
+            try {
+                const RouteStartResponse response = co_await rpc.startPrivacyRoute(m_routeConstraint);
+                VeltraneRoute route;
+                route.id = response.routeId;
+                route.status = UserRouteStatus::PENDING_START;
+                route.mode = VeltraneMode::privacy;
+                global.storeRoute(response.routeId, route);
+                emit global.changed();
+                emit changed();
+                logger().debug(QStringLiteral("routeInfo = ") + mapText(response.toJson()));
+            } catch (const VeltraneSDKException &error) {
+                alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
+            } catch (const VeltraneAPIException &error) {
+                alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
+            }
+        }
+    } else {
+        emit changed();
+        co_await rpc.stopAllRoutes();
+    }
+    emit changed();
+    co_return alert;
+}
+
+void UmbralAccessProvider::setNodeConstraint(NodeRole role, const VeltraneNodeConstraint &constraint)
+{
+    m_routeConstraint.slot(role) = constraint;
+    startDetached(saveSelectedItem(role, constraint));
+    emit changed();
+}
+
+QCoro::Task<> UmbralAccessProvider::saveSelectedItem(NodeRole role, VeltraneNodeConstraint constraint)
+{
+    if (const auto stored = getVeltraneRouteConstraint()) {
+        m_routeConstraint = *stored;
+        m_routeConstraint.slot(role) = mergeNode(stored->slot(role), constraint);
+    }
+    VeltranePreferences::setRouteConstraint(QString::fromStdString(m_routeConstraint.toJson().dump()));
+    co_return;
+}
+
+VeltraneNodeConstraint UmbralAccessProvider::mergeNode(
+    const VeltraneNodeConstraint &, const VeltraneNodeConstraint &chosen)
+{
+    return chosen;
+}
+
+std::optional<VeltraneRouteConstraint> UmbralAccessProvider::getVeltraneRouteConstraint() const
+{
+    const std::optional<QString> text = VeltranePreferences::getRouteConstraint();
+    if (!text)
+        return std::nullopt;
+    const Json json = Json::parse(text->toStdString(), nullptr, false);
+    if (!json.is_object())
+        throw DecodingError(QStringLiteral("The stored route constraint is not a JSON object"));
+    return VeltraneRouteConstraint(json);
+}
+
+std::optional<VeltraneNodeConstraint> UmbralAccessProvider::getDetailsFromVeltranePrefSync(NodeRole role) const
+{
+    const auto stored = getVeltraneRouteConstraint();
+    return stored ? std::optional(stored->slot(role)) : std::nullopt;
+}
+
+std::optional<VeltraneRouteConstraint> UmbralAccessProvider::updateRouteConstraint()
+{
+    const auto stored = getVeltraneRouteConstraint();
+    if (stored)
+        m_routeConstraint = *stored;
+    return stored;
+}
+
+void UmbralAccessProvider::clearVeltranePrefForRoutes()
+{
+    VeltranePreferences::removeRouteConstraint();
+}
+
+VeltraneNodeConstraint UmbralAccessProvider::displayedNodeConstraint(NodeRole role) const
+{
+    try {
+        if (const auto stored = getDetailsFromVeltranePrefSync(role))
+            return *stored;
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Cannot read the stored node choice"), error);
+    }
+    return m_routeConstraint.slot(role);
+}
+
 void UmbralAccessProvider::clearReadyState()
 {
+    m_autoReconnect = VeltranePreferences::getAutoReconnect();
+    m_killSwitch = VeltranePreferences::getKillSwitch();
+    clearVeltranePrefForRoutes();
+    m_showCustomNodes = false;
+    m_dataReady = false;
+    emit changed();
 }
 
 void UmbralAccessProvider::reset()
 {
+    m_dataReady = false;
+    m_showCustomNodes = false;
+    m_routeConstraint = VeltraneRouteConstraint();
+}
+
+void UmbralAccessProvider::clearUmbralAccess()
+{
+    reset();
+    emit changed();
+}
+
+void UmbralAccessProvider::toggleCustomNodes()
+{
+    m_showCustomNodes = !m_showCustomNodes;
+    emit changed();
+}
+
+void UmbralAccessProvider::setCanToggleMap(bool allowed)
+{
+    m_canToggleMap = allowed;
+    emit changed();
+}
+
+void UmbralAccessProvider::setAutoRetry(bool enabled)
+{
+    m_autoReconnect = enabled;
+    if (!enabled) {
+        m_killSwitch = false;
+        VeltranePreferences::setKillSwitch(false);
+    }
+    VeltranePreferences::setAutoReconnect(enabled);
+    emit changed();
+}
+
+void UmbralAccessProvider::setKillSwitch(bool enabled)
+{
+    m_killSwitch = enabled;
+    VeltranePreferences::setKillSwitch(enabled);
+    emit changed();
+}
+
+VeltraneNode UmbralAccessProvider::getNodeByIP(const QString &address) const
+{
+    for (const VeltraneNode &node : m_allNodes) {
+        if (node.address == address)
+            return node;
+    }
+    VeltraneNode unknown = VeltraneNode::emptyNode();
+    unknown.address = address;
+    return unknown;
+}
+
+std::optional<QString> UmbralAccessProvider::getConnectedNodeIP(NodeRole role) const
+{
+    const auto &global = GlobalProvider::instance();
+    const auto route = global.getPrivacyRoute();
+    if (!route || global.platformRouteStarted())
+        return std::nullopt;
+    return route->address(role);
+}
+
+std::optional<NodeRole> UmbralAccessProvider::getNodeRole(const VeltraneNode &node) const
+{
+    const QHash<QString, NodeRole> roles = nodeRoles();
+    const auto found = roles.constFind(node.address);
+    return found == roles.cend() ? std::nullopt : std::optional(*found);
+}
+
+QHash<QString, NodeRole> UmbralAccessProvider::nodeRoles() const
+{
+    // The Master's slot comes before the Slave's here, unlike the route order of the hops.
+    static constexpr std::array<NodeRole, 5> kLookupOrder {
+        NodeRole::pu1, NodeRole::pu2, NodeRole::master, NodeRole::slave, NodeRole::holo};
+    const auto route = GlobalProvider::instance().getPrivacyRoute();
+    QHash<QString, NodeRole> roles;
+    const auto claim = [&roles](const std::optional<QString> &address, NodeRole role) {
+        if (address && !roles.contains(*address))
+            roles.insert(*address, role);
+    };
+    for (NodeRole role : kLookupOrder) {
+        claim(displayedNodeConstraint(role).ip, role);
+        if (route)
+            claim(route->address(role), role);
+    }
+    return roles;
 }

@@ -1,21 +1,114 @@
 #pragma once
 
-#include <QObject>
+#include "models/node_model.h"
+#include "models/route_constraint_model.h"
+#include "shared/common.h"
 
-// The state of the personal route.
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The personal route of this device through five chosen or automatic hops: the node lists and what
+// each hop may choose from, the user's node choice, the connection options and the screen's flags.
+// The route's status is never kept here; it is read from the global route table.
+//
+// The node choice exists twice: the working copy `routeConstraint`, and a stored copy in the
+// preferences that gathers every choice made while the personal route page is open. The stored copy
+// wins wherever a choice is shown or a route is started.
 class UmbralAccessProvider : public QObject {
     Q_OBJECT
 public:
     static UmbralAccessProvider &instance();
 
-    // Forgets that the personal route screen has loaded, so that showing it again loads afresh.
+    // The node lists have been loaded since the page last opened.
+    bool dataReady() const { return m_dataReady; }
+    bool autoReconnect() const { return m_autoReconnect; }
+    // Never on while auto reconnect is off.
+    bool killSwitch() const { return m_killSwitch; }
+    // The node customization panel is open.
+    bool showCustomNodes() const { return m_showCustomNodes; }
+    // The show/hide map button may be offered; not while the window is maximised.
+    bool canToggleMap() const { return m_canToggleMap; }
+    const VeltraneRouteConstraint &routeConstraint() const { return m_routeConstraint; }
+    // Replaces the working copy without notifying; the platform route editor fills it from a route.
+    void setRouteConstraint(const VeltraneRouteConstraint &constraint) { m_routeConstraint = constraint; }
+    // Every fetched node once by address: the pu list, then the master list, then the zurazavu list.
+    const QList<VeltraneNode> &allNodes() const { return m_allNodes; }
+
+    // The status of the privacy route in the global route table; inactive when there is none.
+    UserRouteStatus status() const;
+
+    // Loads the three node lists at once; when one fails, nothing changes and its error is thrown.
+    QCoro::Task<> fetchData();
+    // Starts the personal route when it is inactive; otherwise stops every route, which also cancels
+    // a start or a reconnection. Returns the alert to show the user, if any. Platform and engine
+    // errors of the start become that alert; other errors are thrown.
+    QCoro::Task<std::optional<QString>> connectOrDisconnect();
+
+    // Puts `constraint` into `role`'s hop of the working copy, stores the choice, and notifies.
+    void setNodeConstraint(NodeRole role, const VeltraneNodeConstraint &constraint);
+    // Brings the working copy level with the stored one, with `constraint` in `role`'s hop, and
+    // stores the result.
+    QCoro::Task<> saveSelectedItem(NodeRole role, VeltraneNodeConstraint constraint);
+    static VeltraneNodeConstraint mergeNode(const VeltraneNodeConstraint &stored, const VeltraneNodeConstraint &chosen);
+    // The stored node choice, none when nothing is stored. Throws DecodingError or RecordDecodingError
+    // when the stored text is not a route constraint.
+    std::optional<VeltraneRouteConstraint> getVeltraneRouteConstraint() const;
+    // `role`'s hop of the stored choice, none when nothing is stored; throws as above.
+    std::optional<VeltraneNodeConstraint> getDetailsFromVeltranePrefSync(NodeRole role) const;
+    // The stored choice, when there is one, becomes the working copy; returns it.
+    std::optional<VeltraneRouteConstraint> updateRouteConstraint();
+    void clearVeltranePrefForRoutes();
+    // The choice shown for `role`: the stored hop when a choice is stored, else the working copy's.
+    // An unreadable stored choice is logged and the working copy shown.
+    VeltraneNodeConstraint displayedNodeConstraint(NodeRole role) const;
+
+    // Entering or leaving the page: the options reloaded from the preferences, the stored choice
+    // removed, the panel closed and the lists marked unloaded; notifies.
     void clearReadyState();
-    // Restores the initial state without notifying.
+    // Restores the initial values without notifying.
     void reset();
+    // reset, and notifies.
+    void clearUmbralAccess();
+    void toggleCustomNodes();
+    void setCanToggleMap(bool allowed);
+    // Turning auto retry off turns the kill switch off too; both are stored.
+    void setAutoRetry(bool enabled);
+    void setKillSwitch(bool enabled);
+
+    QList<VeltraneNode> getNodePool(NodeRole role) const { return m_nodePool.value(role); }
+    QStringList getCountryPool(NodeRole role) const { return m_countryPool.value(role); }
+    QStringList getContinentPool(NodeRole role) const { return m_continentPool.value(role); }
+    // The first fetched node with `address`; otherwise a node of that address whose country is "unknown".
+    VeltraneNode getNodeByIP(const QString &address) const;
+    // The address the running personal route uses for `role`; none without a privacy route, or
+    // when the privacy route was started by the platform routes.
+    std::optional<QString> getConnectedNodeIP(NodeRole role) const;
+    // The hop a node is chosen for or used as; the first role found wins.
+    std::optional<NodeRole> getNodeRole(const VeltraneNode &node) const;
+    // getNodeRole for every address that has a role, worked out once.
+    QHash<QString, NodeRole> nodeRoles() const;
 
 signals:
     void changed();
 
 private:
     UmbralAccessProvider();
+
+    bool m_dataReady = false;
+    bool m_autoReconnect = false;
+    bool m_killSwitch = false;
+    bool m_showCustomNodes = false;
+    bool m_canToggleMap = true;
+    VeltraneRouteConstraint m_routeConstraint;
+    QList<VeltraneNode> m_allNodes;
+    QMap<NodeRole, QList<VeltraneNode>> m_nodePool;
+    QMap<NodeRole, QStringList> m_countryPool;
+    QMap<NodeRole, QStringList> m_continentPool;
 };

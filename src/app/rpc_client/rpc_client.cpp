@@ -2,6 +2,7 @@
 
 #include "app/rpc_client/event_channel_desktop.h"
 #include "app/rpc_client/method_channel_desktop.h"
+#include "i18n/human_readable_error.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 
@@ -14,8 +15,10 @@ namespace {
 
 const QString kSparkles = QStringLiteral("\u2728");
 constexpr qsizetype kLoggedResponseLength = 120;
-constexpr std::array<std::string_view, 2> kRequestSecrets {"password", "mfaResponse"};
-constexpr std::array<std::string_view, 1> kResponseSecrets {"value"};
+// Whoever holds a second-factor challenge or a single sign-on session (whose id the redirect address
+// also carries) can finish that sign-in: they are secrets as much as the password.
+constexpr std::array<std::string_view, 4> kRequestSecrets {"password", "mfaResponse", "mfaId", "sessionID"};
+constexpr std::array<std::string_view, 4> kResponseSecrets {"value", "mfaId", "ssoSessionId", "redirectUri"};
 
 QString requestLogLine(const QString &procedure, const nlohmann::ordered_json &payload)
 {
@@ -54,7 +57,7 @@ nlohmann::ordered_json responseData(const QString &procedure, const QString &res
     }
     switch (fromString<RPCErrorClass>(errorClass->get<std::string>()).value()) {
     case RPCErrorClass::platform:
-        throw VeltraneAPIException(data);
+        throw VeltraneAPIException(data, getHumanReableError);
     case RPCErrorClass::sdk:
         throw VeltraneSDKException(data);
     case RPCErrorClass::generic:

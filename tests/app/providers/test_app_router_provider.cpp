@@ -1,8 +1,11 @@
 #include "app/providers/app_router_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/veltrane_preferences.h"
+#include "support/run_task.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,11 @@ protected:
     {
         AppRouterProvider::instance().reset();
         GlobalProvider::instance().reset();
+        // Entering the personal route screen reads its options from the preferences.
+        runTask(VeltranePreferences::init(m_preferences.filePath(QStringLiteral("preferences.ini"))));
     }
+
+    QTemporaryDir m_preferences;
 
     AppRouterProvider &router = AppRouterProvider::instance();
 };

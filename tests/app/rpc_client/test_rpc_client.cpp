@@ -152,13 +152,20 @@ TEST_F(ClientTest, DebugLinesNeverShowSecretsWhereverTheyStand)
     auto login = request(
         RPCProcedureName::do_platform_user_login, {{"email", "a@b.c"}, {"password", "hunter2-\"quoted\"-\u00e9"}});
     auto mfa = request(RPCProcedureName::do_platform_user_response_mfa,
-        {{"mfaResponse", "493817"}, {"mfaId", "m1"}, {"mfaType", "totp"}});
+        {{"mfaResponse", "493817"}, {"mfaId", "mfa-SECRET-1"}, {"mfaType", "totp"}});
+    auto ssoStart = request(RPCProcedureName::do_platform_user_sso_login, {{"email", "a@b.c"}});
+    auto ssoPoll = request(RPCProcedureName::do_platform_user_sso_get_token, {{"sessionID", "sso-SECRET-1"}});
+    respond(reqIdOf(2),
+        {{"data",
+            {{"ssoSessionId", "sso-SECRET-2"}, {"type", "saml"},
+                {"redirectUri", "https://idp.example/?session=sso-SECRET-2"}}}});
+    respond(reqIdOf(3), {{"data", {{"mfaId", "mfa-SECRET-2"}, {"mfaTypes", {"totp"}}}}});
     respond(reqIdOf(0), {{"data", {{"token", {{"expires", 1}, {"value", "tok-SECRET-1"}}}}}});
     // The daemon may escape the key; it is still the token.
     server.write(QByteArray::fromStdString(
                      R"({"reqId":")" + reqIdOf(1) + R"(","type":"procedure","data":{"val\u0075e":"tok-SECRET-2"}})")
         + '\n');
-    ASSERT_TRUE(waitUntil([&] { return login->done && mfa->done; }));
+    ASSERT_TRUE(waitUntil([&] { return login->done && mfa->done && ssoStart->done && ssoPoll->done; }));
 
     const QString text = log.text();
     EXPECT_TRUE(text.contains(QStringLiteral("\u2728 [RPCClient] invokeMethod<String>(do_platform_user_login, "
@@ -166,7 +173,7 @@ TEST_F(ClientTest, DebugLinesNeverShowSecretsWhereverTheyStand)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\u2728 [RPCClient] do_platform_user_login ==> "
                                              "{\"data\":{\"token\":{\"expires\":1,\"value\":\"***\"}}}")));
-    for (const char *secret : {"hunter2", "493817", "tok-SECRET"})
+    for (const char *secret : {"hunter2", "493817", "tok-SECRET", "mfa-SECRET", "sso-SECRET"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
 }
 

@@ -10,6 +10,7 @@
 #include "app/screens/auth/landing_card.h"
 #include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
+#include "i18n/human_readable_error.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"

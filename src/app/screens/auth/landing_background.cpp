@@ -1,7 +1,12 @@
 #include "app/screens/auth/landing_background.h"
 
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
+#include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
 
 namespace {
 
@@ -14,19 +19,47 @@ QRectF coveringPart(const QSizeF &full, const QSizeF &target)
     return {QPointF((full.width() - part.width()) / 2, full.height() - part.height()), part};
 }
 
+// The device pixels of the primary screen, the most the picture is ever shown on.
+QSizeF screenPixels()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? QSizeF(screen->size()) * screen->devicePixelRatio() : QSizeF();
+}
+
+QImage decode(const QSizeF &shownAtMost)
+{
+    QImageReader reader(QStringLiteral(":/assets/veltrane_background.jpg"));
+    const QSizeF full = reader.size();
+    if (!full.isEmpty() && !shownAtMost.isEmpty()) {
+        // Decoded no larger than it covers the screen: a smaller screen keeps a smaller picture.
+        const qreal scale = qMax(shownAtMost.width() / full.width(), shownAtMost.height() / full.height());
+        if (scale < 1)
+            reader.setScaledSize(QSize(int(std::ceil(full.width() * scale)), int(std::ceil(full.height() * scale))));
+    }
+    return reader.read();
+}
+
 } // namespace
 
 LandingBackground::LandingBackground(QWidget *parent)
     : QWidget(parent)
-    , m_picture(QtConcurrent::run([] { return QImage(QStringLiteral(":/assets/veltrane_background.jpg")); }))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    picture();
+}
+
+QFuture<QImage> LandingBackground::picture()
+{
+    // Once per process: a decode per loading screen, each on some pool thread, left a copy behind in
+    // every thread's heap, so memory grew with every reconnect.
+    static const QFuture<QImage> decoded = QtConcurrent::run(decode, screenPixels());
+    return decoded;
 }
 
 void LandingBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QImage picture = m_picture.result();
+    const QImage picture = LandingBackground::picture().result();
     if (picture.isNull() || size().isEmpty()) {
         painter.fillRect(rect(), Qt::white);
         return;

@@ -5,16 +5,16 @@
 #include <QWidget>
 
 // The landing picture across the full width, anchored to the bottom centre and scaled to cover.
-// The picture is decoded on another thread from the moment the widget exists, so the first frame
-// rarely waits for it.
+// The picture is decoded on another thread from the moment the first such widget exists, so the
+// first frame rarely waits for it.
 class LandingBackground : public QWidget {
     Q_OBJECT
 public:
     explicit LandingBackground(QWidget *parent = nullptr);
 
+    // The picture every landing background shows, decoded once for the process and kept.
+    static QFuture<QImage> picture();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QFuture<QImage> m_picture;
 };

@@ -13,6 +13,7 @@
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
+#include "app/screens/main_page/umbral_service/umbral_service_page.h"
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "config/config.h"
@@ -31,9 +32,11 @@ QString webConsolePage(const char *path)
     return QString::fromUtf8(Config::WEB_CONSOLE_URL) + QLatin1String(path);
 }
 
-// The screen of a mode; every mode shows an empty white area until it has a screen of its own.
-QWidget *modeScreen(AppRoute)
+// The screen of a mode; a mode without a screen of its own shows an empty white area.
+QWidget *modeScreen(AppRoute route)
 {
+    if (route == AppRoute::umbralServices)
+        return new UmbralServicePage;
     auto *screen = new QWidget;
     screen->setAutoFillBackground(true);
     QPalette palette = screen->palette();
@@ -51,7 +54,7 @@ QCoro::Task<> signOut()
     } catch (const std::exception &error) {
         logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
     }
-    UmbralAccessProvider::instance().reset();
+    UmbralAccessProvider::instance().clearUmbralAccess();
     ShroudPlatformProvider::instance().reset();
     const auto &global = GlobalProvider::instance();
     if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())

@@ -2,6 +2,7 @@
 
 #include "app/providers/app_router_provider.h"
 #include "app/providers/page_refresh_provider.h"
+#include "app/rpc_client/detached_task.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -33,7 +34,7 @@ void PageRefreshTimer::begin()
 {
     auto &refresh = PageRefreshProvider::instance();
     if (refresh.refreshPeriod() == std::chrono::seconds(0))
-        PageRefreshProvider::handleDurationZeroCase(m_screenRoute, m_loadOnce);
+        startDetached(PageRefreshProvider::handleDurationZeroCase(m_screenRoute, m_loadOnce));
     restart(refresh.refreshPeriod());
     connect(&refresh, &PageRefreshProvider::changed, this,
         [this] { restart(PageRefreshProvider::instance().refreshPeriod()); });

@@ -1,4 +1,4 @@
-#include "shared/rpc_procedure_responses.h"
+#include "procedures/rpc_procedure_responses.h"
 
 #include "models/base_model.h"
 

@@ -1,4 +1,4 @@
-#include "shared/rpc_procedure_requests.h"
+#include "procedures/rpc_procedure_requests.h"
 
 using Json = nlohmann::ordered_json;
 

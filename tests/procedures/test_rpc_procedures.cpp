@@ -1,6 +1,6 @@
 #include "models/base_model.h"
-#include "shared/rpc_procedure_requests.h"
-#include "shared/rpc_procedure_responses.h"
+#include "procedures/rpc_procedure_requests.h"
+#include "procedures/rpc_procedure_responses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,199 @@
+#include "app/screens/main_page/umbral_service/service_card.h"
+
+#include "app/components/spacing.h"
+#include "app/components/vt_button.h"
+#include "app/components/vt_icon.h"
+#include "app/components/vt_label.h"
+#include "app/components/vt_status_indicator.h"
+#include "app/components/vt_theme.h"
+#include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/umbral_service/service_info_dialog.h"
+#include "app/utils/open_url_in_browser.h"
+#include "app/utils/show_alert.h"
+#include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int cardPadding = 12;
+constexpr int indicatorSize = 15;
+constexpr int statusGap = 5;
+constexpr int buttonHeight = 30;
+constexpr int buttonTextSize = 14;
+constexpr int infoWidth = 50;
+constexpr int infoHeight = 25;
+constexpr int infoIconSize = 15;
+
+// Texts that name no translation are the same in every language.
+QString statusTextOf(UserRouteStatus status)
+{
+    switch (status) {
+    case UserRouteStatus::PENDING_START:
+        return translate(u"status.connecting");
+    case UserRouteStatus::ROUTE_ACTIVE:
+        return translate(u"status.connected");
+    case UserRouteStatus::PENDING_STOP:
+        return translate(u"status.disconnecting");
+    case UserRouteStatus::ROUTE_INACTIVE:
+        return translate(u"status.disconnected");
+    case UserRouteStatus::RECONNECTING:
+    case UserRouteStatus::RECONNECTING_WITH_KILLSW:
+        return translate(u"status.reconnecting");
+    case UserRouteStatus::PENDING_RECONNECTION:
+        break;
+    }
+    return QStringLiteral("Unknown state");
+}
+
+QString connectLabelOf(UserRouteStatus status)
+{
+    switch (status) {
+    case UserRouteStatus::ROUTE_ACTIVE:
+    case UserRouteStatus::RECONNECTING:
+    case UserRouteStatus::RECONNECTING_WITH_KILLSW:
+        return translate(u"common.disconnect");
+    case UserRouteStatus::ROUTE_INACTIVE:
+        return translate(u"common.connect");
+    case UserRouteStatus::PENDING_START:
+    case UserRouteStatus::PENDING_STOP:
+    case UserRouteStatus::PENDING_RECONNECTION:
+        break;
+    }
+    return statusTextOf(status);
+}
+
+VTStatusIndicatorState indicatorStateOf(UserRouteStatus status)
+{
+    switch (status) {
+    case UserRouteStatus::ROUTE_ACTIVE:
+        return VTStatusIndicatorState::active;
+    case UserRouteStatus::ROUTE_INACTIVE:
+        return VTStatusIndicatorState::inactive;
+    default:
+        return VTStatusIndicatorState::loading;
+    }
+}
+
+VTButton *cardButton(VTButtonType type, QWidget *parent)
+{
+    auto *button = new VTButton(QString(), type, parent);
+    button->setFixedHeight(buttonHeight);
+    button->setFullWidth();
+    button->setTextStyle({.size = buttonTextSize, .colour = {}, .weight = {}});
+    return button;
+}
+
+// Any failure that reaches the button is only logged; the alert goes to a card still on screen.
+QCoro::Task<> connectOrDisconnect(QPointer<ServiceCard> card, VeltraneTenantAccess service)
+{
+    try {
+        const std::optional<QString> message
+            = co_await UmbralServiceProvider::instance().connectOrDisconnect(std::move(service));
+        if (message && card)
+            showAlert(card, *message);
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Cannot connect or disconnect the service"), error);
+    }
+}
+
+} // namespace
+
+ServiceCard::ServiceCard(QWidget *parent)
+    : VTCard(0, 0, parent)
+    , m_organisation(new VTLabel(QString(), Theme::bodySmallSize))
+    , m_nickname(new VTLabel(QString(), 16, QFont::Bold, QColor(Theme::darkBlue)))
+    , m_indicator(new VTStatusIndicator(indicatorSize, VTStatusIndicatorState::inactive))
+    , m_offlineMark(new VTIcon(MaterialIcon::close, indicatorSize, QColor(Theme::offlineRed)))
+    , m_status(new VTLabel(QString(), Theme::bodySmallSize))
+    , m_connect(cardButton(VTButtonType::primary, this))
+    , m_open(cardButton(VTButtonType::secondary, this))
+    , m_info(new VTButton(QString(), VTButtonType::secondary, this))
+{
+    setFullWidth();
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(statusGap);
+    statusRow->addWidget(m_indicator);
+    statusRow->addWidget(m_offlineMark);
+    statusRow->addWidget(m_status);
+    statusRow->addStretch();
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(5);
+    buttonRow->addWidget(m_connect, 1);
+    buttonRow->addWidget(m_open, 1);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_organisation);
+    column->addWidget(m_nickname);
+    column->addWidget(new Spacing(0, 5, this));
+    column->addLayout(statusRow);
+    column->addWidget(new Spacing(0, 8, this));
+    column->addLayout(buttonRow);
+
+    auto *icon = new VTIcon(MaterialIcon::moreHoriz, infoIconSize, QColor(Theme::darkBlue));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_info->setContent(icon);
+    m_info->setFixedSize(infoWidth, infoHeight);
+
+    // The info button sits over the column's top right corner.
+    auto *stack = new QGridLayout;
+    stack->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    stack->addLayout(column, 0, 0);
+    stack->addWidget(m_info, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    contentLayout()->addLayout(stack);
+
+    connect(m_connect, &VTButton::clicked, this, &ServiceCard::pressConnect);
+    connect(m_open, &VTButton::clicked, this, [this] {
+        if (m_service)
+            openUrlInBrowser(m_service->localURI.toString());
+    });
+    connect(m_info, &VTButton::clicked, this, [this] {
+        if (m_service)
+            showServiceInfoDialog(this, *m_service);
+    });
+}
+
+void ServiceCard::setService(const VeltraneTenantAccess &service, UserRouteStatus routeStatus)
+{
+    m_service = service;
+    m_organisation->setText(service.tenantName);
+    m_nickname->setText(service.nickname);
+    m_indicator->setVisible(service.active);
+    m_offlineMark->setVisible(!service.active);
+    if (service.active)
+        m_indicator->setState(indicatorStateOf(routeStatus));
+    m_status->setText(service.active ? statusTextOf(routeStatus) : translate(u"umbral_services.offline"));
+
+    const bool inactive = routeStatus == UserRouteStatus::ROUTE_INACTIVE;
+    const bool connected = routeStatus == UserRouteStatus::ROUTE_ACTIVE;
+    // An offline service whose route is still up can be disconnected.
+    m_connect->setLabel(connectLabelOf(routeStatus));
+    m_connect->setType(inactive ? VTButtonType::primary : VTButtonType::secondary);
+    m_connect->setButtonDisabled(inactive && !service.active);
+    m_open->setLabel(translate(u"umbral_services.open"));
+    m_open->setType(connected ? VTButtonType::primary : VTButtonType::secondary);
+    m_open->setButtonDisabled(!connected);
+    m_info->setLabel(translate(u"umbral_services.service_info"));
+}
+
+QString ServiceCard::statusText() const
+{
+    return m_status->text();
+}
+
+void ServiceCard::pressConnect()
+{
+    if (m_service)
+        startDetached(connectOrDisconnect(this, *m_service));
+}

@@ -1,0 +1,47 @@
+#include "sim_connection.h"
+
+#include "support/run_task.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SimConnection, ReadsNoFurtherWhileTheClientLeavesItsAnswersUnread)
+{
+    QTemporaryDir dir;
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("s.sock"))));
+    QLocalSocket client;
+    client.connectToServer(server.fullServerName());
+    ASSERT_TRUE(client.waitForConnected(2000) && server.waitForNewConnection(2000));
+
+    constexpr qint64 maxUnsent = 64 * 1024;
+    const QByteArray answer(16 * 1024, 'a');
+    SimConnection connection(server.nextPendingConnection(), 1, nullptr, maxUnsent);
+    int answered = 0;
+    qint64 mostUnsent = 0;
+    QObject::connect(&connection, &SimConnection::lineReceived, [&](SimConnection *from, const QByteArray &) {
+        from->writeLine(answer);
+        ++answered;
+        mostUnsent = std::max(mostUnsent, from->unsentBytes());
+    });
+
+    constexpr int requests = 2000;
+    for (int i = 0; i < requests; ++i)
+        client.write("q\n");
+    qint64 received = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            received += client.readAll().size();
+            return received == requests * (answer.size() + 1);
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(answered, requests);
+    EXPECT_LE(mostUnsent, maxUnsent + answer.size() + 1);
+}
+
+} // namespace

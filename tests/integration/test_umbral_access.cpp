@@ -1,0 +1,199 @@
+#include "sim_fixture.h"
+
+#include "app/providers/umbral_access_provider.h"
+#include "shared/exceptions.h"
+
+#include <QSet>
+#include <QSignalSpy>
+
+namespace {
+
+VeltraneNodeConstraint byIp(const QString &ip)
+{
+    VeltraneNodeConstraint constraint;
+    constraint.ip = ip;
+    return constraint;
+}
+
+// The personal route state against the stand-in daemon, booted and signed in.
+class UmbralAccessTest : public SimFixture {
+protected:
+    void SetUp() override
+    {
+        SimFixture::SetUp();
+        startDaemon(DaemonState {"ada@veltrane.example", "umbralAccess"});
+        boot();
+        ASSERT_TRUE(running());
+        access.clearReadyState();
+        runTask(access.fetchData());
+    }
+
+    // Presses the connect button's operation and returns its alert.
+    std::optional<QString> press() { return runTask(access.connectOrDisconnect()); }
+
+    bool reaches(UserRouteStatus status)
+    {
+        return waitUntil([&] { return access.status() == status; });
+    }
+
+    int routeId() const { return global().getPrivacyRoute()->id; }
+
+    UmbralAccessProvider &access = UmbralAccessProvider::instance();
+};
+
+TEST_F(UmbralAccessTest, NodeListsFillThePoolsOfEveryHop)
+{
+    ASSERT_TRUE(access.dataReady());
+    const QList<VeltraneNode> pu = access.getNodePool(NodeRole::pu1);
+    const QList<VeltraneNode> masters = access.getNodePool(NodeRole::master);
+    ASSERT_FALSE(pu.isEmpty());
+    ASSERT_FALSE(masters.isEmpty());
+    EXPECT_EQ(access.getNodePool(NodeRole::pu2), pu);
+    EXPECT_EQ(access.getNodePool(NodeRole::slave), pu);
+    EXPECT_FALSE(access.getNodePool(NodeRole::holo).isEmpty());
+
+    // A node on two lists is a candidate on both and listed once, as the pu list's node.
+    QSet<QString> addresses;
+    for (const VeltraneNode &node : access.allNodes()) {
+        EXPECT_FALSE(addresses.contains(node.address)) << node.address.toStdString();
+        addresses.insert(node.address);
+    }
+    const auto onBoth
+        = std::find_if(masters.begin(), masters.end(), [&](const VeltraneNode &node) { return pu.contains(node); });
+    ASSERT_NE(onBoth, masters.end());
+    EXPECT_EQ(access.allNodes().indexOf(*onBoth), pu.indexOf(*onBoth));
+
+    for (NodeRole role : kNodeRoles) {
+        QStringList countries;
+        QStringList continents;
+        for (const VeltraneNode &node : access.getNodePool(role)) {
+            if (!countries.contains(node.country))
+                countries.append(node.country);
+            if (!continents.contains(node.continent))
+                continents.append(node.continent);
+        }
+        EXPECT_EQ(access.getCountryPool(role), countries);
+        EXPECT_EQ(access.getContinentPool(role), continents);
+    }
+}
+
+TEST_F(UmbralAccessTest, OneFailingListFailsTheWholeLoad)
+{
+    access.clearReadyState();
+    EXPECT_EQ(
+        m_daemon.control(R"(fail get_nodes_list 1 platform {"platform_code":"ERR_NETWORK","message":"down"})"), "ok");
+    EXPECT_THROW(runTask(access.fetchData()), VeltraneAPIException);
+    EXPECT_FALSE(access.dataReady());
+    runTask(access.fetchData());
+    EXPECT_TRUE(access.dataReady());
+}
+
+TEST_F(UmbralAccessTest, ConnectsWithTheOptionsAndChoiceThenDisconnects)
+{
+    const QString pu1 = access.getNodePool(NodeRole::pu1).at(2).address;
+    access.setAutoRetry(true);
+    access.setKillSwitch(true);
+    access.setNodeConstraint(NodeRole::pu1, byIp(pu1));
+    ASSERT_EQ(m_daemon.connectionSettings(), std::make_pair(false, false)) << "only a connect tells the daemon";
+
+    EXPECT_EQ(press(), std::nullopt);
+    EXPECT_EQ(m_daemon.connectionSettings(), std::make_pair(true, true));
+    EXPECT_EQ(global().applicationMode(), ApplicationMode::umbralAccess);
+    const auto started = global().getPrivacyRoute();
+    ASSERT_TRUE(started);
+    EXPECT_NE(started->status, UserRouteStatus::ROUTE_INACTIVE);
+
+    QSignalSpy changed(&access, &UmbralAccessProvider::changed);
+    ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
+    EXPECT_GE(changed.count(), 1) << "a route event wakes the personal route state";
+    EXPECT_EQ(access.getConnectedNodeIP(NodeRole::pu1), pu1);
+    EXPECT_EQ(access.getNodeRole(access.getNodeByIP(pu1)), NodeRole::pu1);
+    const std::optional<QString> zurazavu = access.getConnectedNodeIP(NodeRole::holo);
+    ASSERT_TRUE(zurazavu);
+    EXPECT_EQ(access.getNodeRole(access.getNodeByIP(*zurazavu)), NodeRole::holo);
+
+    EXPECT_EQ(press(), std::nullopt);
+    EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
+}
+
+TEST_F(UmbralAccessTest, PressingWhileConnectingStopsTheStart)
+{
+    EXPECT_EQ(press(), std::nullopt);
+    ASSERT_EQ(access.status(), UserRouteStatus::PENDING_START);
+    const int started = routeId();
+    EXPECT_EQ(press(), std::nullopt);
+    EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
+    EXPECT_EQ(m_daemon.routeStatus(started), "ROUTE_INACTIVE");
+}
+
+TEST_F(UmbralAccessTest, ALostLinkReconnectsAndCanBeCancelledWhileReconnecting)
+{
+    access.setAutoRetry(true);
+    access.setKillSwitch(true);
+    press();
+    ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
+
+    EXPECT_EQ(m_daemon.control("link-loss " + std::to_string(routeId())), "ok");
+    ASSERT_TRUE(reaches(UserRouteStatus::RECONNECTING_WITH_KILLSW));
+    ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
+
+    EXPECT_EQ(m_daemon.control("link-loss " + std::to_string(routeId())), "ok");
+    ASSERT_TRUE(reaches(UserRouteStatus::RECONNECTING_WITH_KILLSW));
+    press();
+    EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
+}
+
+TEST_F(UmbralAccessTest, DuplicatedNodesInTheStoredChoiceAreRefusedAfterAReload)
+{
+    const QString shared = access.getNodePool(NodeRole::pu1).at(0).address;
+    access.setNodeConstraint(NodeRole::pu1, byIp(shared));
+    access.setNodeConstraint(NodeRole::pu2, byIp(shared));
+    // A reload while inactive empties the working copy; the stored choice still pins both hops.
+    runTask(access.fetchData());
+    ASSERT_FALSE(access.routeConstraint().hasDuplicatedNodes());
+
+    EXPECT_EQ(press(), QStringLiteral("Error: You have duplicated nodes"));
+    EXPECT_TRUE(m_daemon.routes().empty());
+    EXPECT_EQ(access.status(), UserRouteStatus::ROUTE_INACTIVE);
+    EXPECT_EQ(global().applicationMode(), ApplicationMode::umbralAccess);
+}
+
+TEST_F(UmbralAccessTest, ChoicesMadeBeforeAReloadAreAllUsedByTheNextConnect)
+{
+    const VeltraneNode pu1 = access.getNodePool(NodeRole::pu1).at(1);
+    const VeltraneNode pu2 = access.getNodePool(NodeRole::pu2).last();
+    access.setNodeConstraint(NodeRole::pu1, byIp(pu1.address));
+    VeltraneNodeConstraint country;
+    country.country = pu2.country;
+    access.setNodeConstraint(NodeRole::pu2, country);
+    runTask(access.fetchData());
+    EXPECT_EQ(access.routeConstraint(), VeltraneRouteConstraint());
+
+    EXPECT_EQ(press(), std::nullopt);
+    ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
+    EXPECT_EQ(access.getConnectedNodeIP(NodeRole::pu1), pu1.address);
+    EXPECT_EQ(access.getNodeByIP(*access.getConnectedNodeIP(NodeRole::pu2)).country, pu2.country);
+}
+
+TEST_F(UmbralAccessTest, AFailedStartIsReportedAndChangesNoChoice)
+{
+    access.setNodeConstraint(NodeRole::holo, byIp(access.getNodePool(NodeRole::holo).at(0).address));
+    const auto stored = access.getVeltraneRouteConstraint();
+    const struct {
+        const char *errorClass;
+        const char *data;
+        const char *alert;
+    } cases[] = {
+        {"platform", R"({"platform_code":"ERR_USER_NOT_PERMITTED","message":"no licence"})", "Error: no licence"},
+        {"sdk", R"({"code":3,"message":"engine down"})", "Error: engine down"},
+    };
+    for (const auto &failure : cases) {
+        m_daemon.control(std::string("fail do_route_start 1 ") + failure.errorClass + " " + failure.data);
+        EXPECT_EQ(press(), QString::fromUtf8(failure.alert));
+        EXPECT_EQ(access.status(), UserRouteStatus::ROUTE_INACTIVE);
+        EXPECT_EQ(access.getVeltraneRouteConstraint(), stored);
+        EXPECT_EQ(access.routeConstraint(), *stored);
+    }
+}
+
+} // namespace
