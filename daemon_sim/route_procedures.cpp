@@ -162,7 +162,7 @@ void RouteProcedures::startBootRoutes()
             if (!definition.startOnBoot)
                 continue;
             VeltraneRoute route;
-            route.id = int(m_engine.startPrivacy(definition.veltraneRouteConstraint));
+            route.id = m_engine.startPrivacy(definition.veltraneRouteConstraint);
             json updated = stored;
             updated["Route"] = route.toJson();
             m_state.putPlatformRoute(key, std::move(updated));

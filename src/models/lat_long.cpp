@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 LatLong LatLong::fromString(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -13,7 +15,8 @@ LatLong LatLong::fromString(const QString &text)
     bool latitudeRead = false;
     const double longitude = parts[0].trimmed().toDouble(&longitudeRead);
     const double latitude = parts[1].trimmed().toDouble(&latitudeRead);
-    if (!longitudeRead || !latitudeRead)
+    // "nan" and "inf" read as numbers but name no place: nothing can be drawn or compared with them.
+    if (!longitudeRead || !latitudeRead || !std::isfinite(longitude) || !std::isfinite(latitude))
         throw LatLongFormatError("A point's coordinates must be numbers: " + text.toStdString());
     return LatLong {latitude, longitude};
 }

@@ -75,7 +75,7 @@ QString VeltranePlatformProtocolConstraint::toString() const
 VeltranePlatformRouteConstraint::VeltranePlatformRouteConstraint(const Json &json, RouteDecoding decoding)
 {
     const JsonObjectReader object(json);
-    id = object.integer<int>("Id");
+    id = object.integer<qint64>("Id");
     filterName = object.optionalText("filterName");
     protocols = object.records<VeltranePlatformProtocolConstraint>("Protocols");
     veltraneRouteConstraint = object.record<VeltraneRouteConstraint>("veltraneRouteConstraint");

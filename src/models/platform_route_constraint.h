@@ -64,7 +64,7 @@ struct VeltranePlatformRouteConstraint {
 
     bool operator==(const VeltranePlatformRouteConstraint &) const = default;
 
-    int id = 0;
+    qint64 id = 0;
     std::optional<QString> filterName;
     VeltraneRouteConstraint veltraneRouteConstraint;
     // The route last started for this platform route.

@@ -61,7 +61,7 @@ template <> std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_vie
 VeltraneRoute::VeltraneRoute(const Json &json)
 {
     const JsonObjectReader object(json);
-    id = object.integer<int>("id");
+    id = object.integer<qint64>("id");
     for (const auto &[key, member] : kAddresses)
         this->*member = object.optionalText(key);
     status = object.member<UserRouteStatus>("status");

@@ -35,7 +35,7 @@ struct VeltraneRoute {
 
     bool operator==(const VeltraneRoute &) const = default;
 
-    int id = -1;
+    qint64 id = -1;
     UserRouteStatus status = UserRouteStatus::PENDING_START;
     std::optional<VeltraneTenantAccess> service;
     std::optional<QString> pu1;

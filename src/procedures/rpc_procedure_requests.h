@@ -76,36 +76,36 @@ public:
 
 class PGetRouteRequest : public ProcedureRequest<RPCProcedureName::get_route> {
 public:
-    explicit PGetRouteRequest(int id)
+    explicit PGetRouteRequest(qint64 id)
         : routeId(id)
     {
     }
     nlohmann::ordered_json toJson() const override;
 
-    int routeId;
+    qint64 routeId;
 };
 
 class PStopRouteRequest : public ProcedureRequest<RPCProcedureName::do_route_stop> {
 public:
-    explicit PStopRouteRequest(int id)
+    explicit PStopRouteRequest(qint64 id)
         : routeId(id)
     {
     }
     nlohmann::ordered_json toJson() const override;
 
-    int routeId;
+    qint64 routeId;
 };
 
 // Unlike get and stop, the daemon reads this route id under "routeID".
 class PRestartRouteRequest : public ProcedureRequest<RPCProcedureName::restart_route> {
 public:
-    explicit PRestartRouteRequest(int id)
+    explicit PRestartRouteRequest(qint64 id)
         : routeId(id)
     {
     }
     nlohmann::ordered_json toJson() const override;
 
-    int routeId;
+    qint64 routeId;
 };
 
 // Starts the personal route through a route constraint, or a tunnel to one tenant service.
@@ -140,7 +140,7 @@ public:
 class PSetPlatformRoutesRequest : public ProcedureRequest<RPCProcedureName::do_set_platform_route_constraint> {
 public:
     PSetPlatformRoutesRequest(SetPlatformConstraintCommand platformCommand,
-        std::optional<VeltranePlatformRouteConstraint> platformConstraint, std::optional<int> routeKey)
+        std::optional<VeltranePlatformRouteConstraint> platformConstraint, std::optional<qint64> routeKey)
         : command(platformCommand)
         , constraint(std::move(platformConstraint))
         , key(routeKey)
@@ -151,7 +151,7 @@ public:
 
     SetPlatformConstraintCommand command;
     std::optional<VeltranePlatformRouteConstraint> constraint;
-    std::optional<int> key;
+    std::optional<qint64> key;
 };
 
 class PSaveApplicationModeRequest : public ProcedureRequest<RPCProcedureName::save_application_mode> {

@@ -9,9 +9,9 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // A platform route key: a decimal integer, nothing else.
-int routeKeyOf(const std::string &text)
+qint64 routeKeyOf(const std::string &text)
 {
-    int key = 0;
+    qint64 key = 0;
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, key);
     if (text.empty() || error != std::errc() || stop != end)
@@ -22,7 +22,7 @@ int routeKeyOf(const std::string &text)
 } // namespace
 
 RouteStartResponse::RouteStartResponse(const Json &json)
-    : routeId(JsonObjectReader(json).integer<int>("routeId"))
+    : routeId(JsonObjectReader(json).integer<qint64>("routeId"))
 {
 }
 

@@ -34,7 +34,7 @@ struct RouteStartResponse {
 
     nlohmann::ordered_json toJson() const;
 
-    int routeId;
+    qint64 routeId;
 };
 
 // A response without a result.
@@ -208,7 +208,7 @@ public:
     explicit PGetPlatformRoutesResponse(nlohmann::ordered_json responseData);
     nlohmann::ordered_json toJson() const override;
 
-    QMap<int, VeltranePlatformRouteConstraint> result;
+    QMap<qint64, VeltranePlatformRouteConstraint> result;
     // The entries that could not be read; one damaged definition keeps none of the others from the user.
     std::vector<RecordDecodingError> rejected;
 };

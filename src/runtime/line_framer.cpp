@@ -1,6 +1,7 @@
 #include "runtime/line_framer.h"
 
 #include <algorithm>
+#include <utility>
 
 LineFramer::LineFramer(LineSink onLine, ErrorSink onError)
     : m_onLine(std::move(onLine))
@@ -43,6 +44,7 @@ void LineFramer::push(QByteArrayView bytes)
     if (m_partial.size() + (end - position) > kMaxLineBytes) {
         m_partial = QByteArray();
         m_discardingOverlong = true;
+        m_atStreamStart = false;
         m_onError(QStringLiteral("line longer than %1 bytes").arg(kMaxLineBytes));
         return;
     }
@@ -59,6 +61,8 @@ void LineFramer::finish()
 
 void LineFramer::deliver(QByteArrayView line)
 {
+    if (std::exchange(m_atStreamStart, false) && line.startsWith("\xef\xbb\xbf"))
+        line = line.sliced(3);
     QString text = m_decoder.decode(line);
     if (m_decoder.hasError()) {
         m_decoder.resetState();

@@ -9,7 +9,8 @@
 
 // Cuts a UTF-8 byte stream into lines. A line ends at LF, CRLF or a lone CR, and is decoded only
 // once it is complete, so a character split between reads decodes once. CR and LF never occur
-// inside a multi-byte UTF-8 sequence, which makes cutting on bytes before decoding safe.
+// inside a multi-byte UTF-8 sequence, which makes cutting on bytes before decoding safe. A byte-order
+// mark is taken off the start of the stream only; anywhere else it stays in the line's text.
 class LineFramer {
 public:
     // Past this many bytes without a terminator the peer is broken; holding more would let it
@@ -32,7 +33,9 @@ private:
 
     LineSink m_onLine;
     ErrorSink m_onError;
-    QStringDecoder m_decoder {QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QStringDecoder m_decoder {
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    bool m_atStreamStart = true;
     QByteArray m_partial;
     bool m_afterCarriageReturn = false;
     bool m_discardingOverlong = false;

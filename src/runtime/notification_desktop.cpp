@@ -3,27 +3,59 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
+namespace {
+
+QString notifierProgram()
+{
+    // Looked up first: a start that fails because the program is missing keeps a descriptor open
+    // for good, and one notification goes out per route event.
+    return QStandardPaths::findExecutable(QStringLiteral("notify-send"));
+}
+
+} // namespace
+
 PushNotificationSingleton &PushNotificationSingleton::instance()
 {
     static auto *sender = new PushNotificationSingleton;
     return *sender;
 }
 
-QCoro::Task<> PushNotificationSingleton::send(QString message)
+QCoro::Task<> PushNotificationSingleton::send(QString message, QString subject)
 {
-    // Looked up first: a start that fails because the program is missing keeps a descriptor open
-    // for good, and one notification goes out per route event.
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("notify-send"));
+    const QString program = notifierProgram();
     if (program.isEmpty())
         co_return;
+    // A burst of route events must not fork without bound: the rest wait, newest per subject.
+    if (m_runningCount >= kMostRunning) {
+        const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
+            [&](const Waiting &waiting) { return !subject.isEmpty() && waiting.subject == subject; });
+        if (same != m_waiting.end())
+            same->message = std::move(message);
+        else
+            m_waiting.push_back({std::move(message), std::move(subject)});
+        co_return;
+    }
+    start(program, message);
+}
+
+void PushNotificationSingleton::start(const QString &program, const QString &message)
+{
     // The process outlives this call; it cleans itself up once it has ended or failed to start.
     auto *process = new QProcess(&m_running);
+    ++m_runningCount;
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
+    QObject::connect(process, &QProcess::finished, process, [this, process] {
+        process->deleteLater();
+        ended();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [this, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
             process->deleteLater();
+            ended();
+        }
     });
     // Arguments go to the program as they are, never through a shell.
     const QStringList arguments {QStringLiteral("--icon=veltrane-qovr"), QStringLiteral("Veltrane QOVR"), message};
@@ -31,7 +63,21 @@ QCoro::Task<> PushNotificationSingleton::send(QString message)
     // The child reports its exec at once, so this wait is short.
     if (process->state() == QProcess::Starting)
         process->waitForStarted();
-    co_return;
+}
+
+void PushNotificationSingleton::ended()
+{
+    --m_runningCount;
+    if (m_waiting.empty())
+        return;
+    const QString program = notifierProgram();
+    if (program.isEmpty()) {
+        m_waiting.clear();
+        return;
+    }
+    const Waiting next = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    start(program, next.message);
 }
 
 PushNotificationSingleton &PushNotification()

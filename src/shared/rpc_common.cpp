@@ -102,6 +102,9 @@ std::string RPCRequestWrapper::serialize() const
 
 nlohmann::ordered_json parseJsonLine(std::string_view line)
 {
+    // The JSON reader would skip one silently.
+    if (line.starts_with("\xef\xbb\xbf"))
+        throw DecodingError(QStringLiteral("line starts with a byte-order mark"));
     constexpr int kMaxDepth = 256;
     const auto limitDepth = [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json &) {
         if (depth > kMaxDepth)

@@ -63,7 +63,8 @@ template <> std::optional<RPCProcedureName> fromString<RPCProcedureName>(std::st
 
 // Parses one line of JSON. Reading, copying and writing JSON recurse over its nesting, so a line
 // nested without bound could overflow the stack; nesting deeper than any message of the protocol
-// is refused. Throws DecodingError.
+// is refused, and so is a byte-order mark, which belongs at most to the start of the stream.
+// Throws DecodingError.
 nlohmann::ordered_json parseJsonLine(std::string_view line);
 
 // One outgoing procedure request.

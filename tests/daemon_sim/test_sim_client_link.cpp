@@ -187,7 +187,7 @@ TEST_F(ClientLink, StoresPlatformRoutesAsTheClientWritesThem)
     runTask(m_client.setPlatformRoute(SetPlatformConstraintCommand::add, definition, 10));
     runTask(m_client.setPlatformRoute(SetPlatformConstraintCommand::delete_, std::nullopt, 3));
     const auto stored = runTask(m_client.getPlatformRoute());
-    ASSERT_EQ(stored.keys(), QList<int> {10});
+    ASSERT_EQ(stored.keys(), QList<qint64> {10});
     EXPECT_EQ(stored.value(10), definition);
 
     EXPECT_GT(runTask(m_client.startPrivacyRouteFromConfig(definition)).routeId, 0);

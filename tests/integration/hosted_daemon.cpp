@@ -27,7 +27,7 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
         };
         const nlohmann::ordered_json json {{"signedInEmail", text(state->signedInEmail)},
             {"applicationMode", text(state->applicationMode)}, {"autoReconnect", false}, {"killSwitch", false},
-            {"sdkConfig", {{"logLevel", "Info"}, {"sdkNodePort", 4143}}}, {"debugLog", false},
+            {"sdkConfig", state->sdkConfig.toJson()}, {"debugLog", false},
             {"platformRoutes", nlohmann::ordered_json::object()}, {"nextRouteId", 1}};
         QFile file(m_statePath);
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(json.dump())) < 0)
@@ -68,6 +68,11 @@ std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
 void HostedDaemon::pushEvent(int routeId, const std::string &status)
 {
     m_daemon->pushEvent(routeId, status);
+}
+
+SDKConfig HostedDaemon::sdkConfig() const
+{
+    return m_daemon->state().sdkConfig();
 }
 
 std::string HostedDaemon::control(const std::string &command)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/sdk_config_model.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -11,14 +13,18 @@
 
 class SimDaemon;
 
+// What the hosted daemon remembers from a former run.
+struct HostedDaemonState {
+    std::optional<std::string> signedInEmail;
+    std::optional<std::string> applicationMode;
+    SDKConfig sdkConfig {SDKLogLevel::Info, 4143};
+};
+
 // The stand-in daemon hosted in the test process on a private socket, reached only through this
 // narrow face so that the tests see nothing of its insides.
 class HostedDaemon {
 public:
-    struct State {
-        std::optional<std::string> signedInEmail;
-        std::optional<std::string> applicationMode;
-    };
+    using State = HostedDaemonState;
 
     HostedDaemon(QString socketPath, QString statePath);
     ~HostedDaemon();
@@ -47,6 +53,8 @@ public:
     nlohmann::ordered_json routes() const;
     // The automatic reconnection and kill switch settings the daemon was last given.
     std::pair<bool, bool> connectionSettings() const;
+    // The engine configuration as the daemon holds it.
+    SDKConfig sdkConfig() const;
 
 private:
     QString m_socketPath;

@@ -1,5 +1,7 @@
 #include "sim_fixture.h"
 
+#include "support/captured_stdout.h"
+
 namespace {
 
 class RouteEventsTest : public SimFixture {
@@ -27,6 +29,32 @@ TEST_F(RouteEventsTest, EachEventRefreshesItsRouteAndRaisesOneNotification)
     EXPECT_TRUE(m_notifier.messages().contains(QStringLiteral("Status: Reconnecting...")));
     for (const QStringList &arguments : m_notifier.calls())
         EXPECT_EQ(arguments.mid(0, 2), QStringList({"--icon=veltrane-qovr", "Veltrane QOVR"}));
+    EXPECT_EQ(global().routeStatus(routeId), UserRouteStatus::ROUTE_ACTIVE);
+}
+
+// A daemon pushing events faster than it answers: the events of a route whose refresh is still
+// waiting join it, and one follow-up refresh brings the newest status and the daemon's latest answer.
+TEST_F(RouteEventsTest, EventsComingWhileTheirRouteIsRefreshedJoinOneFollowUpRefresh)
+{
+    bootSignedIn();
+    const int routeId = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return global().routeStatus(routeId) == UserRouteStatus::ROUTE_ACTIVE; }));
+    ASSERT_TRUE(waitUntil([&] { return m_notifier.messages().contains(QStringLiteral("Status: Connected")); }));
+    const int before = int(m_notifier.calls().size());
+    ASSERT_EQ(m_daemon.control("delay get_route 300"), "ok");
+
+    CapturedStdout log;
+    for (int i = 0; i < 30; ++i)
+        m_daemon.pushEvent(routeId, "RECONNECTING");
+    m_daemon.pushEvent(routeId, "PENDING_STOP");
+    ASSERT_TRUE(waitUntil([&] { return int(m_notifier.calls().size()) == before + 2; }));
+    // Long enough for any further refresh to be answered.
+    waitUntil([] { return false; }, std::chrono::milliseconds(800));
+
+    EXPECT_EQ(log.text().count(QStringLiteral("(get_route,")), 2);
+    EXPECT_EQ(int(m_notifier.calls().size()), before + 2);
+    EXPECT_TRUE(m_notifier.messages().contains(QStringLiteral("Status: Reconnecting...")));
+    EXPECT_TRUE(m_notifier.messages().contains(QStringLiteral("Status: Disconnecting...")));
     EXPECT_EQ(global().routeStatus(routeId), UserRouteStatus::ROUTE_ACTIVE);
 }
 

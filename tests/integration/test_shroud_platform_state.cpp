@@ -36,7 +36,7 @@ protected:
     // Saves a new route from the editor and returns its key.
     int create(const QString &name, const QString &protocols = {}, const QString &source = {})
     {
-        const int key = platform().newRouteKey();
+        const qint64 key = platform().newRouteKey();
         platform().setFilterNameText(name);
         platform().setProtocolsText(protocols);
         platform().setDataSourceConstarint(source);
@@ -45,7 +45,7 @@ protected:
     }
 
     // A stored route whose route record is `routeId`, without asking the daemon to run it.
-    void putRoute(int key, std::optional<int> routeId)
+    void putRoute(qint64 key, std::optional<qint64> routeId)
     {
         VeltranePlatformRouteConstraint route;
         route.id = 1;
@@ -66,12 +66,12 @@ protected:
         global().storeRoute(routeId, route);
     }
 
-    static QMap<int, VeltranePlatformRouteConstraint> stored()
+    static QMap<qint64, VeltranePlatformRouteConstraint> stored()
     {
         return runTask(RPCClient::instance().getPlatformRoute());
     }
 
-    static bool reaches(int key, UserRouteStatus status)
+    static bool reaches(qint64 key, UserRouteStatus status)
     {
         return waitUntil([&] { return platform().getRouteStatusByKey(key) == status; });
     }
@@ -101,7 +101,7 @@ TEST_F(PlatformStateTest, NewRoutesTakeTheNextKeyAndStoreTheEditorRecord)
     putRoute(5, std::nullopt);
     EXPECT_EQ(create(QStringLiteral("sixth")), 6);
     runTask(platform().deletePlatformRoute(6));
-    EXPECT_EQ(stored().keys(), (QList<int> {1, 2, 5}));
+    EXPECT_EQ(stored().keys(), (QList<qint64> {1, 2, 5}));
     EXPECT_EQ(create(QStringLiteral("sixth again")), 6);
     for (const VeltranePlatformRouteConstraint &route : stored())
         EXPECT_EQ(route.id, 1);
@@ -159,7 +159,7 @@ TEST_F(PlatformStateTest, ProtocolTextThatIsNotAListOfRulesFailsTheSaveAndStores
 
 TEST_F(PlatformStateTest, EditReplacesTheEntryUnderItsKeyAndFillsTheEditorFromIt)
 {
-    const int key = create(QStringLiteral("office"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"),
+    const qint64 key = create(QStringLiteral("office"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"),
         QStringLiteral("dns_query_log"));
     putRoute(key + 1, 77);
 
@@ -231,7 +231,7 @@ TEST_F(PlatformStateTest, TickRulesAndBulkOffersFollowTheFirstTickedRoute)
     putGlobal(11, UserRouteStatus::ROUTE_ACTIVE);
 
     struct Row {
-        QList<int> ticks;
+        QList<qint64> ticks;
         bool inactiveRecord;
         std::array<bool, 3> selectable;
         MultirouteSelectionStatus offer;
@@ -248,14 +248,14 @@ TEST_F(PlatformStateTest, TickRulesAndBulkOffersFollowTheFirstTickedRoute)
     };
     for (const Row &row : rows) {
         platform().clearcheckBox();
-        for (const int key : row.ticks)
+        for (const qint64 key : row.ticks)
             platform().setRouteTicked(key, true);
         if (row.inactiveRecord)
             putGlobal(12, UserRouteStatus::ROUTE_INACTIVE);
         else
             putGlobal(12, UserRouteStatus::ROUTE_ACTIVE);
         const std::string name = QString::number(row.ticks.size()).toStdString();
-        for (int key = 1; key <= 3; ++key)
+        for (qint64 key = 1; key <= 3; ++key)
             EXPECT_EQ(platform().canSelectCheckbox(key), row.selectable[std::size_t(key - 1)])
                 << name << " key " << key;
         EXPECT_EQ(platform().getButtonMessage(), row.offer) << name;
@@ -263,16 +263,16 @@ TEST_F(PlatformStateTest, TickRulesAndBulkOffersFollowTheFirstTickedRoute)
     }
 
     platform().getselectedRouteIndicesForConnectDisconnect();
-    EXPECT_EQ(platform().selectedRouteKeys(), QList<int> {1});
+    EXPECT_EQ(platform().selectedRouteKeys(), QList<qint64> {1});
     global().reset();
     platform().getselectedRouteIndicesForConnectDisconnect();
-    EXPECT_EQ(platform().selectedRouteKeys(), (QList<int> {1, 2, 3}));
+    EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2, 3}));
     EXPECT_EQ(platform().getButtonMessage(), MultirouteSelectionStatus::connectAll);
 }
 
 TEST_F(PlatformStateTest, ConnectsAndDisconnectsOneRouteThroughTheDaemon)
 {
-    const int key = create(QStringLiteral("web"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
+    const qint64 key = create(QStringLiteral("web"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
     runTask(platform().connectOrDisconnect(screen(), key));
     const std::optional<qint64> routeId = platform().getRouteId(key);
     ASSERT_TRUE(routeId);
@@ -329,7 +329,7 @@ TEST_F(PlatformStateTest, BulkActionsStartInTickOrderAndAFullStopAlsoStopsHidden
     platform().getselectedRouteIndicesForConnectDisconnect();
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
     platform().clearcheckBox();
-    for (int key = 1; key <= 3; ++key)
+    for (qint64 key = 1; key <= 3; ++key)
         ASSERT_TRUE(reaches(key, UserRouteStatus::ROUTE_ACTIVE)) << key;
     EXPECT_LT(*platform().getRouteId(1), *platform().getRouteId(2));
     EXPECT_LT(*platform().getRouteId(2), *platform().getRouteId(3));
@@ -351,7 +351,7 @@ TEST_F(PlatformStateTest, BulkActionsStartInTickOrderAndAFullStopAlsoStopsHidden
     // Every route ticked: the hidden route is stopped too.
     CapturedStdout log;
     platform().getselectedRouteIndicesForConnectDisconnect();
-    EXPECT_EQ(platform().selectedRouteKeys(), QList<int> {1});
+    EXPECT_EQ(platform().selectedRouteKeys(), QList<qint64> {1});
     for (const int key : {2, 3})
         platform().setRouteTicked(key, true);
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
@@ -370,7 +370,7 @@ TEST_F(PlatformStateTest, AnEngineErrorInTheMiddleOfABulkStartEndsTheWalk)
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
 
     EXPECT_EQ(m_alerts, (QStringList {"Error: planned failure", "Unknown error, please try again."}));
-    EXPECT_EQ(platform().selectedRouteKeys(), (QList<int> {1, 3}));
+    EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 3}));
     EXPECT_TRUE(platform().getRouteId(1).has_value());
     EXPECT_FALSE(platform().getRouteId(2).has_value());
     EXPECT_FALSE(platform().getRouteId(3).has_value());
@@ -410,8 +410,8 @@ TEST_F(PlatformStateTest, OptionsAreStoredAndResetKeepsRoutesTicksAndOptions)
     platform().reset();
     EXPECT_TRUE(platform().filterNameText().isEmpty());
     EXPECT_TRUE(platform().selectedDataSource().isEmpty());
-    EXPECT_EQ(platform().platformRoutes().keys(), QList<int> {1});
-    EXPECT_EQ(platform().selectedRouteKeys(), QList<int> {1});
+    EXPECT_EQ(platform().platformRoutes().keys(), QList<qint64> {1});
+    EXPECT_EQ(platform().selectedRouteKeys(), QList<qint64> {1});
     EXPECT_TRUE(platform().autoReconnect());
 }
 

@@ -187,7 +187,7 @@ TEST(LatLong, ReadsLongitudeFirst)
     EXPECT_EQ(LatLong::fromString("1, 2, 3"), (LatLong {2, 1}));
     EXPECT_EQ((LatLong {1, 0}).toString(), "LatLong(latitude: 1.0, longitude: 0.0)");
 
-    for (const char *bad : {"", "12.5", "a,1", "1,b", ",", "1;2"})
+    for (const char *bad : {"", "12.5", "a,1", "1,b", ",", "1;2", "nan,1", "1,nan", "inf,1", "1,-inf", "1e400,1"})
         EXPECT_THROW(LatLong::fromString(bad), LatLongFormatError) << bad;
 }
 

@@ -25,6 +25,7 @@ TEST(VeltraneRoute, ReadsEveryFieldAndMapsRolesToFields)
     EXPECT_EQ(route.address(NodeRole::slave), "10.0.0.3");
     EXPECT_EQ(route.address(NodeRole::master), "10.0.0.4");
     EXPECT_EQ(route.address(NodeRole::holo), "10.0.0.5");
+    EXPECT_EQ(VeltraneRoute(with(kRoute, "id", 3000000000)).id, 3000000000);
 }
 
 TEST(VeltraneRoute, NewRouteHoldsTheDefaults)

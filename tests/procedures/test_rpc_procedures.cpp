@@ -54,6 +54,7 @@ TEST(ProcedureRequests, SendTheirProcedureAndPayload)
         {std::make_shared<PGetAllRoutesRequest>(), RPCProcedureName::get_all_routes, "{}"},
         {std::make_shared<PGetRouteRequest>(7), RPCProcedureName::get_route, R"({"routeId":7})"},
         {std::make_shared<PStopRouteRequest>(8), RPCProcedureName::do_route_stop, R"({"routeId":8})"},
+        {std::make_shared<PGetRouteRequest>(3000000000), RPCProcedureName::get_route, R"({"routeId":3000000000})"},
         {std::make_shared<PRestartRouteRequest>(9), RPCProcedureName::restart_route, R"({"routeID":9})"},
         {std::make_shared<PStartRouteRequest>(masterPinned), RPCProcedureName::do_route_start,
             R"({"mode":"privacy","routeConstraint":{"pu1":)" + automatic + R"(,"pu2":)" + automatic
@@ -181,6 +182,10 @@ TEST(ProcedureResponses, TheProcedureChoosesTheRecordNotTheData)
     EXPECT_EQ(
         parseRPCResponseAs<PStartRouteResponse>(RPCProcedureName::do_route_start, startAnswer)->result.routeId, 5);
     EXPECT_EQ(parseRPCResponse(RPCProcedureName::do_route_stop, startAnswer)->toJson(), Json::object());
+    EXPECT_EQ(parseRPCResponseAs<PStartRouteResponse>(
+                  RPCProcedureName::do_route_start, Json::parse(R"({"routeId": 3000000000})"))
+                  ->result.routeId,
+        3000000000);
     EXPECT_THROW(parseRPCResponse(RPCProcedureName::get_route, Json::parse(R"({"route": {"routeId": 5}})")),
         RecordDecodingError);
 
@@ -208,21 +213,22 @@ TEST(ProcedureResponses, ReadsTheEdgesOfEachResult)
     const auto routes = parseRPCResponseAs<PGetPlatformRoutesResponse>(RPCProcedureName::get_platform_route_constraint,
         Json {{"platformRouteConstraint",
             {{"10", platformConstraint().toJson({.encodeRoute = true})},
-                {"3", neverStarted.toJson({.encodeRoute = true})}}}});
-    EXPECT_EQ(routes->result.keys(), (QList<int> {3, 10}));
+                {"3", neverStarted.toJson({.encodeRoute = true})},
+                {"3000000000", neverStarted.toJson({.encodeRoute = true})}}}});
+    EXPECT_EQ(routes->result.keys(), (QList<qint64> {3, 10, 3000000000}));
     EXPECT_EQ(routes->result[3], neverStarted);
     ASSERT_TRUE(routes->result[10].route);
     EXPECT_EQ(routes->result[10].route->id, 9);
     EXPECT_EQ(routes->result[10].refreshPeriod, "Every minute");
 
     // An entry that cannot be read is left out with its reason; the good ones beside it still arrive.
-    for (const char *badKey : {"x", "-", "3.0", " 3", "3a", "99999999999"}) {
+    for (const char *badKey : {"x", "-", "3.0", " 3", "3a", "99999999999999999999"}) {
         const auto read
             = parseRPCResponseAs<PGetPlatformRoutesResponse>(RPCProcedureName::get_platform_route_constraint,
                 Json {{"platformRouteConstraint",
                     {{badKey, platformConstraint().toJson({.encodeRoute = true})},
                         {"4", neverStarted.toJson({.encodeRoute = true})}}}});
-        EXPECT_EQ(read->result.keys(), QList<int> {4}) << badKey;
+        EXPECT_EQ(read->result.keys(), QList<qint64> {4}) << badKey;
         ASSERT_EQ(read->rejected.size(), 1u) << badKey;
         EXPECT_EQ(read->rejected[0].key(), "platformRouteConstraint." + std::string(badKey));
     }

@@ -60,7 +60,22 @@ INSTANTIATE_TEST_SUITE_P(Reads, Chunking,
             "malformed_byte_is_an_error_event", {"good\n\xff\xfe\nafter\n"}, false, {"good", "<error>", "after"}},
         ChunkCase {"character_cut_by_terminator_is_malformed", {"ab\xc3\ncd\n"}, false, {"<error>", "cd"}},
         ChunkCase {"truncated_character_at_end_of_stream", {"ok\nab\xe2\x82"}, true, {"ok", "<error>"}},
-        ChunkCase {"overlong_encoding_is_malformed", {"\xc0\xaf\n"}, false, {"<error>"}}),
+        ChunkCase {"overlong_encoding_is_malformed", {"\xc0\xaf\n"}, false, {"<error>"}},
+        // A byte-order mark may open the stream; anywhere else it is part of the line's text.
+        ChunkCase {"byte_order_mark_opens_the_stream",
+            {"\xef\xbb\xbf"
+             "a\n\xef\xbb\xbf"
+             "b\n"},
+            false, {"a", QStringLiteral("\ufeffb")}},
+        ChunkCase {"byte_order_mark_split_at_stream_start",
+            {"\xef", "\xbb",
+                "\xbf"
+                "a\n"},
+            false, {"a"}},
+        ChunkCase {"byte_order_mark_after_an_empty_first_line",
+            {"\n\xef\xbb\xbf"
+             "a\n"},
+            false, {"", QStringLiteral("\ufeffa")}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // Wherever a stream is cut into two reads, it frames exactly as when it arrives whole.

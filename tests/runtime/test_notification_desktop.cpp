@@ -27,6 +27,32 @@ TEST(Notification, RunsTheNotifierWithIconTitleAndMessageAsSeparateArguments)
         EXPECT_EQ(calls[i], QStringList({"--icon=veltrane-qovr", "Veltrane QOVR", messages[i]}));
 }
 
+// A burst of route events: a few notifiers at a time, and of the statuses of one route still waiting,
+// only the newest is shown.
+TEST(Notification, ABurstRunsAFewNotifiersAtATimeAndShowsTheNewestWaitingStatusOfASubject)
+{
+    // Runs of earlier tests end first; a run is counted until it has been reaped.
+    ASSERT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
+    FakeNotifier notifier(0.3);
+    for (int i = 1; i <= 30; ++i)
+        runTask(PushNotification().send(QStringLiteral("route 7 status %1").arg(i), QStringLiteral("route 7")));
+    runTask(PushNotification().send(QStringLiteral("route 8 status"), QStringLiteral("route 8")));
+
+    int mostAtOnce = 0;
+    waitUntil([&] {
+        mostAtOnce = std::max(mostAtOnce, FakeNotifier::running());
+        return notifier.calls().size() >= 5;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_LE(mostAtOnce, PushNotificationSingleton::kMostRunning);
+    EXPECT_EQ(notifier.messages(),
+        QStringList(
+            {"route 7 status 1", "route 7 status 2", "route 7 status 3", "route 7 status 30", "route 8 status"}));
+    ASSERT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notifier.calls().size(), 5);
+}
+
 qsizetype openDescriptors()
 {
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();

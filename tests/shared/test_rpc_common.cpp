@@ -84,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, UndecodableLine,
         DecodeCase {"unknown_type", R"({"reqId":"a","type":"push"})"},
         DecodeCase {"numeric_type", R"({"reqId":"a","type":0})"},
         DecodeCase {"unknown_error_class", R"({"reqId":"a","type":"procedure","errorClass":"fatal"})"},
-        DecodeCase {"trailing_junk", R"({"reqId":"a","type":"event"} x)"}),
+        DecodeCase {"trailing_junk", R"({"reqId":"a","type":"event"} x)"},
+        // Only the start of the stream may carry one, and the framer takes it off there.
+        DecodeCase {"byte_order_mark",
+            "\xef\xbb\xbf"
+            R"({"reqId":"a","type":"event"})"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ResponseWrapper, RefusesNestingDeepEnoughToExhaustTheStack)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -9,17 +10,20 @@
 #include <stdexcept>
 
 // Puts a stand-in `notify-send` first on PATH for its lifetime. Each run records its arguments in a
-// file of its own, so runs that overlap cannot mix their records.
+// file of its own, so runs that overlap cannot mix their records. A run may be told to take a while,
+// as the desktop's own does when its notification service is busy.
 class FakeNotifier {
 public:
-    FakeNotifier()
+    explicit FakeNotifier(double runSeconds = 0)
         : m_savedPath(qgetenv("PATH"))
     {
         QFile script(m_dir.filePath(QStringLiteral("notify-send")));
         if (!script.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the fake notify-send");
-        script.write("#!/bin/sh\n"
-                     "record=$(mktemp \"$(dirname \"$0\")/calls/run.XXXXXX\")\n"
+        script.write("#!/bin/sh\n");
+        if (runSeconds > 0)
+            script.write("sleep " + QByteArray::number(runSeconds) + "\n");
+        script.write("record=$(mktemp \"$(dirname \"$0\")/calls/run.XXXXXX\")\n"
                      "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$record.part\"\n"
                      "mv \"$record.part\" \"$record.done\"\n");
         script.close();
@@ -47,6 +51,21 @@ public:
             found << arguments;
         }
         return found;
+    }
+
+    // How many runs of this notifier are children of this process now, ended ones not yet reaped included.
+    static int running()
+    {
+        int alive = 0;
+        const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> fields = stat.readAll().split(' ');
+            alive += fields.value(1) == "(notify-send)" && fields.value(3) == self ? 1 : 0;
+        }
+        return alive;
     }
 
     // The body (last argument) of every finished run, sorted.

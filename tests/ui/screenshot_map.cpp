@@ -60,6 +60,7 @@ TEST(ScreenshotMap, InitialWholeWorldAndOneGroup)
     map.setNodes(simulatedNodes());
     map.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    map.clearFocus();
     save(map, QStringLiteral("map_initial"));
 
     wheel(map, QPointF(640, 400), -20);
@@ -69,4 +70,9 @@ TEST(ScreenshotMap, InitialWholeWorldAndOneGroup)
     const MapPointGroup group = map.markers().groups.first();
     wheel(map, QPointF(group.x, group.y), 9);
     save(map, QStringLiteral("map_group_zoomed"));
+
+    map.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&map, Qt::Key_Tab);
+    QTest::keyClick(&map, Qt::Key_Tab);
+    save(map, QStringLiteral("map_marker_in_focus"));
 }

@@ -1,4 +1,5 @@
 #include "app/components/map/vt_map.h"
+#include "i18n/locale_settings.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -76,7 +77,6 @@ TEST_F(VTMapTest, StartsAtTheInitialView)
     EXPECT_TRUE(map.markers().groups.isEmpty());
     EXPECT_TRUE(map.markers().points.isEmpty());
     EXPECT_EQ(map.focusPolicy(), Qt::StrongFocus);
-    EXPECT_FALSE(map.accessibleName().isEmpty());
 }
 
 TEST_F(VTMapTest, GroupsNearbyNodesAndSplitsThemWhenZoomedIn)
@@ -115,6 +115,15 @@ TEST_F(VTMapTest, TapsReachTheTopmostMarker)
     EXPECT_TRUE(map.markers().points.isEmpty());
     tap(screenOf(paris));
     EXPECT_EQ(nodeTaps.size(), 1);
+}
+
+TEST_F(VTMapTest, ANodeBeyondThePolesIsLeftOffTheMap)
+{
+    map.setNodes({{100, 10, QStringLiteral("Pu1"), QStringLiteral("nowhere")}, europe[2]});
+    ASSERT_EQ(map.markers().points.size(), 2);
+    EXPECT_FALSE(map.grab().isNull());
+    tap(screenOf(map.markers().points[1]));
+    EXPECT_EQ(nodeTaps, QStringList {QStringLiteral("paris")});
 }
 
 TEST_F(VTMapTest, DraggingPansWithoutTapping)
@@ -178,6 +187,29 @@ TEST_F(VTMapTest, KeysZoomPanAndReset)
     EXPECT_EQ(map.view(), QTransform(4, 0, 0, 4, -1680, -900));
 }
 
+TEST_F(VTMapTest, TabWalksThroughTheMarkersAndEnterTapsOne)
+{
+    map.setNodes(europe);
+    map.setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(map.focusedMarker().isEmpty()) << "the map itself comes first";
+    QTest::keyClick(&map, Qt::Key_Tab);
+    EXPECT_EQ(map.focusedMarker(), (QStringList {QStringLiteral("frankfurt"), QStringLiteral("frankfurt-east")}));
+    QTest::keyClick(&map, Qt::Key_Return);
+    ASSERT_EQ(groupTaps.size(), 1);
+    QTest::keyClick(&map, Qt::Key_Tab);
+    EXPECT_EQ(map.focusedMarker(), QStringList {QStringLiteral("paris")});
+    // Zoomed in, the group splits; the focus stays with the marker that holds the node.
+    wheel(QPointF(640, 400), QPoint(0, 240));
+    EXPECT_EQ(map.focusedMarker(), QStringList {QStringLiteral("paris")});
+    QTest::keyClick(&map, Qt::Key_Space);
+    EXPECT_EQ(nodeTaps, QStringList {QStringLiteral("paris")});
+    QTest::keyClick(&map, Qt::Key_Backtab);
+    EXPECT_EQ(map.focusedMarker(), QStringList {QStringLiteral("frankfurt-east")});
+    QTest::keyClick(&map, Qt::Key_Tab);
+    QTest::keyClick(&map, Qt::Key_Tab);
+    EXPECT_TRUE(map.focusedMarker().isEmpty()) << "past the last marker the focus leaves the markers";
+}
+
 TEST_F(VTMapTest, ShownAnewStartsFromTheInitialView)
 {
     wheel(QPointF(100, 100), QPoint(0, 360));
@@ -200,4 +232,14 @@ TEST_F(VTMapTest, AnIdleMapPaintsNothing)
     map.setNodes({});
     QTest::qWait(100);
     EXPECT_EQ(paints.count, 1);
+}
+
+TEST_F(VTMapTest, ItsNameFollowsTheLanguage)
+{
+    EXPECT_EQ(map.accessibleName(), QStringLiteral("World map"));
+    EXPECT_FALSE(map.accessibleDescription().isEmpty());
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
+    EXPECT_EQ(map.accessibleName(), QStringLiteral("Weltkarte"));
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+    EXPECT_EQ(map.accessibleName(), QStringLiteral("World map"));
 }

@@ -1,9 +1,19 @@
 #include "app/providers/auth_provider.h"
 
+#include "app/providers/app_router_provider.h"
+#include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
+#include "app/providers/umbral_access_provider.h"
 #include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/log_desktop.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace {
+// How long the routes are given to stop before the sign-out.
+constexpr std::chrono::seconds routesWindDown(1);
+} // namespace
 
 AuthProvider &AuthProvider::instance()
 {
@@ -70,6 +80,23 @@ QCoro::Task<> AuthProvider::logout()
     m_user.reset();
     m_status = AuthStatus::loggedOut;
     emit changed();
+}
+
+QCoro::Task<> AuthProvider::signOut()
+{
+    try {
+        co_await RPCClient::instance().stopAllRoutes();
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
+    }
+    UmbralAccessProvider::instance().clearUmbralAccess();
+    ShroudPlatformProvider::instance().clearShroudPlatform();
+    const auto &global = GlobalProvider::instance();
+    if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
+        co_await QCoro::sleepFor(routesWindDown);
+    startDetached(logout());
+    setStatus();
+    AppRouterProvider::instance().navigateTo(AppRoute::signin, true);
 }
 
 void AuthProvider::setStatus()

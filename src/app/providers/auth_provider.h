@@ -33,6 +33,9 @@ public:
     QCoro::Task<> logout();
     // Marks the user signed out at once, while the sign-out itself is still under way.
     void setStatus();
+    // Stops every route, lets them wind down, then signs out without waiting for the daemon's
+    // answer and shows the sign-in form. Asks no confirmation.
+    QCoro::Task<> signOut();
     // Back to not ready with no user or versions, without notifying. Work still waiting for the
     // daemon is abandoned and changes nothing when it resumes.
     void reset();

@@ -3,6 +3,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/rpc_client/detached_task.h"
+#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -120,11 +122,40 @@ QCoro::Task<> GlobalProvider::fetchRouteTableQuietly()
     }
 }
 
+QCoro::Task<std::optional<VeltraneRoute>> GlobalProvider::refreshRoute(int routeId)
+{
+    m_refreshing.insert(routeId, std::nullopt);
+    const quint64 epoch = m_epoch;
+    std::optional<VeltraneRoute> route;
+    std::exception_ptr failure;
+    try {
+        route = co_await RPCClient::instance().getRoute(routeId);
+    } catch (const RequestAbandoned &) {
+        // The connection has gone, and with it whatever was to follow.
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (epoch == m_epoch) {
+        // Asked after the events that joined, so the table still ends with the daemon's latest answer.
+        if (const std::optional<UserRouteStatus> newest = m_refreshing.take(routeId))
+            startDetached(dispatchRouteStatusChanged(UserRouteEventArgs {routeId, *newest}));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return route;
+}
+
 QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs event)
 {
+    // A daemon that pushes events faster than it answers must not pile up one refresh per event.
+    if (const auto refreshing = m_refreshing.find(event.routeId); refreshing != m_refreshing.end()) {
+        *refreshing = event.status;
+        co_return;
+    }
     const quint64 epoch = m_epoch;
     try {
-        const std::optional<VeltraneRoute> route = co_await RPCClient::instance().getRoute(event.routeId);
+        const std::optional<VeltraneRoute> route = co_await refreshRoute(event.routeId);
         if (epoch != m_epoch)
             co_return;
         if (!route) {
@@ -135,7 +166,7 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
         }
         logger().debug(QStringLiteral("Received status change from SDK ")
             + QString::fromUtf8(toString(event.status).data(), qsizetype(toString(event.status).size())));
-        dispatchSendNotification(event.status);
+        dispatchSendNotification(event.status, event.routeId);
         _getRouteConnectionStatus();
 
         const ApplicationMode mode = co_await RPCClient::instance().getApplicationMode();
@@ -151,12 +182,12 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
     }
 }
 
-void GlobalProvider::dispatchSendNotification(UserRouteStatus status)
+void GlobalProvider::dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId)
 {
     if (AuthProvider::instance().status() != AuthStatus::loggedIn)
         return;
     const QString text = translate(u"status.status_status", {{QStringLiteral("status"), translate(statusKey(status))}});
-    PushNotification().send(text);
+    PushNotification().send(text, routeId ? QStringLiteral("route %1").arg(*routeId) : QString());
 }
 
 void GlobalProvider::_getRouteConnectionStatus()
@@ -241,6 +272,7 @@ void GlobalProvider::setAppCrash()
 void GlobalProvider::reset()
 {
     ++m_epoch;
+    m_refreshing.clear();
     m_routeTable.clear();
     m_preBootError.reset();
 }

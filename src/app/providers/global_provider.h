@@ -9,6 +9,7 @@
 #include "shared/common.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -47,8 +48,9 @@ public:
     // Stores every route the daemon reports; routes it no longer reports stay. Daemon errors go to the caller.
     QCoro::Task<> fetchRouteTable();
     QCoro::Task<> dispatchRouteStatusChanged(UserRouteEventArgs event);
-    // Tells the signed-in user about a route's new status.
-    void dispatchSendNotification(UserRouteStatus status);
+    // Tells the signed-in user about a route's new status; a newer status of route `routeId` replaces
+    // one still waiting to be shown.
+    void dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId = std::nullopt);
     // Removes the first inactive route, if any.
     void _getRouteConnectionStatus();
 
@@ -78,11 +80,17 @@ private:
     GlobalProvider() = default;
 
     QCoro::Task<> fetchRouteTableQuietly();
+    // Asks the daemon for route `routeId`. Events of that route arriving meanwhile join this refresh
+    // instead of starting their own; the newest of them is handled once the answer is in.
+    QCoro::Task<std::optional<VeltraneRoute>> refreshRoute(int routeId);
 
     RouteTable m_routeTable;
     ApplicationMode m_applicationMode = ApplicationMode::umbralAccess;
     bool m_platformRouteStarted = false;
     std::optional<QString> m_preBootError;
+    // The routes whose refresh waits for the daemon, each with the status of the newest event that
+    // came meanwhile, if any.
+    QHash<int, std::optional<UserRouteStatus>> m_refreshing;
     // Counts resets, so work that started before one recognises itself as abandoned.
     quint64 m_epoch = 0;
 };

@@ -27,7 +27,7 @@ constexpr std::chrono::milliseconds kBulkStep(100);
 VeltraneRoute pendingRoute(qint64 routeId)
 {
     VeltraneRoute route;
-    route.id = int(routeId);
+    route.id = routeId;
     route.status = UserRouteStatus::PENDING_START;
     route.mode = VeltraneMode::privacy;
     return route;
@@ -108,14 +108,14 @@ QCoro::Task<> ShroudPlatformProvider::fetchRouteConstraints()
     emit changed();
 }
 
-QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> ShroudPlatformProvider::getVeltranePlatformRouteConstraint()
+QCoro::Task<QMap<qint64, VeltranePlatformRouteConstraint>> ShroudPlatformProvider::getVeltranePlatformRouteConstraint()
 {
     co_return co_await RPCClient::instance().getPlatformRoute();
 }
 
 QCoro::Task<> ShroudPlatformProvider::onStatusChanged(VeltraneRoute route)
 {
-    QMap<int, VeltranePlatformRouteConstraint> stored;
+    QMap<qint64, VeltranePlatformRouteConstraint> stored;
     try {
         stored = co_await getVeltranePlatformRouteConstraint();
     } catch (const std::exception &error) {
@@ -132,13 +132,13 @@ QCoro::Task<> ShroudPlatformProvider::onStatusChanged(VeltraneRoute route)
     emit changed();
 }
 
-UserRouteStatus ShroudPlatformProvider::getRouteStatusByKey(int key) const
+UserRouteStatus ShroudPlatformProvider::getRouteStatusByKey(qint64 key) const
 {
     const std::optional<qint64> routeId = getRouteId(key);
     return routeId ? GlobalProvider::instance().routeStatus(*routeId) : UserRouteStatus::ROUTE_INACTIVE;
 }
 
-std::optional<qint64> ShroudPlatformProvider::getRouteId(int key) const
+std::optional<qint64> ShroudPlatformProvider::getRouteId(qint64 key) const
 {
     const auto entry = m_platformRoutes.constFind(key);
     if (entry == m_platformRoutes.cend() || !entry->route)
@@ -149,7 +149,7 @@ std::optional<qint64> ShroudPlatformProvider::getRouteId(int key) const
 bool ShroudPlatformProvider::isAnyRoutesActive() const
 {
     const RouteTable &table = GlobalProvider::instance().routeTable();
-    return std::any_of(m_platformRoutes.keyBegin(), m_platformRoutes.keyEnd(), [&](int key) {
+    return std::any_of(m_platformRoutes.keyBegin(), m_platformRoutes.keyEnd(), [&](qint64 key) {
         const std::optional<qint64> routeId = getRouteId(key);
         return routeId && table.value(*routeId);
     });
@@ -160,7 +160,7 @@ bool ShroudPlatformProvider::areAllRoutesInactive() const
     return !isAnyRoutesActive();
 }
 
-std::optional<QString> ShroudPlatformProvider::getConnectedNodeIP(NodeRole role, int key) const
+std::optional<QString> ShroudPlatformProvider::getConnectedNodeIP(NodeRole role, qint64 key) const
 {
     const auto entry = m_platformRoutes.constFind(key);
     if (entry == m_platformRoutes.cend() || !entry->route
@@ -169,7 +169,7 @@ std::optional<QString> ShroudPlatformProvider::getConnectedNodeIP(NodeRole role,
     return entry->route->address(role);
 }
 
-int ShroudPlatformProvider::newRouteKey() const
+qint64 ShroudPlatformProvider::newRouteKey() const
 {
     return m_platformRoutes.isEmpty() ? 1 : m_platformRoutes.lastKey() + 1;
 }
@@ -215,12 +215,12 @@ QCoro::Task<> ShroudPlatformProvider::createNewRoute(ScreenContext screen)
     co_await saveEditor(newRouteKey(), std::move(screen), QStringLiteral("Exception on creation of the new filter: "));
 }
 
-QCoro::Task<> ShroudPlatformProvider::editandSaveRoute(int key, ScreenContext screen)
+QCoro::Task<> ShroudPlatformProvider::editandSaveRoute(qint64 key, ScreenContext screen)
 {
     co_await saveEditor(key, std::move(screen), QStringLiteral("Exception on editing filter: "));
 }
 
-QCoro::Task<> ShroudPlatformProvider::saveEditor(int key, ScreenContext screen, QString failureLog)
+QCoro::Task<> ShroudPlatformProvider::saveEditor(qint64 key, ScreenContext screen, QString failureLog)
 {
     try {
         Json record = textControllerstoJson();
@@ -238,14 +238,14 @@ QCoro::Task<> ShroudPlatformProvider::saveEditor(int key, ScreenContext screen, 
     resetRouteSettings();
 }
 
-QCoro::Task<> ShroudPlatformProvider::updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, int key)
+QCoro::Task<> ShroudPlatformProvider::updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, qint64 key)
 {
     m_platformRoutes.insert(key, constraint);
     emit changed();
     co_await saveRouteLocally(key, std::move(constraint));
 }
 
-QCoro::Task<> ShroudPlatformProvider::saveRouteLocally(int key, VeltranePlatformRouteConstraint constraint)
+QCoro::Task<> ShroudPlatformProvider::saveRouteLocally(qint64 key, VeltranePlatformRouteConstraint constraint)
 {
     co_await RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::add, std::move(constraint), key);
     emit changed();
@@ -267,14 +267,14 @@ void ShroudPlatformProvider::clearMultiRouteTextControllers()
     emit changed();
 }
 
-QCoro::Task<> ShroudPlatformProvider::deletePlatformRoute(int key)
+QCoro::Task<> ShroudPlatformProvider::deletePlatformRoute(qint64 key)
 {
     if (m_platformRoutes.remove(key) > 0)
         emit changed();
     co_await RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::delete_, std::nullopt, key);
 }
 
-QCoro::Task<> ShroudPlatformProvider::connectOrDisconnect(ScreenContext screen, int key, bool shouldCleanRoute)
+QCoro::Task<> ShroudPlatformProvider::connectOrDisconnect(ScreenContext screen, qint64 key, bool shouldCleanRoute)
 {
     if (getRouteStatusByKey(key) == UserRouteStatus::ROUTE_INACTIVE) {
         if (shouldCleanRoute)
@@ -289,7 +289,7 @@ QCoro::Task<> ShroudPlatformProvider::connectOrDisconnect(ScreenContext screen, 
     emit changed();
 }
 
-QCoro::Task<> ShroudPlatformProvider::connectRoute(ScreenContext screen, int key)
+QCoro::Task<> ShroudPlatformProvider::connectRoute(ScreenContext screen, qint64 key)
 {
     GlobalProvider &global = GlobalProvider::instance();
     try {
@@ -329,7 +329,7 @@ QCoro::Task<> ShroudPlatformProvider::connectRoute(ScreenContext screen, int key
     }
 }
 
-QCoro::Task<> ShroudPlatformProvider::updateRouteDetails(ScreenContext screen, qint64 routeId, int key)
+QCoro::Task<> ShroudPlatformProvider::updateRouteDetails(ScreenContext screen, qint64 routeId, qint64 key)
 {
     try {
         if (!m_platformRoutes.contains(key))
@@ -343,11 +343,11 @@ QCoro::Task<> ShroudPlatformProvider::updateRouteDetails(ScreenContext screen, q
     }
 }
 
-QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, int key)
+QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, qint64 key)
 {
     GlobalProvider &global = GlobalProvider::instance();
     try {
-        co_await RPCClient::instance().stopRoutes(int(getRouteId(key).value_or(-1)));
+        co_await RPCClient::instance().stopRoutes(getRouteId(key).value_or(-1));
         if (m_platformRoutes.contains(key)) {
             m_platformRoutes[key].route.reset();
             co_await saveRouteLocally(key, m_platformRoutes.value(key));
@@ -360,13 +360,13 @@ QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, int 
     }
 }
 
-bool ShroudPlatformProvider::canSelectCheckbox(int key) const
+bool ShroudPlatformProvider::canSelectCheckbox(qint64 key) const
 {
     return m_selectedRouteKeys.isEmpty()
         || getRouteStatusByKey(key) == getRouteStatusByKey(m_selectedRouteKeys.first());
 }
 
-void ShroudPlatformProvider::setRouteTicked(int key, bool ticked)
+void ShroudPlatformProvider::setRouteTicked(qint64 key, bool ticked)
 {
     if (!ticked)
         m_selectedRouteKeys.removeAll(key);
@@ -416,8 +416,8 @@ QCoro::Task<> ShroudPlatformProvider::connectOrDisconnectMutlipleRoutes(ScreenCo
             co_await cleanHiddenRoutes();
         // The walk follows the live ticks: once they change under it (a start that failed unticks its
         // route), the rest is not handled.
-        const QList<int> walked = m_selectedRouteKeys;
-        for (const int key : walked) {
+        const QList<qint64> walked = m_selectedRouteKeys;
+        for (const qint64 key : walked) {
             if (m_selectedRouteKeys != walked)
                 throw std::runtime_error("The ticked routes changed during the bulk action");
             startDetached(connectOrDisconnect(screen, key, false));
@@ -450,7 +450,7 @@ QCoro::Task<> ShroudPlatformProvider::cleanHiddenRoutes()
     }
     for (const qint64 routeId : hidden) {
         logger().log(LogLevel::warning, QStringLiteral("Stop hidden route with id %1").arg(routeId));
-        co_await RPCClient::instance().stopRoute(int(routeId));
+        co_await RPCClient::instance().stopRoute(routeId);
     }
 }
 

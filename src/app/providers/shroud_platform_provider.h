@@ -31,7 +31,7 @@ public:
     static ShroudPlatformProvider &instance();
 
     // By route key, in table order.
-    const QMap<int, VeltranePlatformRouteConstraint> &platformRoutes() const { return m_platformRoutes; }
+    const QMap<qint64, VeltranePlatformRouteConstraint> &platformRoutes() const { return m_platformRoutes; }
     // "local_traffic_capture" first, the rest in the daemon's order.
     const QStringList &dataSourcePool() const { return m_dataSourcePool; }
     // The editor's data source; empty while none is chosen.
@@ -39,7 +39,7 @@ public:
     bool autoReconnect() const { return m_autoReconnect; }
     bool killSwitch() const { return m_killSwitch; }
     // In the order they were ticked.
-    const QList<int> &selectedRouteKeys() const { return m_selectedRouteKeys; }
+    const QList<qint64> &selectedRouteKeys() const { return m_selectedRouteKeys; }
 
     // The editor's texts; typing changes them without notifying.
     const QString &filterNameText() const { return m_filterNameText; }
@@ -62,19 +62,19 @@ public:
     QCoro::Task<> getDataSourcePool();
     // Reloads the platform routes; a failure is logged and keeps the routes shown.
     QCoro::Task<> fetchRouteConstraints();
-    QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> getVeltranePlatformRouteConstraint();
+    QCoro::Task<QMap<qint64, VeltranePlatformRouteConstraint>> getVeltranePlatformRouteConstraint();
     // Takes in the daemon's fresh record of a route after a status event.
     QCoro::Task<> onStatusChanged(VeltraneRoute route);
 
     // Inactive when the route has no route id or the global route table does not hold it.
-    UserRouteStatus getRouteStatusByKey(int key) const;
-    std::optional<qint64> getRouteId(int key) const;
+    UserRouteStatus getRouteStatusByKey(qint64 key) const;
+    std::optional<qint64> getRouteId(qint64 key) const;
     bool isAnyRoutesActive() const;
     bool areAllRoutesInactive() const;
     // The address serving `role` in the running route of platform route `key`.
-    std::optional<QString> getConnectedNodeIP(NodeRole role, int key) const;
+    std::optional<QString> getConnectedNodeIP(NodeRole role, qint64 key) const;
     // 1 for the first route, otherwise one more than the largest key.
-    int newRouteKey() const;
+    qint64 newRouteKey() const;
 
     void setDataSourceConstarint(const QString &name);
     void setTempNodeConstraint(NodeRole role, VeltraneNodeConstraint constraint);
@@ -84,26 +84,26 @@ public:
     void showRouteDetails(const nlohmann::ordered_json &route);
     // Save the editor as a new route or over route `key`. The record is built before the first wait.
     QCoro::Task<> createNewRoute(ScreenContext screen);
-    QCoro::Task<> editandSaveRoute(int key, ScreenContext screen);
-    QCoro::Task<> updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, int key);
-    QCoro::Task<> saveRouteLocally(int key, VeltranePlatformRouteConstraint constraint);
+    QCoro::Task<> editandSaveRoute(qint64 key, ScreenContext screen);
+    QCoro::Task<> updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, qint64 key);
+    QCoro::Task<> saveRouteLocally(qint64 key, VeltranePlatformRouteConstraint constraint);
     void resetRouteSettings();
     void clearMultiRouteTextControllers();
-    QCoro::Task<> deletePlatformRoute(int key);
+    QCoro::Task<> deletePlatformRoute(qint64 key);
 
     // Starts the route when it is inactive and stops it otherwise. Errors of clearing the daemon's
     // inactive routes go to the caller; the others are shown on `screen`.
-    QCoro::Task<> connectOrDisconnect(ScreenContext screen, int key, bool shouldCleanRoute = true);
-    QCoro::Task<> connectRoute(ScreenContext screen, int key);
-    QCoro::Task<> updateRouteDetails(ScreenContext screen, qint64 routeId, int key);
-    QCoro::Task<> disconnectRoute(ScreenContext screen, int key);
+    QCoro::Task<> connectOrDisconnect(ScreenContext screen, qint64 key, bool shouldCleanRoute = true);
+    QCoro::Task<> connectRoute(ScreenContext screen, qint64 key);
+    QCoro::Task<> updateRouteDetails(ScreenContext screen, qint64 routeId, qint64 key);
+    QCoro::Task<> disconnectRoute(ScreenContext screen, qint64 key);
 
-    bool isCheckboxSelected(int key) const { return m_selectedRouteKeys.contains(key); }
+    bool isCheckboxSelected(qint64 key) const { return m_selectedRouteKeys.contains(key); }
     // Nothing ticked yet, or the route has the status of the first ticked one.
-    bool canSelectCheckbox(int key) const;
+    bool canSelectCheckbox(qint64 key) const;
     bool isMultipleRoutesSelected() const { return !m_selectedRouteKeys.isEmpty(); }
     // Ticks or unticks one route without notifying: the table redraws itself.
-    void setRouteTicked(int key, bool ticked);
+    void setRouteTicked(qint64 key, bool ticked);
     void clearcheckBox();
     // Ticks every route when none runs, otherwise those that run. Does not notify.
     void getselectedRouteIndicesForConnectDisconnect();
@@ -129,15 +129,15 @@ private:
     ShroudPlatformProvider();
 
     // Builds the editor's route and stores it under `key`; `failureLog` prefixes the logged error.
-    QCoro::Task<> saveEditor(int key, ScreenContext screen, QString failureLog);
+    QCoro::Task<> saveEditor(qint64 key, ScreenContext screen, QString failureLog);
     void resetPersonalRouteConstraint();
 
-    QMap<int, VeltranePlatformRouteConstraint> m_platformRoutes;
+    QMap<qint64, VeltranePlatformRouteConstraint> m_platformRoutes;
     QStringList m_dataSourcePool;
     QString m_selectedDataSource;
     bool m_autoReconnect = false;
     bool m_killSwitch = false;
-    QList<int> m_selectedRouteKeys;
+    QList<qint64> m_selectedRouteKeys;
     QString m_filterNameText;
     QString m_protocolsText;
     QString m_dataSourceFilterText;

@@ -61,9 +61,10 @@ QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
 
 QCoro::Task<std::optional<QString>> UmbralServiceProvider::connectOrDisconnect(VeltraneTenantAccess service)
 {
-    const std::optional<VeltraneRoute> route = GlobalProvider::instance().getServiceRoutes().value(service.id);
+    const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().getServiceRoutes();
+    const auto route = routes.constFind(service.id);
     try {
-        if (!route || route->status == UserRouteStatus::ROUTE_INACTIVE)
+        if (route == routes.cend() || route->status == UserRouteStatus::ROUTE_INACTIVE)
             co_return co_await startServiceRoute(std::move(service));
         co_await stopServiceRoute(route->id);
     } catch (const RequestAbandoned &) {

@@ -156,10 +156,12 @@ void RPCClient::handleEvent(const QString &text)
     if (routeId == event.end() || !routeId->is_number_integer() || status == event.end() || !status->is_string())
         return;
     const auto member = fromString<UserRouteStatus>(status->get_ref<const std::string &>());
-    const auto id = routeId->get<long long>();
-    if (!member || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+    // An id past the signed 64-bit range names no route of ours.
+    const bool outOfRange
+        = routeId->is_number_unsigned() && routeId->get<quint64>() > quint64(std::numeric_limits<qint64>::max());
+    if (!member || outOfRange)
         return;
-    m_routeStatusEvent.broadcast({int(id), *member});
+    m_routeStatusEvent.broadcast({routeId->get<qint64>(), *member});
 }
 
 void RPCClient::handleEventStreamDone()

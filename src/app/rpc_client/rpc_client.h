@@ -67,22 +67,22 @@ public:
     QCoro::Task<> setSDKConfig(SDKConfig config);
     QCoro::Task<QList<VeltraneRoute>> getAllRoutes();
     // None once the daemon no longer has the route.
-    QCoro::Task<std::optional<VeltraneRoute>> getRoute(int routeId);
+    QCoro::Task<std::optional<VeltraneRoute>> getRoute(qint64 routeId);
     QCoro::Task<RouteStartResponse> startPrivacyRoute(VeltraneRouteConstraint routeConstraint);
     QCoro::Task<RouteStartResponse> startTunnelRoute(VeltraneTenantAccess service);
     QCoro::Task<RouteStartResponse> startPrivacyRouteFromConfig(VeltranePlatformRouteConstraint constraint);
-    QCoro::Task<> stopRoute(int routeId);
-    QCoro::Task<> stopRoutes(int routeId);
+    QCoro::Task<> stopRoute(qint64 routeId);
+    QCoro::Task<> stopRoutes(qint64 routeId);
     // Stops every route the daemon lists, all at once. Every stop is sent even when some fail; the
     // first failure is thrown once all have ended.
     QCoro::Task<> stopAllRoutes();
-    QCoro::Task<> restartRoute(int routeId);
+    QCoro::Task<> restartRoute(qint64 routeId);
     QCoro::Task<> clearInactiveRoutes();
-    QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> getPlatformRoute();
+    QCoro::Task<QMap<qint64, VeltranePlatformRouteConstraint>> getPlatformRoute();
     // A missing constraint or key is sent as null.
     QCoro::Task<> setPlatformRoute(SetPlatformConstraintCommand command,
         std::optional<VeltranePlatformRouteConstraint> constraint = std::nullopt,
-        std::optional<int> key = std::nullopt);
+        std::optional<qint64> key = std::nullopt);
     QCoro::Task<QStringList> getDataSources();
     QCoro::Task<ServiceLog> getServiceLog();
     QCoro::Task<> restartService();

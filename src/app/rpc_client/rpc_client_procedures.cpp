@@ -1,10 +1,8 @@
 #include "app/rpc_client/rpc_client.h"
 
+#include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
 #include "runtime/log_desktop.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <exception>
 #include <vector>
@@ -12,7 +10,7 @@
 namespace {
 
 // Stops one route, keeping its failure in `firstError` unless an earlier one is already there.
-QCoro::Task<> stopKeepingFirstError(RPCClient &client, int routeId, std::exception_ptr &firstError)
+QCoro::Task<> stopKeepingFirstError(RPCClient &client, qint64 routeId, std::exception_ptr &firstError)
 {
     try {
         co_await client.stopRoute(routeId);
@@ -70,7 +68,7 @@ QCoro::Task<QList<VeltraneRoute>> RPCClient::getAllRoutes()
     co_return (co_await call<PGetAllRoutesResponse>(PGetAllRoutesRequest()))->result;
 }
 
-QCoro::Task<std::optional<VeltraneRoute>> RPCClient::getRoute(int routeId)
+QCoro::Task<std::optional<VeltraneRoute>> RPCClient::getRoute(qint64 routeId)
 {
     co_return (co_await call<PGetRouteResponse>(PGetRouteRequest(routeId)))->result;
 }
@@ -92,12 +90,12 @@ QCoro::Task<RouteStartResponse> RPCClient::startPrivacyRouteFromConfig(VeltraneP
         ->result;
 }
 
-QCoro::Task<> RPCClient::stopRoute(int routeId)
+QCoro::Task<> RPCClient::stopRoute(qint64 routeId)
 {
     co_await call<PStopRouteResponse>(PStopRouteRequest(routeId));
 }
 
-QCoro::Task<> RPCClient::stopRoutes(int routeId)
+QCoro::Task<> RPCClient::stopRoutes(qint64 routeId)
 {
     co_await stopRoute(routeId);
 }
@@ -116,7 +114,7 @@ QCoro::Task<> RPCClient::stopAllRoutes()
         std::rethrow_exception(firstError);
 }
 
-QCoro::Task<> RPCClient::restartRoute(int routeId)
+QCoro::Task<> RPCClient::restartRoute(qint64 routeId)
 {
     co_await call<PRestartRouteResponse>(PRestartRouteRequest(routeId));
 }
@@ -126,7 +124,7 @@ QCoro::Task<> RPCClient::clearInactiveRoutes()
     co_await call<PClearInactiveRoutesResponse>(PClearInactiveRoutesRequest());
 }
 
-QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> RPCClient::getPlatformRoute()
+QCoro::Task<QMap<qint64, VeltranePlatformRouteConstraint>> RPCClient::getPlatformRoute()
 {
     const auto response = co_await call<PGetPlatformRoutesResponse>(PGetPlatformRoutesRequest());
     for (const RecordDecodingError &error : response->rejected)
@@ -135,7 +133,7 @@ QCoro::Task<QMap<int, VeltranePlatformRouteConstraint>> RPCClient::getPlatformRo
 }
 
 QCoro::Task<> RPCClient::setPlatformRoute(SetPlatformConstraintCommand command,
-    std::optional<VeltranePlatformRouteConstraint> constraint, std::optional<int> key)
+    std::optional<VeltranePlatformRouteConstraint> constraint, std::optional<qint64> key)
 {
     co_await call<PSetPlatformRoutesResponse>(PSetPlatformRoutesRequest(command, std::move(constraint), key));
 }
@@ -208,6 +206,6 @@ QCoro::Task<QList<VeltraneTenantAccess>> RPCClient::getUserUmbralServices()
 
 QCoro::Task<> RPCClient::userSignup()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup")));
+    openUrlInBrowser(QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup"));
     co_return;
 }

@@ -2,11 +2,13 @@
 
 #include "shared/common.h"
 
+#include <QtGlobal>
+
 #include <nlohmann/json.hpp>
 
 // One route-status event pushed by the daemon.
 struct UserRouteEventArgs {
-    int routeId;
+    qint64 routeId;
     UserRouteStatus status;
 
     nlohmann::ordered_json toJson() const

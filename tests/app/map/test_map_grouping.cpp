@@ -2,6 +2,7 @@
 #include "direct_grouping.h"
 
 #include <QPointF>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -104,15 +105,25 @@ TEST(MapGrouping, MatchesThePlainDefinitionOnRandomPoints)
     std::uniform_real_distribution<double> near(-25, 25);
     std::uniform_int_distribution<int> lattice(0, 40);
     std::uniform_int_distribution<int> centres(0, 9);
+    std::uniform_real_distribution<double> deepZoom(-40000, 80000);
     QList<QPointF> clusterCentres;
-    for (int index = 0; index < 10; ++index)
+    QList<QPointF> farCentres;
+    for (int index = 0; index < 10; ++index) {
         clusterCentres.append(QPointF(screen(random), screen(random)));
+        farCentres.append(QPointF(deepZoom(random), deepZoom(random)));
+    }
     QList<MapPoint> earlier;
     const Layout layouts[] = {
         {"spread", [&] { return pointAt(screen(random), screen(random)); }},
         {"clustered",
             [&] {
                 const QPointF centre = clusterCentres[centres(random)];
+                return pointAt(centre.x() + near(random), centre.y() + near(random));
+            }},
+        // Spread far beyond the screen, as the nodes are when zoomed in deep.
+        {"clustered across a deep zoom",
+            [&] {
+                const QPointF centre = farCentres[centres(random)];
                 return pointAt(centre.x() + near(random), centre.y() + near(random));
             }},
         // Points on a 17-pixel lattice lie exactly at the threshold from their neighbours.
@@ -138,4 +149,15 @@ TEST(MapGrouping, MatchesThePlainDefinitionOnRandomPoints)
             EXPECT_FALSE(fast.groups.isEmpty() && count == 1500) << "the layout exercises grouping";
         }
     }
+}
+
+TEST(MapNode, IsItsPlace)
+{
+    const MapNode paris {48.86, 2.35, QStringLiteral("Master"), QStringLiteral("a")};
+    const MapNode samePlace {48.86, 2.35, QString(), QStringLiteral("b")};
+    const MapNode elsewhere {48.86, 2.36, QStringLiteral("Master"), QStringLiteral("a")};
+    EXPECT_EQ(paris, samePlace);
+    EXPECT_EQ(qHash(paris), qHash(samePlace));
+    EXPECT_NE(paris, elsewhere);
+    EXPECT_EQ((QSet<MapNode> {paris, samePlace, elsewhere}).size(), 2);
 }

@@ -212,12 +212,14 @@ TEST_F(ClientTest, BroadcastsRouteStatusEventsToEverySubscriberInOrder)
     event(R"({"type":"UserRouteStatus","status":"ROUTE_ACTIVE"})");
     event(R"({"type":"UserRouteStatus","routeId":"3","status":"ROUTE_ACTIVE"})");
     event(R"("just text")");
+    event(R"({"type":"UserRouteStatus","routeId":18446744073709551615,"status":"ROUTE_ACTIVE"})");
     event(R"({"type":"UserRouteStatus","routeId":3,"status":"ROUTE_ACTIVE"})");
-    ASSERT_TRUE(waitUntil([&] { return calls.size() == 2; }));
+    event(R"({"type":"UserRouteStatus","routeId":3000000000,"status":"RECONNECTING"})");
+    ASSERT_TRUE(waitUntil([&] { return calls.size() == 4; }));
     settle();
-    EXPECT_EQ(calls, (QStringList {"first 3 ROUTE_ACTIVE", "second"}));
+    EXPECT_EQ(calls, (QStringList {"first 3 ROUTE_ACTIVE", "second", "first 3000000000 RECONNECTING", "second"}));
     EXPECT_TRUE(log.text().contains(R"(Received real-time event: {"type":"NodeListChanged","routeId":1})"));
-    EXPECT_EQ(log.text().count("Received real-time event: "), 6);
+    EXPECT_EQ(log.text().count("Received real-time event: "), 8);
 }
 
 TEST_F(ClientTest, LostConnectionRunsTheHookOnceDropsSubscribersAndAbandonsRequests)

@@ -47,6 +47,12 @@ void blurAlpha(QImage &image, double sigma)
     }
 }
 
+// Pictures placed on whole device pixels are copied as they are: sharp, and much faster to draw.
+QPointF onDevicePixel(QPointF position, qreal ratio)
+{
+    return {std::round(position.x() * ratio) / ratio, std::round(position.y() * ratio) / ratio};
+}
+
 QImage canvas(QSizeF logicalSize, qreal ratio)
 {
     QImage image((logicalSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -72,7 +78,7 @@ void MapPointDisplay::paintPoint(QPainter &painter, const MapPoint &point)
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     const Picture &picture = dot(ratio);
-    painter.drawPixmap(QPointF(point.x, point.y) - picture.anchor, picture.pixmap);
+    painter.drawPixmap(onDevicePixel(QPointF(point.x, point.y) - picture.anchor, ratio), picture.pixmap);
     if (!point.label.isEmpty()) {
         const QRectF box = pointBox(point);
         paintLabel(painter, point.label, box.bottomLeft() + QPointF(pointLabelInset.x(), -pointLabelInset.y()));
@@ -83,7 +89,7 @@ void MapPointDisplay::paintGroup(QPainter &painter, const MapPointGroup &group)
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     const Picture &picture = groupDisc(group.countText, ratio);
-    painter.drawPixmap(QPointF(group.x, group.y) - picture.anchor, picture.pixmap);
+    painter.drawPixmap(onDevicePixel(QPointF(group.x, group.y) - picture.anchor, ratio), picture.pixmap);
     if (!group.label.isEmpty()) {
         const QRectF box = groupBox(group);
         paintLabel(painter, group.label, box.bottomLeft() + QPointF(groupLabelInset.x(), -groupLabelInset.y()));
@@ -92,8 +98,9 @@ void MapPointDisplay::paintGroup(QPainter &painter, const MapPointGroup &group)
 
 void MapPointDisplay::paintLabel(QPainter &painter, const QString &text, QPointF bottomLeft)
 {
-    const Picture &picture = label(text, painter.device()->devicePixelRatioF());
-    painter.drawPixmap(bottomLeft - picture.anchor, picture.pixmap);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const Picture &picture = label(text, ratio);
+    painter.drawPixmap(onDevicePixel(bottomLeft - picture.anchor, ratio), picture.pixmap);
 }
 
 void MapPointDisplay::useRatio(qreal ratio)

@@ -25,8 +25,8 @@ public:
     const ShapeHandler &shapeHandler() const { return m_shapeHandler; }
     // From now on, the detector's taps go to the shape under them.
     void listenTo(CanvasTouchDetector &detector) const;
-    // Draws in map units.
-    void paint(QPainter &painter) const { m_painter.paint(painter); }
+    // Draws in map units what lies in `visible`.
+    void paint(QPainter &painter, const QRectF &visible) const { m_painter.paint(painter, visible); }
 
 private:
     SimpleMap(QSizeF size, const QList<SimpleMapInstruction> &instructions, QColor land, CountryBorder border,

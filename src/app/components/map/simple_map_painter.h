@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QList>
 #include <QPainterPath>
+#include <QRectF>
+
+#include <vector>
 
 class QPainter;
 
@@ -12,18 +15,24 @@ struct CountryBorder {
     qreal width = 0;
 };
 
-// Draws the country shapes: land filled, borders on top. Both are turned into fill-ready geometry
-// once, so a frame of a pan or zoom only rasterises them under the painter's transform.
+// Draws the country shapes: land filled, borders on top. The geometry is prepared once: each
+// country's bounds, so that a frame skips the countries off the screen, and its border already
+// stroked, for zooms where the border is wider than a pixel.
 class SimpleMapPainter {
 public:
     SimpleMapPainter(const QList<QPainterPath> &shapes, QColor land, CountryBorder border);
 
-    // Draws in map units: the painter's transform places the map.
-    void paint(QPainter &painter) const;
+    // Draws in map units what lies in `visible`: the painter's transform places the map.
+    void paint(QPainter &painter, const QRectF &visible) const;
 
 private:
-    QPainterPath m_land;
-    QPainterPath m_borders;
+    struct Country {
+        QPainterPath shape;
+        QPainterPath border;
+        QRectF bounds;
+    };
+
+    std::vector<Country> m_countries;
     QColor m_landColor;
-    QColor m_borderColor;
+    CountryBorder m_border;
 };

@@ -4,10 +4,12 @@
 #include "app/components/vt_theme.h"
 #include "i18n/locale_settings.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -34,12 +36,12 @@ VTMap::VTMap(QWidget *parent)
     , m_attributes(MapAttributes::fromJson(SMapWorld::instructionsMercatorJSON()))
     , m_map(SMapWorld::instructionsMercatorJSON(), QColor(Theme::mapLand),
           CountryBorder {QColor(Theme::mapBorder), Theme::mapBorderWidth},
+          // Taps reach the country under them, but a country has nothing to do when tapped.
           [](const QString &, const QString &, const Gesture &) {})
     , m_markers(m_attributes)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_AcceptTouchEvents, false);
     m_map.listenTo(m_touchDetector);
     retranslate();
     connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &VTMap::retranslate);
@@ -117,30 +119,94 @@ void VTMap::panBy(QPointF delta)
 void VTMap::tapAt(QPointF position)
 {
     const MarkerTap tap = m_markers.hitTest(position);
-    switch (tap.kind) {
-    case MarkerTap::Kind::node:
-        if (m_onNodeTap)
-            m_onNodeTap(tap.ids.first());
-        return;
-    case MarkerTap::Kind::group:
-        if (m_onGroupTap)
-            m_onGroupTap(tap.ids);
-        return;
-    case MarkerTap::Kind::none:
+    if (tap.kind == MarkerTap::Kind::none)
         m_touchDetector.publish(Gesture {GestureType::onTapUp, m_view.inverted().map(position)});
-        return;
-    }
+    else
+        reach(tap);
 }
 
-void VTMap::paintEvent(QPaintEvent *)
+void VTMap::reach(const MarkerTap &tap)
+{
+    if (tap.kind == MarkerTap::Kind::node && m_onNodeTap)
+        m_onNodeTap(tap.ids.first());
+    else if (tap.kind == MarkerTap::Kind::group && m_onGroupTap)
+        m_onGroupTap(tap.ids);
+}
+
+qsizetype VTMap::focusedStop(const QList<VTMapMarker::Stop> &stops) const
+{
+    if (m_focusedNode.isEmpty())
+        return -1;
+    for (qsizetype index = 0; index < stops.size(); ++index) {
+        if (stops[index].tap.ids.contains(m_focusedNode))
+            return index;
+    }
+    return -1;
+}
+
+QStringList VTMap::focusedMarker() const
+{
+    const QList<VTMapMarker::Stop> stops = m_markers.stops();
+    const qsizetype index = focusedStop(stops);
+    return index < 0 ? QStringList() : stops[index].tap.ids;
+}
+
+bool VTMap::focusNextPrevChild(bool next)
+{
+    if (!hasFocus())
+        return QWidget::focusNextPrevChild(next);
+    const QList<VTMapMarker::Stop> stops = m_markers.stops();
+    const qsizetype current = focusedStop(stops);
+    // The map itself is the stop before the first marker.
+    const qsizetype target = next ? current + 1 : current - 1;
+    if (target < -1 || target >= stops.size() || (current < 0 && !next)) {
+        m_focusedNode.clear();
+        update();
+        return QWidget::focusNextPrevChild(next);
+    }
+    m_focusedNode = target < 0 ? QString() : stops[target].tap.ids.first();
+    m_focusShown = true;
+    if (target >= 0 && !QRectF(rect()).contains(stops[target].box.center()))
+        panBy(QRectF(rect()).center() - stops[target].box.center());
+    update();
+    return true;
+}
+
+void VTMap::focusInEvent(QFocusEvent *event)
+{
+    // The focus is marked for keyboard users; a click to drag the map needs no frame around it.
+    m_focusShown = event->reason() != Qt::MouseFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void VTMap::focusOutEvent(QFocusEvent *event)
+{
+    m_focusedNode.clear();
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void VTMap::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(Theme::mapSea));
+    painter.fillRect(event->rect(), QColor(Theme::mapSea));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_view);
-    m_map.paint(painter);
+    m_map.paint(painter, m_view.inverted().mapRect(QRectF(event->rect())));
     painter.resetTransform();
     m_markers.paint(painter);
+    if (!hasFocus() || !m_focusShown)
+        return;
+    const QList<VTMapMarker::Stop> stops = m_markers.stops();
+    const qsizetype focused = focusedStop(stops);
+    painter.setPen(QPen(QColor(Theme::focusRing), Theme::focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = Theme::focusRingWidth / 2;
+    if (focused >= 0)
+        painter.drawEllipse(stops[focused].box.adjusted(-2, -2, 2, 2));
+    else
+        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
 
 void VTMap::showEvent(QShowEvent *event)
@@ -208,6 +274,14 @@ void VTMap::keyPressEvent(QKeyEvent *event)
     case Qt::Key_0:
         resetView();
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const QList<VTMapMarker::Stop> stops = m_markers.stops();
+        if (const qsizetype focused = focusedStop(stops); focused >= 0)
+            reach(stops[focused].tap);
+        break;
+    }
     case Qt::Key_Left:
         panBy({keyPanStep, 0});
         break;

@@ -15,7 +15,8 @@
 
 // The world map: countries under pan and zoom with a marker per node; markers that come close on
 // the screen merge into a counted group. Drag to pan; wheel, trackpad or +/− to zoom around the
-// pointer or the centre; arrows pan; 0 goes back to the initial view.
+// pointer or the centre; arrows pan; 0 goes back to the initial view. Tab walks through the markers
+// before it leaves the map, and Enter or Space taps the marker in focus.
 class VTMap : public QWidget {
     Q_OBJECT
 
@@ -31,6 +32,8 @@ public:
     // Map units to screen, as last set by the user or resetView().
     const QTransform &view() const { return m_view; }
     const MapMarkers &markers() const { return m_markers.markers(); }
+    // The ids the marker in keyboard focus reaches; empty while the map itself has the focus.
+    QStringList focusedMarker() const;
     // Taps on country shapes reach these shapes; their handler does nothing.
     const ShapeHandler &countryShapes() const { return m_map.shapeHandler(); }
 
@@ -44,6 +47,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
 
 private:
@@ -54,6 +60,9 @@ private:
     // Keeps the map on the screen.
     QTransform bounded(qreal scale, QPointF translation) const;
     void tapAt(QPointF position);
+    void reach(const MarkerTap &tap);
+    // The focused marker among the current ones, by a node it holds, as grouping changes with the view.
+    qsizetype focusedStop(const QList<VTMapMarker::Stop> &stops) const;
 
     MapAttributes m_attributes;
     SimpleMap m_map;
@@ -66,4 +75,6 @@ private:
     QPointF m_lastDragPosition;
     bool m_pressed = false;
     bool m_dragging = false;
+    QString m_focusedNode;
+    bool m_focusShown = false;
 };

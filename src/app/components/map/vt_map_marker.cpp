@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 VTMapMarker::VTMapMarker(MapAttributes attributes)
     : m_attributes(attributes)
 {
@@ -36,19 +38,32 @@ void VTMapMarker::paint(QPainter &painter)
 {
     for (const MapPointGroup &group : m_markers.groups)
         m_display.paintGroup(painter, group);
-    for (const MapPoint &point : m_markers.points)
-        m_display.paintPoint(painter, point);
+    for (const MapPoint &point : m_markers.points) {
+        // A node beyond the poles has no place on the map.
+        if (std::isfinite(point.x) && std::isfinite(point.y))
+            m_display.paintPoint(painter, point);
+    }
+}
+
+QList<VTMapMarker::Stop> VTMapMarker::stops() const
+{
+    QList<Stop> stops;
+    stops.reserve(m_markers.groups.size() + m_markers.points.size());
+    for (const MapPointGroup &group : m_markers.groups)
+        stops.append({MapPointDisplay::groupBox(group), {MarkerTap::Kind::group, group.ids()}});
+    for (const MapPoint &point : m_markers.points) {
+        if (std::isfinite(point.x) && std::isfinite(point.y))
+            stops.append({MapPointDisplay::pointBox(point), {MarkerTap::Kind::node, {point.node.id}}});
+    }
+    return stops;
 }
 
 MarkerTap VTMapMarker::hitTest(QPointF position) const
 {
-    for (auto point = m_markers.points.crbegin(); point != m_markers.points.crend(); ++point) {
-        if (MapPointDisplay::pointBox(*point).contains(position))
-            return {MarkerTap::Kind::node, {point->node.id}};
-    }
-    for (auto group = m_markers.groups.crbegin(); group != m_markers.groups.crend(); ++group) {
-        if (MapPointDisplay::groupBox(*group).contains(position))
-            return {MarkerTap::Kind::group, group->ids()};
+    const QList<Stop> all = stops();
+    for (auto stop = all.crbegin(); stop != all.crend(); ++stop) {
+        if (stop->box.contains(position))
+            return stop->tap;
     }
     return {};
 }

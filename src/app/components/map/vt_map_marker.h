@@ -32,6 +32,14 @@ public:
     QPointF mapPosition(const LatLong &point) const;
     const MapMarkers &markers() const { return m_markers; }
 
+    // A marker's box and what tapping it reaches.
+    struct Stop {
+        QRectF box;
+        MarkerTap tap;
+    };
+    // The markers on the map, groups first and single points after them, as they are stacked.
+    QList<Stop> stops() const;
+
     // Groups first, single points on top.
     void paint(QPainter &painter);
     // The topmost marker whose box holds `position`.

@@ -6,21 +6,15 @@
 #include "app/components/vt_input.h"
 #include "app/components/vt_theme.h"
 #include "app/rpc_client/detached_task.h"
-#include "app/rpc_client/rpc_client.h"
 #include "app/screens/auth/landing_card.h"
 #include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
-#include "i18n/human_readable_error.h"
 #include "i18n/locale_settings.h"
-#include "runtime/log_desktop.h"
-#include "shared/exceptions.h"
 
 #include <QApplication>
-#include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -30,65 +24,45 @@ constexpr int sideMargin = 45;
 constexpr int gap = 24;
 constexpr int buttonHeight = 44;
 constexpr int linkHeight = 24;
-constexpr std::chrono::seconds ssoPollPause(2);
-
-std::function<QString()> tableText(QStringView key)
-{
-    return [key] { return translate(key); };
-}
-
-std::function<QString()> ssoErrorText(VeltraneAPIError code)
-{
-    switch (code) {
-    case VeltraneAPIError::ERR_SSO_NOT_CONFIGURED:
-        return tableText(u"landing_page.sso.your_email_is_not_configured_to_use_sso");
-    case VeltraneAPIError::ERR_SSO_SESSION_INVALID:
-        return tableText(u"landing_page.sso.session_expired_please_login_again");
-    default:
-        return tableText(u"landing_page.sso.unknown_response_please_login_again");
-    }
-}
-
-// The platform's own words stay as they came; the client's text for the code follows the language.
-std::function<QString()> apiErrorText(const VeltraneAPIException &error)
-{
-    if (error.message() == getHumanReableError(error.code()))
-        return [code = error.code()] { return getHumanReableError(code); };
-    return [message = error.message()] { return message; };
-}
 } // namespace
 
 AuthCard::AuthCard(UserReloader reloadUser, QWidget *parent)
     : VTCard(LandingCard::width, cardHeight, parent)
-    , m_reloadUser(std::move(reloadUser))
+    , m_flow(new SignInFlow(std::move(reloadUser), this))
 {
     setAccessibleName(QStringLiteral("sign in"));
     contentLayout()->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    connect(m_flow, &SignInFlow::changed, this, &AuthCard::follow);
+    connect(m_flow, &SignInFlow::signedIn, this, &AuthCard::signedIn);
+    connect(m_flow, &SignInFlow::startedOver, this, [this] {
+        m_password.clear();
+        m_code.clear();
+    });
     rebuild();
 }
 
 void AuthCard::setLoginState(LoginState state)
 {
-    m_state = state;
-    rebuild();
+    if (state == m_flow->loginState())
+        rebuild();
+    else
+        m_flow->setLoginState(state);
 }
 
-void AuthCard::setBusy(bool busy)
+void AuthCard::follow()
 {
-    m_busy = busy;
+    if (m_flow->loginState() != m_shownState)
+        rebuild();
+    else
+        showBusyAndError();
+}
+
+void AuthCard::showBusyAndError()
+{
+    const bool busy = m_flow->isBusy();
     m_mainButton->setLoading(busy);
     if (m_ssoBack)
         m_ssoBack->setLabel(busy ? translate(u"common.cancel") : translate(u"landing_page.sso.login_with_a_password"));
-}
-
-void AuthCard::setErrorText(const QString &text)
-{
-    setError(text.isEmpty() ? Text() : Text([text] { return text; }));
-}
-
-void AuthCard::setError(Text text)
-{
-    m_error = std::move(text);
     m_errorText->setErrorText(errorText());
 }
 
@@ -103,9 +77,8 @@ void AuthCard::retranslate()
 {
     for (const auto &show : m_translatedTexts)
         show();
-    m_errorText->setErrorText(errorText());
-    // The single sign-on link's text follows the busy flag.
-    setBusy(m_busy);
+    // The error and the single sign-on link's text follow the flow.
+    showBusyAndError();
 }
 
 void AuthCard::rebuild()
@@ -119,6 +92,7 @@ void AuthCard::rebuild()
     m_ssoBack = nullptr;
     m_firstField = nullptr;
     m_translatedTexts.clear();
+    m_shownState = m_flow->loginState();
     m_form = new QWidget(this);
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +103,7 @@ void AuthCard::rebuild()
     m_errorText->setAlignment(Qt::AlignCenter);
     column->addWidget(m_errorText);
     column->addWidget(new Spacing(0, gap, m_form));
-    switch (m_state) {
+    switch (m_shownState) {
     case LoginState::password:
         buildPasswordForm(column);
         break;
@@ -142,7 +116,7 @@ void AuthCard::rebuild()
     }
     column->addStretch();
     contentLayout()->addWidget(m_form);
-    setBusy(m_busy);
+    showBusyAndError();
     if (isVisible())
         m_firstField->setFocus(Qt::OtherFocusReason);
 }
@@ -172,8 +146,8 @@ VTInput *AuthCard::addInput(
         m_firstField = input->field();
     connect(input, &VTInput::textEdited, this, [this, text, clearsError](const QString &typed) {
         *text = typed;
-        if (clearsError)
-            setErrorText({});
+        if (clearsError && !m_flow->errorText().isEmpty())
+            m_flow->setErrorText({});
     });
     column->addWidget(input);
     return input;
@@ -212,7 +186,7 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     VTInput *password = addInput(column, VTInputType::password, u"landing_page.password", &m_password, true);
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *login = addMainButton(column, u"landing_page.login");
-    const auto signIn = [this] { startDetached(signInWithPassword()); };
+    const auto signIn = [this] { startDetached(m_flow->signInWithPassword(m_email, m_password)); };
     connect(email, &VTInput::submitted, this, signIn);
     connect(password, &VTInput::submitted, this, signIn);
     connect(login, &QAbstractButton::clicked, this, signIn);
@@ -229,16 +203,13 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     links->addWidget(forgot);
     links->addStretch();
     column->addLayout(links);
-    connect(signUp, &QAbstractButton::clicked, this, [] { startDetached(RPCClient::instance().userSignup()); });
+    connect(signUp, &QAbstractButton::clicked, m_flow, &SignInFlow::openSignUpPage);
     connect(forgot, &QAbstractButton::clicked, this,
         [] { openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password")); });
 
     VTButton *useSso = addLink(u"landing_page.use_single_signon");
     column->addWidget(useSso, 0, Qt::AlignHCenter);
-    connect(useSso, &QAbstractButton::clicked, this, [this] {
-        m_error = {};
-        setLoginState(LoginState::sso);
-    });
+    connect(useSso, &QAbstractButton::clicked, m_flow, &SignInFlow::useSingleSignOn);
 }
 
 void AuthCard::buildSsoForm(QVBoxLayout *column)
@@ -247,7 +218,7 @@ void AuthCard::buildSsoForm(QVBoxLayout *column)
     VTInput *email = addInput(column, VTInputType::text, u"landing_page.sso.enter_email", &m_ssoEmail, false);
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *login = addMainButton(column, u"landing_page.login");
-    const auto signIn = [this] { startDetached(signInWithSingleSignOn()); };
+    const auto signIn = [this] { startDetached(m_flow->signInWithSingleSignOn(m_ssoEmail)); };
     connect(email, &VTInput::submitted, this, signIn);
     connect(login, &QAbstractButton::clicked, this, signIn);
     column->addWidget(new Spacing(0, 15, m_form));
@@ -256,12 +227,7 @@ void AuthCard::buildSsoForm(QVBoxLayout *column)
     m_ssoBack->setFixedHeight(linkHeight);
     column->addWidget(m_ssoBack, 0, Qt::AlignHCenter);
     // Leaving the form also ends a running single sign-on: its poll stops once it sees the card idle.
-    connect(m_ssoBack, &QAbstractButton::clicked, this, [this] {
-        m_busy = false;
-        ++m_ssoRun;
-        m_error = {};
-        setLoginState(LoginState::password);
-    });
+    connect(m_ssoBack, &QAbstractButton::clicked, m_flow, &SignInFlow::leaveSingleSignOn);
 }
 
 void AuthCard::buildMfaForm(QVBoxLayout *column)
@@ -271,139 +237,7 @@ void AuthCard::buildMfaForm(QVBoxLayout *column)
     code->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
     column->addWidget(new Spacing(0, gap, m_form));
     VTButton *ok = addMainButton(column, u"common.ok");
-    const auto send = [this] { startDetached(sendCode()); };
+    const auto send = [this] { startDetached(m_flow->sendCode(m_code)); };
     connect(code, &VTInput::submitted, this, send);
     connect(ok, &QAbstractButton::clicked, this, send);
-}
-
-QCoro::Task<> AuthCard::finishSignIn()
-{
-    QPointer<AuthCard> self(this);
-    const bool loaded = co_await m_reloadUser();
-    if (!self)
-        co_return;
-    if (!loaded)
-        throw VeltraneAPIException(VeltraneAPIError::ERR_UNKNOWN, translate(u"error.unknown_error_please_try_again"));
-    setBusy(false);
-    setErrorText({});
-    emit signedIn();
-}
-
-// Failures that are not the platform's: the forms have no text of their own for them.
-void AuthCard::showSignInFailure(const std::exception &error)
-{
-    logger().error(QStringLiteral("Sign-in failed"), LogError(error));
-    setBusy(false);
-    setError(tableText(u"error.unknown_error_please_try_again"));
-}
-
-QCoro::Task<> AuthCard::signInWithPassword()
-{
-    if (m_busy)
-        co_return;
-    QPointer<AuthCard> self(this);
-    setBusy(true);
-    setErrorText({});
-    try {
-        const PlatformSigninResponse answer = co_await RPCClient::instance().userSignin(m_email.trimmed(), m_password);
-        if (!self)
-            co_return;
-        if (!answer.mfaId) {
-            co_await finishSignIn();
-            co_return;
-        }
-        m_busy = false;
-        m_mfaContext = answer;
-        m_error = {};
-        setLoginState(LoginState::mfa);
-    } catch (const RequestAbandoned &) {
-    } catch (const VeltraneAPIException &error) {
-        if (self) {
-            setBusy(false);
-            setError(apiErrorText(error));
-        }
-    } catch (const std::exception &error) {
-        if (self)
-            showSignInFailure(error);
-    }
-}
-
-QCoro::Task<> AuthCard::signInWithSingleSignOn()
-{
-    if (m_busy)
-        co_return;
-    QPointer<AuthCard> self(this);
-    const quint64 run = ++m_ssoRun;
-    setBusy(true);
-    try {
-        const SSOSession session = co_await RPCClient::instance().userSSOLogin(m_ssoEmail.trimmed());
-        if (!self)
-            co_return;
-        openUrlInBrowser(session.redirectUri);
-        while (self && m_busy && run == m_ssoRun) {
-            const SSOGetTokenResponse poll = co_await RPCClient::instance().userSSOGetToken(session.ssoSessionId);
-            if (!self)
-                co_return;
-            if (!poll.response) {
-                co_await QCoro::sleepFor(ssoPollPause);
-                continue;
-            }
-            // An answer already on its way when the user cancelled is still taken.
-            if (poll.response->value) {
-                co_await finishSignIn();
-            } else if (poll.response->mfaId) {
-                m_mfaContext = poll.response;
-                m_busy = false;
-                setLoginState(LoginState::mfa);
-            }
-            break;
-        }
-    } catch (const RequestAbandoned &) {
-        co_return;
-    } catch (const VeltraneAPIException &error) {
-        if (self)
-            setError(ssoErrorText(error.code()));
-    } catch (const std::exception &error) {
-        if (self)
-            showSignInFailure(error);
-    }
-    if (self && run == m_ssoRun)
-        setBusy(false);
-}
-
-QCoro::Task<> AuthCard::sendCode()
-{
-    if (m_busy)
-        co_return;
-    QPointer<AuthCard> self(this);
-    setBusy(true);
-    setErrorText({});
-    try {
-        const QString mfaId = m_mfaContext && m_mfaContext->mfaId ? *m_mfaContext->mfaId : QString();
-        co_await RPCClient::instance().userResponseMFA(mfaId, m_code.trimmed());
-        if (!self)
-            co_return;
-        co_await finishSignIn();
-    } catch (const RequestAbandoned &) {
-    } catch (const VeltraneAPIException &error) {
-        if (self && error.code() == VeltraneAPIError::ERR_MFA_INVALID) {
-            setBusy(false);
-            setError(tableText(u"landing_page.mfa.invalid_code_please_try_again"));
-        } else if (self) {
-            startOverAfterCodeFailure();
-        }
-    } catch (const std::exception &) {
-        if (self)
-            startOverAfterCodeFailure();
-    }
-}
-
-void AuthCard::startOverAfterCodeFailure()
-{
-    m_password.clear();
-    m_code.clear();
-    m_busy = false;
-    m_mfaContext.reset();
-    m_error = tableText(u"landing_page.mfa.please_login_again");
-    setLoginState(LoginState::password);
 }

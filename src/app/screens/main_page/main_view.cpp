@@ -9,7 +9,6 @@
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
 #include "app/rpc_client/detached_task.h"
-#include "app/rpc_client/rpc_client.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
@@ -18,14 +17,10 @@
 #include "app/utils/show_alert.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
-#include "runtime/log_desktop.h"
 
-#include <QCoro/QCoroTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr std::chrono::seconds routesWindDown(1);
 
 QString webConsolePage(const char *path)
 {
@@ -43,25 +38,6 @@ QWidget *modeScreen(AppRoute route)
     palette.setColor(QPalette::Window, Qt::white);
     screen->setPalette(palette);
     return screen;
-}
-
-// No confirmation is asked, and the daemon's answer to the sign-out is not awaited: the sign-in
-// form follows in any case.
-QCoro::Task<> signOut()
-{
-    try {
-        co_await RPCClient::instance().stopAllRoutes();
-    } catch (const std::exception &error) {
-        logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
-    }
-    UmbralAccessProvider::instance().clearUmbralAccess();
-    ShroudPlatformProvider::instance().reset();
-    const auto &global = GlobalProvider::instance();
-    if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
-        co_await QCoro::sleepFor(routesWindDown);
-    startDetached(AuthProvider::instance().logout());
-    AuthProvider::instance().setStatus();
-    AppRouterProvider::instance().navigateTo(AppRoute::signin, true);
 }
 
 } // namespace
@@ -164,7 +140,7 @@ void MainView::choose(VTTopbarItem item)
         showReportBugDialog(this);
         return;
     case VTTopbarItem::signOut:
-        startDetached(signOut());
+        startDetached(AuthProvider::instance().signOut());
         return;
     }
 }

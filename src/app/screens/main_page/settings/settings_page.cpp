@@ -1,11 +1,174 @@
 #include "app/screens/main_page/settings/settings_page.h"
 
+#include "app/components/refresh_menu.h"
+#include "app/components/select_dialog.h"
+#include "app/components/spacing.h"
+#include "app/components/vt_button.h"
+#include "app/components/vt_checkbox.h"
+#include "app/components/vt_label.h"
 #include "app/components/vt_modal.h"
+#include "app/components/vt_theme.h"
+#include "app/providers/auth_provider.h"
+#include "app/providers/service_settings.h"
+#include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/settings/ask_reboot_then_save_config.h"
 #include "i18n/locale_settings.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int contentWidth = 316;
+constexpr int contentHeight = 381;
+constexpr int sideMargin = 20;
+constexpr std::chrono::milliseconds readDelay(10);
+constexpr std::chrono::milliseconds questionDelay(50);
+
+// The same text in every language.
+const QString automaticPort = QStringLiteral("Automatic");
+const QStringList portChoices {automaticPort, QStringLiteral("3001"), QStringLiteral("443")};
+
+QString portName(const std::optional<int> &port)
+{
+    return port ? QString::number(*port) : automaticPort;
+}
+
+QHBoxLayout *checkRow(VTCheckbox *box, VTLabel *text)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(box);
+    row->addWidget(text);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
+
+SettingsContent::SettingsContent(QWidget *parent)
+    : QWidget(parent)
+    , m_launchAtStartup(new VTCheckbox(false))
+    , m_launchAtStartupText(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
+    , m_debugLog(new VTCheckbox(false))
+    , m_debugLogText(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
+    , m_refreshMenu(new RefreshMenu)
+    , m_port(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
+    , m_changePort(new VTButton(QString(), VTButtonType::secondary))
+    , m_version(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
+{
+    setFixedSize(contentWidth, contentHeight);
+    m_changePort->setFixedHeight(25);
+    m_changePort->setTextStyle({.size = Theme::bodySmallSize, .colour = {}, .weight = {}});
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    column->setSpacing(0);
+    column->addWidget(new Spacing(0, 20, this));
+    column->addLayout(checkRow(m_launchAtStartup, m_launchAtStartupText));
+    column->addWidget(new Spacing(0, 15, this));
+    column->addLayout(checkRow(m_debugLog, m_debugLogText));
+    column->addWidget(m_refreshMenu);
+    column->addWidget(new Spacing(0, 20, this));
+    column->addWidget(m_port);
+    column->addWidget(m_changePort, 0, Qt::AlignLeft);
+    column->addWidget(new Spacing(0, 20, this));
+    column->addWidget(m_version);
+    column->addStretch();
+
+    connect(m_launchAtStartup, &VTCheckbox::valueChanged, this, [this](bool value) {
+        m_launchAtStartupValue = value;
+        startDetached(ServiceSettings::setLaunchAtStartup(value));
+        refresh();
+    });
+    connect(m_debugLog, &VTCheckbox::valueChanged, this, &SettingsContent::chooseDebugLog);
+    connect(m_changePort, &VTButton::clicked, this, &SettingsContent::choosePort);
+    connect(&AuthProvider::instance(), &AuthProvider::changed, this, &SettingsContent::refresh);
+    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &SettingsContent::refresh);
+    refresh();
+}
+
+void SettingsContent::refresh()
+{
+    m_launchAtStartup->setValue(m_launchAtStartupValue);
+    m_debugLog->setValue(m_config.logLevel == SDKLogLevel::Debug);
+    m_launchAtStartupText->setText(translate(u"settings.launch_at_startup"));
+    m_launchAtStartup->setAccessibleName(m_launchAtStartupText->text());
+    m_debugLogText->setText(translate(u"settings.enable_debug_log"));
+    m_debugLog->setAccessibleName(m_debugLogText->text());
+    m_port->setText(
+        translate(u"settings.port.connection_port_port", {{QStringLiteral("port"), portName(m_config.sdkNodePort)}}));
+    m_changePort->setLabel(translate(u"settings.port.change_port"));
+    const auto &version = AuthProvider::instance().currentVersion();
+    m_version->setText(translate(
+        u"common.version_version", {{QStringLiteral("version"), version ? version->tag : QStringLiteral("...")}}));
+}
+
+void SettingsContent::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    startDetached(readValues());
+}
+
+QCoro::Task<> SettingsContent::readValues()
+{
+    QPointer<SettingsContent> self(this);
+    co_await QCoro::sleepFor(readDelay);
+    if (!self)
+        co_return;
+    const std::optional<ServiceSettings::Values> values = co_await ServiceSettings::read();
+    // A configuration that cannot be read leaves every setting at its initial value.
+    if (!self || !values)
+        co_return;
+    m_launchAtStartupValue = values->launchAtStartup;
+    m_config = values->config;
+    refresh();
+}
+
+void SettingsContent::chooseDebugLog()
+{
+    // The box shows the daemon's level, which changes only once it has restarted.
+    refresh();
+    askRebootThenSaveConfig(this, ServiceSettings::withDebugLogToggled(m_config));
+}
+
+void SettingsContent::choosePort()
+{
+    const int current = std::max(0, int(portChoices.indexOf(portName(m_config.sdkNodePort))));
+    const auto choose = [self = QPointer<SettingsContent>(this)](int index) {
+        if (self)
+            self->takePort(index == 0 ? std::nullopt : std::optional<int>(portChoices[index].toInt()));
+    };
+    showSelectDialog(this, choose, portChoices, translate(u"settings.port.select_connection_port"), current);
+}
+
+void SettingsContent::takePort(std::optional<int> port)
+{
+    if (port == m_config.sdkNodePort) {
+        // Nothing to save: the settings close, and the port list closes itself.
+        for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget()) {
+            if (auto *dialog = qobject_cast<VTModal *>(outer)) {
+                dialog->reject();
+                break;
+            }
+        }
+        return;
+    }
+    m_config.sdkNodePort = port;
+    refresh();
+    QTimer::singleShot(questionDelay, this, [this, config = m_config] { askRebootThenSaveConfig(this, config); });
+}
 
 VTModal *showSettingsDialog(QWidget *context)
 {
-    auto *modal = new VTModal(translate(u"settings.application_settings"), new QWidget, context);
+    auto *modal = new VTModal(translate(u"settings.application_settings"), new SettingsContent, context);
     modal->show();
     return modal;
 }

@@ -1,7 +1,55 @@
 #pragma once
 
-class QWidget;
+#include "models/sdk_config_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class RefreshMenu;
+class VTButton;
+class VTCheckbox;
+class VTLabel;
 class VTModal;
 
-// The application settings dialog; its choices are not offered yet, so it holds only its title.
+// The settings: launch at startup, the daemon's debug log, the refresh period and the connection
+// port, with the client's version below. Reads its values afresh each time it is shown and keeps
+// them only while it is.
+class SettingsContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsContent(QWidget *parent = nullptr);
+
+    VTCheckbox *launchAtStartupBox() const { return m_launchAtStartup; }
+    VTCheckbox *debugLogBox() const { return m_debugLog; }
+    RefreshMenu *refreshMenu() const { return m_refreshMenu; }
+    VTLabel *portText() const { return m_port; }
+    VTButton *changePortButton() const { return m_changePort; }
+    VTLabel *versionText() const { return m_version; }
+
+    // Shows the values held and the texts of the current language.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCoro::Task<> readValues();
+    void chooseDebugLog();
+    void choosePort();
+    void takePort(std::optional<int> port);
+
+    bool m_launchAtStartupValue = false;
+    SDKConfig m_config {SDKLogLevel::None, std::nullopt};
+    bool m_shownOnce = false;
+    VTCheckbox *m_launchAtStartup;
+    VTLabel *m_launchAtStartupText;
+    VTCheckbox *m_debugLog;
+    VTLabel *m_debugLogText;
+    RefreshMenu *m_refreshMenu;
+    VTLabel *m_port;
+    VTButton *m_changePort;
+    VTLabel *m_version;
+};
+
+// Opens the application settings over `context`'s window.
 VTModal *showSettingsDialog(QWidget *context);

@@ -1,0 +1,66 @@
+#include "app/screens/main_page/settings/ask_reboot_then_save_config.h"
+
+#include "app/components/spacing.h"
+#include "app/components/vt_button.h"
+#include "app/components/vt_label.h"
+#include "app/components/vt_modal.h"
+#include "app/components/vt_theme.h"
+#include "app/providers/service_settings.h"
+#include "app/rpc_client/detached_task.h"
+#include "i18n/locale_settings.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int contentWidth = 316;
+constexpr int contentHeight = 210;
+constexpr int sideMargin = 20;
+constexpr int buttonHeight = 44;
+
+VTButton *answerButton(const QString &label, VTButtonType type, QWidget *parent)
+{
+    auto *button = new VTButton(label, type, parent);
+    button->setFullWidth();
+    button->setFixedHeight(buttonHeight);
+    return button;
+}
+
+// The button shows it is busy until the daemon has taken the configuration; the restart then closes
+// the dialog.
+QCoro::Task<> confirm(QPointer<VTButton> button, SDKConfig config)
+{
+    button->setLoading(true);
+    co_await ServiceSettings::saveAndRestart(config);
+    if (button)
+        button->setLoading(false);
+}
+
+} // namespace
+
+VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
+{
+    auto *content = new QWidget;
+    content->setFixedSize(contentWidth, contentHeight);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    column->setSpacing(0);
+    auto *question = new VTLabel(translate(u"settings.the_veltrane_service_will_need_to_be_restarted_do_you_w"),
+        Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue), content);
+    question->setWordWrap(true);
+    column->addWidget(question);
+    column->addWidget(new Spacing(0, 20, content));
+    VTButton *confirmButton = answerButton(translate(u"common.confirm"), VTButtonType::primary, content);
+    column->addWidget(confirmButton);
+    column->addWidget(new Spacing(0, 10, content));
+    VTButton *cancelButton = answerButton(translate(u"common.cancel"), VTButtonType::secondary, content);
+    column->addWidget(cancelButton);
+    column->addStretch();
+
+    auto *modal = new VTModal(translate(u"settings.application_settings"), content, context);
+    QObject::connect(confirmButton, &VTButton::clicked, confirmButton,
+        [confirmButton, config] { startDetached(confirm(confirmButton, config)); });
+    QObject::connect(cancelButton, &VTButton::clicked, modal, &VTModal::reject);
+    modal->show();
+    return modal;
+}

@@ -1,0 +1,137 @@
+#include "sim_fixture.h"
+
+#include "app/providers/umbral_service_provider.h"
+#include "app/rpc_client/rpc_client.h"
+#include "support/captured_stdout.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+const std::string kPayrollId = "6501c0ffee0000000000a001";
+const QString kGitServer = QStringLiteral("Git server");
+
+class UmbralServicesTest : public SimFixture {
+protected:
+    void TearDown() override
+    {
+        services().setRetryDelay(std::chrono::seconds(5));
+        SimFixture::TearDown();
+    }
+
+    void bootSignedIn()
+    {
+        startDaemon(DaemonState {"ada@veltrane.example", "umbralAccess"});
+        boot();
+        ASSERT_TRUE(running());
+        runTask(services().fetchData(true));
+        ASSERT_EQ(services().services().size(), 4);
+    }
+
+    static UmbralServiceProvider &services() { return UmbralServiceProvider::instance(); }
+
+    static VeltraneTenantAccess service(const QString &nickname)
+    {
+        for (const VeltraneTenantAccess &each : services().services())
+            if (each.nickname == nickname)
+                return each;
+        throw std::invalid_argument("no such service");
+    }
+    static UserRouteStatus statusOf(const QString &nickname)
+    {
+        const QMap<QString, VeltraneRoute> routes = global().getServiceRoutes();
+        const auto route = routes.constFind(service(nickname).id);
+        return route == routes.cend() ? UserRouteStatus::ROUTE_INACTIVE : global().routeStatus(route->id);
+    }
+    static std::optional<QString> press(const QString &nickname)
+    {
+        return runTask(services().connectOrDisconnect(service(nickname)));
+    }
+};
+
+TEST_F(UmbralServicesTest, ConnectsAServiceInItsModeAndDisconnectsIt)
+{
+    bootSignedIn();
+    EXPECT_TRUE(services().isReady());
+    EXPECT_EQ(services().services().front().nickname, QStringLiteral("Payroll"));
+
+    EXPECT_EQ(press(QStringLiteral("Payroll")), std::nullopt);
+    EXPECT_EQ(statusOf(QStringLiteral("Payroll")), UserRouteStatus::PENDING_START);
+    EXPECT_EQ(global().applicationMode(), ApplicationMode::umbralServices);
+    EXPECT_EQ(runTask(RPCClient::instance().getApplicationMode()), ApplicationMode::umbralServices);
+    ASSERT_TRUE(waitUntil([&] { return statusOf(QStringLiteral("Payroll")) == UserRouteStatus::ROUTE_ACTIVE; }));
+
+    EXPECT_EQ(press(QStringLiteral("Payroll")), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return statusOf(QStringLiteral("Payroll")) == UserRouteStatus::ROUTE_INACTIVE; }));
+    EXPECT_FALSE(global().isAnyRouteActive());
+}
+
+TEST_F(UmbralServicesTest, AServiceThatWentOfflineCanStillBeDisconnected)
+{
+    bootSignedIn();
+    press(QStringLiteral("Payroll"));
+    ASSERT_TRUE(waitUntil([&] { return statusOf(QStringLiteral("Payroll")) == UserRouteStatus::ROUTE_ACTIVE; }));
+
+    ASSERT_EQ(m_daemon.control("service " + kPayrollId + " offline"), "ok");
+    runTask(services().fetchData(false));
+    ASSERT_FALSE(service(QStringLiteral("Payroll")).active);
+    EXPECT_EQ(statusOf(QStringLiteral("Payroll")), UserRouteStatus::ROUTE_ACTIVE);
+
+    press(QStringLiteral("Payroll"));
+    EXPECT_TRUE(waitUntil([&] { return statusOf(QStringLiteral("Payroll")) == UserRouteStatus::ROUTE_INACTIVE; }));
+}
+
+TEST_F(UmbralServicesTest, AStartTheDaemonRefusesLeavesNoRouteBehind)
+{
+    bootSignedIn();
+    // The daemon starts no tunnel to an offline service and answers with route id -1.
+    EXPECT_EQ(press(kGitServer), std::nullopt);
+    EXPECT_FALSE(global().getServiceRoutes().contains(service(kGitServer).id));
+    EXPECT_TRUE(global().routeTable().isEmpty());
+
+    m_daemon.failNext("do_route_start", 1, 0, true);
+    EXPECT_EQ(press(QStringLiteral("Payroll")), QStringLiteral("Error: planned failure"));
+    EXPECT_TRUE(global().routeTable().isEmpty());
+}
+
+TEST_F(UmbralServicesTest, APlatformErrorIsRetriedUntilTheListComes)
+{
+    bootSignedIn();
+    services().clearReadyState();
+    services().setRetryDelay(std::chrono::milliseconds(20));
+    m_daemon.failNext("get_user_services_accesses", 2, 0, true);
+
+    CapturedStdout log;
+    runTask(services().fetchData(true));
+    EXPECT_TRUE(services().isReady());
+    EXPECT_EQ(services().services().size(), 4);
+    EXPECT_EQ(log.text().count(QStringLiteral("Veltrane API error: planned failure. Retrying in 5 seconds.")), 2);
+}
+
+TEST_F(UmbralServicesTest, ALoadStopsRetryingOnceANewerOneHasStarted)
+{
+    bootSignedIn();
+    services().setRetryDelay(std::chrono::milliseconds(20));
+    m_daemon.failNext("get_user_services_accesses", 3, 0, true);
+
+    QSignalSpy changes(&services(), &UmbralServiceProvider::changed);
+    QCoro::Task<> older = services().fetchData(false);
+    runTask(services().fetchData(false));
+    runTask(std::move(older));
+    // One notification as each load starts, and one list: the older load gave up its retries.
+    EXPECT_EQ(changes.size(), 3);
+    EXPECT_EQ(services().services().size(), 4);
+}
+
+TEST_F(UmbralServicesTest, AnotherErrorEndsTheLoadKeepingTheLoadingViewAndTheList)
+{
+    bootSignedIn();
+    m_daemon.failNext("get_user_services_accesses", 1);
+    CapturedStdout log;
+    runTask(services().fetchData(true));
+    EXPECT_FALSE(services().isReady());
+    EXPECT_EQ(services().services().size(), 4);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Unexpected exception: ")));
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "app/components/vt_button.h"
+#include "app/components/vt_icon.h"
+#include "app/components/vt_status_indicator.h"
+#include "app/screens/main_page/umbral_service/service_card.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Status = UserRouteStatus;
+using Indicator = VTStatusIndicatorState;
+using Type = VTButtonType;
+
+VeltraneTenantAccess serviceOf(bool active)
+{
+    return VeltraneTenantAccess(Json {{"_id", "s1"}, {"nickname", "Payroll"}, {"publicIP", "203.0.113.200"},
+        {"localIP", "http://10.20.0.12/"}, {"status", {{"active", active}}}, {"tenant", {{"name", "Bletchley"}}}});
+}
+
+struct CardCase {
+    bool active;
+    Status route;
+    const char *status;
+    std::optional<Indicator> indicator; // none: the offline mark instead
+    const char *connect;
+    Type connectType;
+    bool connectEnabled;
+    bool openEnabled;
+};
+
+TEST(ServiceCard, ShowsTheRouteStatusAndOffersWhatFitsIt)
+{
+    const CardCase cases[] = {
+        {true, Status::ROUTE_INACTIVE, "Disconnected", Indicator::inactive, "Connect", Type::primary, true, false},
+        {true, Status::PENDING_START, "Connecting...", Indicator::loading, "Connecting...", Type::secondary, true,
+            false},
+        {true, Status::ROUTE_ACTIVE, "Connected", Indicator::active, "Disconnect", Type::secondary, true, true},
+        {true, Status::PENDING_STOP, "Disconnecting...", Indicator::loading, "Disconnecting...", Type::secondary, true,
+            false},
+        {true, Status::RECONNECTING, "Reconnecting...", Indicator::loading, "Disconnect", Type::secondary, true, false},
+        {true, Status::RECONNECTING_WITH_KILLSW, "Reconnecting...", Indicator::loading, "Disconnect", Type::secondary,
+            true, false},
+        {true, Status::PENDING_RECONNECTION, "Unknown state", Indicator::loading, "Unknown state", Type::secondary,
+            true, false},
+        {false, Status::ROUTE_INACTIVE, "Offline", std::nullopt, "Connect", Type::primary, false, false},
+        {false, Status::ROUTE_ACTIVE, "Offline", std::nullopt, "Disconnect", Type::secondary, true, true},
+        {false, Status::PENDING_START, "Offline", std::nullopt, "Connecting...", Type::secondary, true, false},
+    };
+    // One card goes through every state, as a card on screen does.
+    ServiceCard card;
+    for (const CardCase &row : cases) {
+        SCOPED_TRACE(std::string(row.active ? "online " : "offline ") + std::string(toString(row.route)));
+        card.setService(serviceOf(row.active), row.route);
+        EXPECT_EQ(card.statusText(), QString::fromUtf8(row.status));
+        EXPECT_EQ(card.indicator()->isVisibleTo(&card), row.indicator.has_value());
+        EXPECT_EQ(card.offlineMark()->isVisibleTo(&card), !row.indicator.has_value());
+        if (row.indicator) {
+            EXPECT_EQ(card.indicator()->state(), *row.indicator);
+        }
+        EXPECT_EQ(card.connectButton()->label(), QString::fromUtf8(row.connect));
+        EXPECT_EQ(card.connectButton()->type(), row.connectType);
+        EXPECT_EQ(card.connectButton()->isEnabled(), row.connectEnabled);
+        EXPECT_EQ(card.openButton()->label(), QStringLiteral("Open"));
+        EXPECT_EQ(card.openButton()->isEnabled(), row.openEnabled);
+        EXPECT_EQ(card.openButton()->type(), row.openEnabled ? Type::primary : Type::secondary);
+    }
+    EXPECT_EQ(card.offlineMark()->icon(), MaterialIcon::close);
+    EXPECT_EQ(card.infoButton()->accessibleName(), QStringLiteral("Service info"));
+}
+
+} // namespace
