@@ -71,7 +71,7 @@ protected:
         return runTask(RPCClient::instance().getPlatformRoute());
     }
 
-    static bool reaches(int key, UserRouteStatus status)
+    static bool reaches(qint64 key, UserRouteStatus status)
     {
         return waitUntil([&] { return platform().getRouteStatusByKey(key) == status; });
     }
@@ -159,7 +159,7 @@ TEST_F(PlatformStateTest, ProtocolTextThatIsNotAListOfRulesFailsTheSaveAndStores
 
 TEST_F(PlatformStateTest, EditReplacesTheEntryUnderItsKeyAndFillsTheEditorFromIt)
 {
-    const int key = create(QStringLiteral("office"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"),
+    const qint64 key = create(QStringLiteral("office"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"),
         QStringLiteral("dns_query_log"));
     putRoute(key + 1, 77);
 
@@ -248,14 +248,14 @@ TEST_F(PlatformStateTest, TickRulesAndBulkOffersFollowTheFirstTickedRoute)
     };
     for (const Row &row : rows) {
         platform().clearcheckBox();
-        for (const int key : row.ticks)
+        for (const qint64 key : row.ticks)
             platform().setRouteTicked(key, true);
         if (row.inactiveRecord)
             putGlobal(12, UserRouteStatus::ROUTE_INACTIVE);
         else
             putGlobal(12, UserRouteStatus::ROUTE_ACTIVE);
         const std::string name = QString::number(row.ticks.size()).toStdString();
-        for (int key = 1; key <= 3; ++key)
+        for (qint64 key = 1; key <= 3; ++key)
             EXPECT_EQ(platform().canSelectCheckbox(key), row.selectable[std::size_t(key - 1)])
                 << name << " key " << key;
         EXPECT_EQ(platform().getButtonMessage(), row.offer) << name;
@@ -272,7 +272,7 @@ TEST_F(PlatformStateTest, TickRulesAndBulkOffersFollowTheFirstTickedRoute)
 
 TEST_F(PlatformStateTest, ConnectsAndDisconnectsOneRouteThroughTheDaemon)
 {
-    const int key = create(QStringLiteral("web"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
+    const qint64 key = create(QStringLiteral("web"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
     runTask(platform().connectOrDisconnect(screen(), key));
     const std::optional<qint64> routeId = platform().getRouteId(key);
     ASSERT_TRUE(routeId);
@@ -329,7 +329,7 @@ TEST_F(PlatformStateTest, BulkActionsStartInTickOrderAndAFullStopAlsoStopsHidden
     platform().getselectedRouteIndicesForConnectDisconnect();
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
     platform().clearcheckBox();
-    for (int key = 1; key <= 3; ++key)
+    for (qint64 key = 1; key <= 3; ++key)
         ASSERT_TRUE(reaches(key, UserRouteStatus::ROUTE_ACTIVE)) << key;
     EXPECT_LT(*platform().getRouteId(1), *platform().getRouteId(2));
     EXPECT_LT(*platform().getRouteId(2), *platform().getRouteId(3));

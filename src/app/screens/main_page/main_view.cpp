@@ -13,6 +13,7 @@
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_page.h"
+#include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "app/screens/main_page/umbral_service/umbral_service_page.h"
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
@@ -33,6 +34,8 @@ QWidget *modeScreen(AppRoute route)
 {
     if (route == AppRoute::shroudPlatform)
         return new ShroudPlatformPage;
+    if (route == AppRoute::umbralAccess)
+        return new UmbralAccessPage;
     if (route == AppRoute::umbralServices)
         return new UmbralServicePage;
     auto *screen = new QWidget;
