@@ -14,7 +14,6 @@
 #include "app/screens/main_page/settings/ask_reboot_then_save_config.h"
 #include "i18n/locale_settings.h"
 
-#include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTimer>
@@ -114,15 +113,13 @@ void SettingsContent::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    startDetached(readValues());
+    // A timer the dialog owns, so that a dialog closed at once leaves no wait behind.
+    QTimer::singleShot(readDelay, this, [this] { startDetached(readValues()); });
 }
 
 QCoro::Task<> SettingsContent::readValues()
 {
     QPointer<SettingsContent> self(this);
-    co_await QCoro::sleepFor(readDelay);
-    if (!self)
-        co_return;
     const std::optional<ServiceSettings::Values> values = co_await ServiceSettings::read();
     // A configuration that cannot be read leaves every setting at its initial value.
     if (!self || !values)
