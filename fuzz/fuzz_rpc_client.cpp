@@ -3,9 +3,10 @@
 // connection abandons what still waits.
 #include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
-#include "fuzz_environment.h"
 #include "shared/exceptions.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QList>
 #include <QRegularExpression>
 
@@ -68,11 +69,20 @@ QCoro::Task<> operation(RPCClient &client, std::uint8_t selector)
     }
 }
 
+// Runs what the event loop has queued, deferred deletions included, so one input's leftovers never
+// reach the next.
+void drainEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    prepareFuzzEnvironment();
+    // The client releases a finished connection through the event loop.
+    static QCoreApplication application(*argc, *argv);
     return 0;
 }
 
@@ -93,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // that waits, so responses can match it.
         std::vector<QCoro::Task<>> operations;
         operations.push_back(operation(client, data[0]));
-        const QString text = QString::fromUtf8(textOf(data + 1, size - 1));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
         static const QRegularExpression lineBreak(QStringLiteral("\n"));
         for (const QString &line : text.split(lineBreak)) {
             QString reqId;

@@ -1,22 +1,22 @@
-// The stand-in daemon's request dispatcher on any request lines from a local client: every line is
-// answered or dropped, and the daemon lives on.
-#include "fuzz_environment.h"
-#include "request_dispatcher.h"
-#include "sim_fixture.h"
+// The stand-in daemon's request dispatcher, fed one request line as any local user could send it.
+#include "sim_harness.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+#include <QLocalSocket>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    prepareFuzzEnvironment();
+    startHarnessApplication(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    SimFixture sim;
-    RequestDispatcher dispatcher(sim.daemon().procedures(), sim.daemon().faults());
-    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QByteArray &line : input.split('\n'))
-        dispatcher.handleLine(&sim.connection(), line);
-    drainEventLoop();
+    const auto daemon = makeHarnessDaemon();
+    RequestDispatcher dispatcher(daemon->procedures(), daemon->faults());
+    SimConnection connection(new QLocalSocket, 1);
+    dispatcher.handleLine(&connection, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    QCoreApplication::processEvents();
     return 0;
 }

@@ -1,6 +1,5 @@
-// Runs a harness over files and folders of inputs, each once, for builds without the fuzzing engine:
-// the committed seed corpus then replays as an ordinary test with any compiler.
-#include <algorithm>
+// Without libFuzzer, a harness replays its committed seed corpus: every file in every directory given,
+// so each input that ever crashed stays a test in the ordinary builds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,44 +8,23 @@
 #include <iterator>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
 
-namespace {
-
-void replay(const std::filesystem::path &file)
+int main(int argc, char **argv)
 {
-    std::ifstream stream(file, std::ios::binary);
-    const std::vector<char> bytes {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    std::fprintf(stderr, "replaying %s (%zu bytes)\n", file.c_str(), bytes.size());
-    // A copy of exactly the input's length, so reading past its end is caught as it would be when fuzzing.
-    std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
-    LLVMFuzzerTestOneInput(input.data(), input.size());
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    LLVMFuzzerInitialize(&argc, &argv);
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
-        const std::filesystem::path path(argv[i]);
-        if (!std::filesystem::is_directory(path)) {
-            replay(path);
+        for (const auto &entry : std::filesystem::directory_iterator(argv[i])) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::vector<char> bytes {std::istreambuf_iterator<char>(file), {}};
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
             ++replayed;
-            continue;
         }
-        std::vector<std::filesystem::path> files;
-        for (const auto &entry : std::filesystem::directory_iterator(path))
-            if (entry.is_regular_file())
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const auto &file : files)
-            replay(file);
-        replayed += int(files.size());
     }
-    std::fprintf(stderr, "%d inputs replayed\n", replayed);
+    std::printf("replayed %d inputs\n", replayed);
     return replayed > 0 ? 0 : 1;
 }

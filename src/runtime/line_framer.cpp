@@ -53,7 +53,9 @@ void LineFramer::push(QByteArrayView bytes)
 
 void LineFramer::finish()
 {
-    if (m_detached || m_discardingOverlong || m_partial.isEmpty())
+    // A stream of nothing but its byte-order mark has no final line.
+    const bool onlyByteOrderMark = m_atStreamStart && m_partial == "\xef\xbb\xbf";
+    if (m_detached || m_discardingOverlong || m_partial.isEmpty() || onlyByteOrderMark)
         return;
     const QByteArray line = std::exchange(m_partial, {});
     deliver(line);

@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, Chunking,
              "a\n\xef\xbb\xbf"
              "b\n"},
             false, {"a", QStringLiteral("\ufeffb")}},
+        ChunkCase {"only_a_byte_order_mark_has_no_final_line", {"\xef\xbb\xbf"}, true, {}},
         ChunkCase {"byte_order_mark_split_at_stream_start",
             {"\xef", "\xbb",
                 "\xbf"

@@ -1,6 +1,7 @@
 #include "app/components/select_dialog.h"
 
 #include "app/components/hover_container.h"
+#include "app/components/outside_text.h"
 #include "app/components/spacing.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_modal.h"
@@ -71,7 +72,8 @@ VTModal *showSelectDialog(
     QWidget *context, SelectionHandler onSelected, const QStringList &items, const QString &title, int selectedIndex)
 {
     const auto buildRow = [](const QString &text, bool selected) -> QWidget * {
-        auto *label = new QLabel(text);
+        auto *label = new QLabel;
+        showOutsideText(label, text);
         label->setFont(VTFonts::text(Theme::bodySize, QFont::DemiBold));
         const QRgb colour = selected ? Theme::accentBlue : Theme::darkBlue;
         label->setStyleSheet(QStringLiteral("color: #%1; background: transparent; padding: %2px;")

@@ -1,5 +1,6 @@
 #include "app/components/vt_data_table.h"
 
+#include "app/components/outside_text.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 
@@ -63,7 +64,8 @@ QWidget *cellWidget(const VTTableCell &cell, VTColumnWidth width, QWidget *paren
     if (const auto *control = std::get_if<QWidget *>(&cell)) {
         content = *control;
     } else {
-        auto *label = new QLabel(std::get<QVariant>(cell).toString());
+        auto *label = new QLabel;
+        showOutsideText(label, std::get<QVariant>(cell).toString());
         label->setFont(VTFonts::text(Theme::bodySmallSize));
         content = label;
     }

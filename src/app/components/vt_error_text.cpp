@@ -1,5 +1,6 @@
 #include "app/components/vt_error_text.h"
 
+#include "app/components/outside_text.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 
@@ -17,7 +18,7 @@ VTErrorText::VTErrorText(const QString &text, QWidget *parent)
 
 void VTErrorText::setErrorText(const QString &text)
 {
-    setText(text);
-    setAccessibleDescription(text);
+    showOutsideText(this, text);
+    setAccessibleDescription(this->text());
     setVisible(!text.isEmpty());
 }

@@ -2,6 +2,8 @@
 
 #include "app/components/account_menu.h"
 #include "app/components/focus_ring.h"
+#include "app/components/outside_text.h"
+#include "app/components/vt_elided_label.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_theme.h"
@@ -58,9 +60,10 @@ private:
     bool m_outlined;
 };
 
-QLabel *whiteLabel(const QString &text, QWidget *parent)
+// The user's name and plan come from the platform: shown as they are, in the room they have.
+VTElidedLabel *whiteLabel(QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VTElidedLabel(parent);
     label->setFont(VTFonts::text(Theme::bodySize, QFont::DemiBold));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -93,7 +96,7 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     m_planButton = new BarButton(false, this);
     auto *planRow = new QHBoxLayout(m_planButton);
     planRow->setContentsMargins(4, 4, 4, 4);
-    m_plan = whiteLabel({}, m_planButton);
+    m_plan = whiteLabel(m_planButton);
     m_plan->setAccessibleName(QStringLiteral("plan"));
     planRow->addWidget(m_plan);
     connect(m_planButton, &QAbstractButton::clicked, this, &VTTopbar::planClicked);
@@ -105,7 +108,7 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     accountRow->setContentsMargins(14, 0, 16, 0);
     accountRow->setSpacing(8);
     accountRow->addWidget(new VTIcon(MaterialIcon::person, 22, Qt::white, m_account));
-    m_name = whiteLabel({}, m_account);
+    m_name = whiteLabel(m_account);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
     accountRow->addWidget(m_name);
 
@@ -124,27 +127,27 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
 void VTTopbar::setUserName(const QString &name)
 {
     if (m_name) {
-        m_name->setText(name);
-        m_account->setAccessibleName(name);
+        m_name->setFullText(name);
+        m_account->setAccessibleName(boundedOutsideText(name));
     }
 }
 
 void VTTopbar::setPlanText(const QString &text)
 {
     if (m_plan) {
-        m_plan->setText(text);
-        m_planButton->setAccessibleName(text);
+        m_plan->setFullText(text);
+        m_planButton->setAccessibleName(boundedOutsideText(text));
     }
 }
 
 QString VTTopbar::userName() const
 {
-    return m_name ? m_name->text() : QString();
+    return m_name ? m_name->fullText() : QString();
 }
 
 QString VTTopbar::planText() const
 {
-    return m_plan ? m_plan->text() : QString();
+    return m_plan ? m_plan->fullText() : QString();
 }
 
 void VTTopbar::openMenu()

@@ -4,6 +4,7 @@
 
 class QAbstractButton;
 class QLabel;
+class VTElidedLabel;
 
 // The account menu's choices.
 enum class VTTopbarItem { myAccount, settings, changeLanguage, reportBug, signOut };
@@ -38,8 +39,8 @@ protected:
 private:
     bool m_hidden;
     QLabel *m_logo = nullptr;
-    QLabel *m_plan = nullptr;
+    VTElidedLabel *m_plan = nullptr;
     QAbstractButton *m_planButton = nullptr;
-    QLabel *m_name = nullptr;
+    VTElidedLabel *m_name = nullptr;
     QAbstractButton *m_account = nullptr;
 };

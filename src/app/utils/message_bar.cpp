@@ -1,5 +1,6 @@
 #include "app/utils/message_bar.h"
 
+#include "app/components/outside_text.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
@@ -12,8 +13,10 @@
 
 MessageBar::MessageBar(const QString &message, QWidget *window)
     : QWidget(window)
-    , m_text(new QLabel(message, this))
+    , m_text(new QLabel(this))
 {
+    // Alerts carry the daemon's and the platform's error messages.
+    showOutsideText(m_text, message);
     setAccessibleName(QStringLiteral("message bar"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_text->setFont(VTFonts::text(Theme::bodySize));
