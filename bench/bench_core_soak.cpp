@@ -208,8 +208,9 @@ void BM_RouteEventBurstWithNotifier(benchmark::State &state)
         state.counters["settle_ratio"] = double(with.settleMs) / double(std::max<qint64>(without.settleMs, 1));
         state.counters["most_notifiers_at_once"] = with.mostNotifiersAtOnce;
         Verdicts::atMost("notifier processes at once in a burst of 1,000 events", with.mostNotifiersAtOnce, 4, "");
-        Verdicts::atMost("burst settle time with the notifier to without",
-            double(with.settleMs) / double(std::max<qint64>(without.settleMs, 1)), 1.5, "x");
+        // The last notification shown takes one notifier run after the client has settled.
+        Verdicts::atMost("burst settle time with the notifier beyond that without, in notifier runs",
+            double(with.settleMs - without.settleMs) / double(StandInNotifier::kRunMs), 3, "");
     }
 }
 BENCHMARK(BM_RouteEventBurstWithNotifier)->Iterations(1)->Unit(benchmark::kMillisecond);

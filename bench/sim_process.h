@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 
 // The stand-in daemon as a child process on a private socket, with a signed-in user. The program is
-// the build's own rarezudov-sim, named by VELTRANE_SIM_PROGRAM.
+// the build's own rarezudov-sim, named by VELTRANE_SIM_PROGRAM. A scenario file may replace the
+// built-in scenario.
 class SimProcess {
 public:
-    SimProcess()
+    explicit SimProcess(QString scenarioFile = {})
+        : m_scenarioFile(std::move(scenarioFile))
     {
         QFile state(m_dir.filePath(QStringLiteral("state.json")));
         state.open(QIODevice::WriteOnly);
@@ -27,9 +29,11 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM),
-            {QStringLiteral("--socket"), socketPath(), QStringLiteral("--control"), controlPath(),
-                QStringLiteral("--state"), m_dir.filePath(QStringLiteral("state.json"))});
+        QStringList arguments {QStringLiteral("--socket"), socketPath(), QStringLiteral("--control"), controlPath(),
+            QStringLiteral("--state"), m_dir.filePath(QStringLiteral("state.json"))};
+        if (!m_scenarioFile.isEmpty())
+            arguments << QStringLiteral("--scenario") << m_scenarioFile;
+        m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM), arguments);
         m_process.waitForStarted();
         waitUntil([&] { return QFile::exists(socketPath()) && QFile::exists(controlPath()); });
     }
@@ -65,6 +69,7 @@ public:
     }
 
 private:
+    QString m_scenarioFile;
     QTemporaryDir m_dir;
     QProcess m_process;
 };

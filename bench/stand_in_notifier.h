@@ -17,12 +17,15 @@ public:
         QFile script(m_dir.filePath(QStringLiteral("notify-send")));
         script.open(QIODevice::WriteOnly);
         // Not exec'd, so that the running notifier keeps its name in the process list.
-        script.write("#!/bin/sh\n/bin/sleep 0.05\n");
+        script.write("#!/bin/sh\n/bin/sleep " + QByteArray::number(kRunMs / 1000.0) + "\n");
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
 
     QString folder() const { return m_dir.path(); }
+
+    // How long one run takes.
+    static constexpr int kRunMs = 50;
 
     // How many notifier processes the process `parent` has running now.
     static int runningUnder(pid_t parent)

@@ -2,16 +2,27 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kApplicationModeNames {"umbralAccess", "umbralServices", "shroudPlatform"};
+constexpr std::string_view applicationModeName(ApplicationMode member)
+{
+    switch (member) {
+    case ApplicationMode::umbralAccess:
+        return "umbralAccess";
+    case ApplicationMode::umbralServices:
+        return "umbralServices";
+    case ApplicationMode::shroudPlatform:
+        return "shroudPlatform";
+    }
+    return {};
+}
 
 } // namespace
 
 std::string_view toString(ApplicationMode mode)
 {
-    return enumName(kApplicationModeNames, mode);
+    return enumName(applicationModeName(mode));
 }
 
 template <> std::optional<ApplicationMode> fromString<ApplicationMode>(std::string_view name)
 {
-    return enumFromName<ApplicationMode>(kApplicationModeNames, name);
+    return enumFromName<ApplicationMode>(applicationModeName, name);
 }

@@ -8,29 +8,56 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kNodeCompatNames {"pu", "master", "zurazavu"};
-constexpr std::array<std::string_view, 5> kNodeRoleNames {"pu1", "pu2", "slave", "master", "holo"};
+constexpr std::string_view nodeCompatName(VeltraneNodeCompat member)
+{
+    switch (member) {
+    case VeltraneNodeCompat::pu:
+        return "pu";
+    case VeltraneNodeCompat::master:
+        return "master";
+    case VeltraneNodeCompat::zurazavu:
+        return "zurazavu";
+    }
+    return {};
+}
+
+constexpr std::string_view nodeRoleName(NodeRole member)
+{
+    switch (member) {
+    case NodeRole::pu1:
+        return "pu1";
+    case NodeRole::pu2:
+        return "pu2";
+    case NodeRole::slave:
+        return "slave";
+    case NodeRole::master:
+        return "master";
+    case NodeRole::holo:
+        return "holo";
+    }
+    return {};
+}
 
 } // namespace
 
 std::string_view toString(VeltraneNodeCompat compat)
 {
-    return enumName(kNodeCompatNames, compat);
+    return enumName(nodeCompatName(compat));
 }
 
 template <> std::optional<VeltraneNodeCompat> fromString<VeltraneNodeCompat>(std::string_view name)
 {
-    return enumFromName<VeltraneNodeCompat>(kNodeCompatNames, name);
+    return enumFromName<VeltraneNodeCompat>(nodeCompatName, name);
 }
 
 std::string_view toString(NodeRole role)
 {
-    return enumName(kNodeRoleNames, role);
+    return enumName(nodeRoleName(role));
 }
 
 template <> std::optional<NodeRole> fromString<NodeRole>(std::string_view name)
 {
-    return enumFromName<NodeRole>(kNodeRoleNames, name);
+    return enumFromName<NodeRole>(nodeRoleName, name);
 }
 
 const NodeRoleInfo &nodeRoleInfo(NodeRole role)

@@ -8,7 +8,18 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kCommandNames {"add", "delete", "deleteAll"};
+constexpr std::string_view commandName(SetPlatformConstraintCommand member)
+{
+    switch (member) {
+    case SetPlatformConstraintCommand::add:
+        return "add";
+    case SetPlatformConstraintCommand::delete_:
+        return "delete";
+    case SetPlatformConstraintCommand::deleteAll:
+        return "deleteAll";
+    }
+    return {};
+}
 
 struct ProtocolList {
     std::string_view key;
@@ -31,12 +42,12 @@ constexpr std::array<ProtocolList, 6> kProtocolLists {{
 
 std::string_view toString(SetPlatformConstraintCommand command)
 {
-    return enumName(kCommandNames, command);
+    return enumName(commandName(command));
 }
 
 template <> std::optional<SetPlatformConstraintCommand> fromString<SetPlatformConstraintCommand>(std::string_view name)
 {
-    return enumFromName<SetPlatformConstraintCommand>(kCommandNames, name);
+    return enumFromName<SetPlatformConstraintCommand>(commandName, name);
 }
 
 VeltranePlatformProtocolConstraint::VeltranePlatformProtocolConstraint(const Json &json)

@@ -10,7 +10,16 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kModeNames {"privacy", "tunnel"};
+constexpr std::string_view modeName(VeltraneMode member)
+{
+    switch (member) {
+    case VeltraneMode::privacy:
+        return "privacy";
+    case VeltraneMode::tunnel:
+        return "tunnel";
+    }
+    return {};
+}
 
 // The node address fields in their wire order.
 constexpr std::array<std::pair<std::string_view, std::optional<QString> VeltraneRoute::*>, 5> kAddresses {{
@@ -37,11 +46,10 @@ VeltraneMode modeOf(const Json *value)
     if (!value || !value->is_string())
         return VeltraneMode::privacy;
     const QString name = QString::fromStdString(value->get<std::string>());
-    for (std::size_t index = 0; index < kModeNames.size(); ++index) {
-        if (name.compare(
-                QLatin1String(kModeNames[index].data(), qsizetype(kModeNames[index].size())), Qt::CaseInsensitive)
-            == 0)
-            return VeltraneMode(index);
+    for (const VeltraneMode mode : {VeltraneMode::privacy, VeltraneMode::tunnel}) {
+        const std::string_view known = modeName(mode);
+        if (name.compare(QLatin1String(known.data(), qsizetype(known.size())), Qt::CaseInsensitive) == 0)
+            return mode;
     }
     return VeltraneMode::privacy;
 }
@@ -50,12 +58,12 @@ VeltraneMode modeOf(const Json *value)
 
 std::string_view toString(VeltraneMode mode)
 {
-    return enumName(kModeNames, mode);
+    return enumName(modeName(mode));
 }
 
 template <> std::optional<VeltraneMode> fromString<VeltraneMode>(std::string_view name)
 {
-    return enumFromName<VeltraneMode>(kModeNames, name);
+    return enumFromName<VeltraneMode>(modeName, name);
 }
 
 VeltraneRoute::VeltraneRoute(const Json &json)

@@ -6,18 +6,37 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kLogLevelNames {"Data", "Trace", "Debug", "Info", "Warning", "Error", "None"};
+constexpr std::string_view logLevelName(SDKLogLevel member)
+{
+    switch (member) {
+    case SDKLogLevel::Data:
+        return "Data";
+    case SDKLogLevel::Trace:
+        return "Trace";
+    case SDKLogLevel::Debug:
+        return "Debug";
+    case SDKLogLevel::Info:
+        return "Info";
+    case SDKLogLevel::Warning:
+        return "Warning";
+    case SDKLogLevel::Error:
+        return "Error";
+    case SDKLogLevel::None:
+        return "None";
+    }
+    return {};
+}
 
 } // namespace
 
 std::string_view toString(SDKLogLevel level)
 {
-    return enumName(kLogLevelNames, level);
+    return enumName(logLevelName(level));
 }
 
 template <> std::optional<SDKLogLevel> fromString<SDKLogLevel>(std::string_view name)
 {
-    return enumFromName<SDKLogLevel>(kLogLevelNames, name);
+    return enumFromName<SDKLogLevel>(logLevelName, name);
 }
 
 SDKConfig SDKConfig::fromJson(const Json &json)

@@ -2,7 +2,10 @@
 
 #include "runtime/log_file.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QJsonDocument>
+#include <QThread>
 
 #include <algorithm>
 
@@ -131,15 +134,40 @@ void Logger::log(LogLevel level, const LogMessage &message, const std::optional<
 
     const QByteArray bytes = line.toUtf8() + '\n';
     errno = 0;
-    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), m_console) == std::size_t(bytes.size())
-        && std::fflush(m_console) == 0;
-    if (!written) {
-        std::clearerr(m_console);
-        std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(errno ? errno : EIO));
-        std::fflush(m_fallback);
-    }
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), m_console) != std::size_t(bytes.size())
+        || !flushesBeforeTheLoopWaits())
+        flushConsole();
     if (m_file)
         m_file->append(formatLogLine(level, message.text(), errorText, LogColours::off).toUtf8() + '\n');
+}
+
+bool Logger::flushesBeforeTheLoopWaits()
+{
+    // While the event loop runs, the console is flushed each time the loop is about to wait rather
+    // than once per line: each flush is a system call, and every request writes two lines. The log
+    // file still gets each line at once, so a crash loses at most the last one there.
+    if (!QCoreApplication::instance() || QThread::currentThread() != qApp->thread() || qApp->thread()->loopLevel() == 0)
+        return false;
+    auto *dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
+    if (!dispatcher)
+        return false;
+    if (m_flushingDispatcher != dispatcher) {
+        m_flushingDispatcher = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] {
+            errno = 0;
+            flushConsole();
+        });
+    }
+    return true;
+}
+
+void Logger::flushConsole()
+{
+    if (std::fflush(m_console) == 0 && !std::ferror(m_console))
+        return;
+    std::clearerr(m_console);
+    std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(errno ? errno : EIO));
+    std::fflush(m_fallback);
 }
 
 Logger &logger()

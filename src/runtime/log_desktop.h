@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -126,8 +128,14 @@ public:
 
 private:
     std::FILE *m_console;
+    // Whether the console is flushed when the event loop is about to wait, instead of at once.
+    bool flushesBeforeTheLoopWaits();
+    // Flushes the console, reporting a failure on the fallback stream.
+    void flushConsole();
+
     std::FILE *m_fallback;
     std::unique_ptr<DatedLogFile> m_file;
+    QPointer<QAbstractEventDispatcher> m_flushingDispatcher;
 };
 
 // The process-wide application logger, created on first use.

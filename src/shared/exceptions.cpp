@@ -6,25 +6,46 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 17> kAPIErrorNames {
-    "ERR_UNKNOWN",
-    "ERR_VALIDATION",
-    "ERR_EDIT_FORBIDDEN_FIELD",
-    "ERR_USER_NOT_PERMITTED",
-    "ERR_AUTH_REQUIRED",
-    "ERR_MFA_INVALID",
-    "ERR_MFA_EXPIRED",
-    "ERR_NODE_NOT_FOUND",
-    "ERR_USER_NOT_FOUND",
-    "ERR_USER_ALREADY_EXIST",
-    "ERR_USER_NOT_VERIFIED",
-    "ERR_USER_EMAIL_PASSWORD_INCORRECT",
-    "ERR_USER_NOT_ACCEPTED_TERMS",
-    "ERR_NETWORK",
-    "ERR_NOT_ENOUGH_NODES",
-    "ERR_SSO_NOT_CONFIGURED",
-    "ERR_SSO_SESSION_INVALID",
-};
+constexpr std::string_view apiErrorName(VeltraneAPIError member)
+{
+    switch (member) {
+    case VeltraneAPIError::ERR_UNKNOWN:
+        return "ERR_UNKNOWN";
+    case VeltraneAPIError::ERR_VALIDATION:
+        return "ERR_VALIDATION";
+    case VeltraneAPIError::ERR_EDIT_FORBIDDEN_FIELD:
+        return "ERR_EDIT_FORBIDDEN_FIELD";
+    case VeltraneAPIError::ERR_USER_NOT_PERMITTED:
+        return "ERR_USER_NOT_PERMITTED";
+    case VeltraneAPIError::ERR_AUTH_REQUIRED:
+        return "ERR_AUTH_REQUIRED";
+    case VeltraneAPIError::ERR_MFA_INVALID:
+        return "ERR_MFA_INVALID";
+    case VeltraneAPIError::ERR_MFA_EXPIRED:
+        return "ERR_MFA_EXPIRED";
+    case VeltraneAPIError::ERR_NODE_NOT_FOUND:
+        return "ERR_NODE_NOT_FOUND";
+    case VeltraneAPIError::ERR_USER_NOT_FOUND:
+        return "ERR_USER_NOT_FOUND";
+    case VeltraneAPIError::ERR_USER_ALREADY_EXIST:
+        return "ERR_USER_ALREADY_EXIST";
+    case VeltraneAPIError::ERR_USER_NOT_VERIFIED:
+        return "ERR_USER_NOT_VERIFIED";
+    case VeltraneAPIError::ERR_USER_EMAIL_PASSWORD_INCORRECT:
+        return "ERR_USER_EMAIL_PASSWORD_INCORRECT";
+    case VeltraneAPIError::ERR_USER_NOT_ACCEPTED_TERMS:
+        return "ERR_USER_NOT_ACCEPTED_TERMS";
+    case VeltraneAPIError::ERR_NETWORK:
+        return "ERR_NETWORK";
+    case VeltraneAPIError::ERR_NOT_ENOUGH_NODES:
+        return "ERR_NOT_ENOUGH_NODES";
+    case VeltraneAPIError::ERR_SSO_NOT_CONFIGURED:
+        return "ERR_SSO_NOT_CONFIGURED";
+    case VeltraneAPIError::ERR_SSO_SESSION_INVALID:
+        return "ERR_SSO_SESSION_INVALID";
+    }
+    return {};
+}
 
 struct SDKErrorName {
     VeltraneSDKError code;
@@ -87,12 +108,12 @@ QString mapText(std::initializer_list<std::pair<const char *, QString>> pairs)
 
 std::string_view toString(VeltraneAPIError code)
 {
-    return enumName(kAPIErrorNames, code);
+    return enumName(apiErrorName(code));
 }
 
 template <> std::optional<VeltraneAPIError> fromString<VeltraneAPIError>(std::string_view text)
 {
-    return enumFromName<VeltraneAPIError>(kAPIErrorNames, text);
+    return enumFromName<VeltraneAPIError>(apiErrorName, text);
 }
 
 std::string_view toString(VeltraneSDKError code)

@@ -4,45 +4,106 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kContentTypeNames {"procedure", "event"};
-constexpr std::array<std::string_view, 3> kErrorClassNames {"platform", "sdk", "generic"};
-constexpr std::array<std::string_view, 35> kProcedureNames {
-    "get_service_info",
-    "get_nodes_list",
-    "get_nodes_country",
-    "get_connection_settings",
-    "do_set_connection_settings",
-    "get_sdk_config",
-    "do_set_sdk_config",
-    "get_all_routes",
-    "get_route",
-    "do_route_start",
-    "do_route_stop",
-    "get_log",
-    "do_restart_service",
-    "get_data_source",
-    "do_keystead_mode_start",
-    "do_keystead_mode_start_with_dataSources",
-    "do_keystead_mode_stop",
-    "do_enable_log",
-    "do_set_user_route_from_config",
-    "get_platform_route_constraint",
-    "do_set_platform_route_constraint",
-    "clear_inactive_routes",
-    "restart_route",
-    "save_application_mode",
-    "get_application_mode",
-    "get_latest_version",
-    "do_platform_user_login",
-    "do_platform_user_response_mfa",
-    "do_platform_user_logout",
-    "do_platform_user_sso_login",
-    "do_platform_user_sso_get_token",
-    "get_platform_user_info",
-    "get_platform_latest_version",
-    "get_user_services_accesses",
-    "do_platform_user_signup",
-};
+constexpr std::string_view contentTypeName(RPCContentType member)
+{
+    switch (member) {
+    case RPCContentType::procedure:
+        return "procedure";
+    case RPCContentType::event:
+        return "event";
+    }
+    return {};
+}
+
+constexpr std::string_view errorClassName(RPCErrorClass member)
+{
+    switch (member) {
+    case RPCErrorClass::platform:
+        return "platform";
+    case RPCErrorClass::sdk:
+        return "sdk";
+    case RPCErrorClass::generic:
+        return "generic";
+    }
+    return {};
+}
+
+constexpr std::string_view procedureName(RPCProcedureName member)
+{
+    switch (member) {
+    case RPCProcedureName::get_service_info:
+        return "get_service_info";
+    case RPCProcedureName::get_nodes_list:
+        return "get_nodes_list";
+    case RPCProcedureName::get_nodes_country:
+        return "get_nodes_country";
+    case RPCProcedureName::get_connection_settings:
+        return "get_connection_settings";
+    case RPCProcedureName::do_set_connection_settings:
+        return "do_set_connection_settings";
+    case RPCProcedureName::get_sdk_config:
+        return "get_sdk_config";
+    case RPCProcedureName::do_set_sdk_config:
+        return "do_set_sdk_config";
+    case RPCProcedureName::get_all_routes:
+        return "get_all_routes";
+    case RPCProcedureName::get_route:
+        return "get_route";
+    case RPCProcedureName::do_route_start:
+        return "do_route_start";
+    case RPCProcedureName::do_route_stop:
+        return "do_route_stop";
+    case RPCProcedureName::get_log:
+        return "get_log";
+    case RPCProcedureName::do_restart_service:
+        return "do_restart_service";
+    case RPCProcedureName::get_data_source:
+        return "get_data_source";
+    case RPCProcedureName::do_keystead_mode_start:
+        return "do_keystead_mode_start";
+    case RPCProcedureName::do_keystead_mode_start_with_dataSources:
+        return "do_keystead_mode_start_with_dataSources";
+    case RPCProcedureName::do_keystead_mode_stop:
+        return "do_keystead_mode_stop";
+    case RPCProcedureName::do_enable_log:
+        return "do_enable_log";
+    case RPCProcedureName::do_set_user_route_from_config:
+        return "do_set_user_route_from_config";
+    case RPCProcedureName::get_platform_route_constraint:
+        return "get_platform_route_constraint";
+    case RPCProcedureName::do_set_platform_route_constraint:
+        return "do_set_platform_route_constraint";
+    case RPCProcedureName::clear_inactive_routes:
+        return "clear_inactive_routes";
+    case RPCProcedureName::restart_route:
+        return "restart_route";
+    case RPCProcedureName::save_application_mode:
+        return "save_application_mode";
+    case RPCProcedureName::get_application_mode:
+        return "get_application_mode";
+    case RPCProcedureName::get_latest_version:
+        return "get_latest_version";
+    case RPCProcedureName::do_platform_user_login:
+        return "do_platform_user_login";
+    case RPCProcedureName::do_platform_user_response_mfa:
+        return "do_platform_user_response_mfa";
+    case RPCProcedureName::do_platform_user_logout:
+        return "do_platform_user_logout";
+    case RPCProcedureName::do_platform_user_sso_login:
+        return "do_platform_user_sso_login";
+    case RPCProcedureName::do_platform_user_sso_get_token:
+        return "do_platform_user_sso_get_token";
+    case RPCProcedureName::get_platform_user_info:
+        return "get_platform_user_info";
+    case RPCProcedureName::get_platform_latest_version:
+        return "get_platform_latest_version";
+    case RPCProcedureName::get_user_services_accesses:
+        return "get_user_services_accesses";
+    case RPCProcedureName::do_platform_user_signup:
+        return "do_platform_user_signup";
+    }
+    return {};
+}
 
 // The member of E named by the text at `key`, or nothing when the key is absent or null.
 template <typename E> std::optional<E> optionalMember(const nlohmann::ordered_json &object, const char *key)
@@ -62,32 +123,32 @@ template <typename E> std::optional<E> optionalMember(const nlohmann::ordered_js
 
 std::string_view toString(RPCContentType type)
 {
-    return enumName(kContentTypeNames, type);
+    return enumName(contentTypeName(type));
 }
 
 std::string_view toString(RPCErrorClass errorClass)
 {
-    return enumName(kErrorClassNames, errorClass);
+    return enumName(errorClassName(errorClass));
 }
 
 std::string_view toString(RPCProcedureName procedure)
 {
-    return enumName(kProcedureNames, procedure);
+    return enumName(procedureName(procedure));
 }
 
 template <> std::optional<RPCContentType> fromString<RPCContentType>(std::string_view name)
 {
-    return enumFromName<RPCContentType>(kContentTypeNames, name);
+    return enumFromName<RPCContentType>(contentTypeName, name);
 }
 
 template <> std::optional<RPCErrorClass> fromString<RPCErrorClass>(std::string_view name)
 {
-    return enumFromName<RPCErrorClass>(kErrorClassNames, name);
+    return enumFromName<RPCErrorClass>(errorClassName, name);
 }
 
 template <> std::optional<RPCProcedureName> fromString<RPCProcedureName>(std::string_view name)
 {
-    return enumFromName<RPCProcedureName>(kProcedureNames, name);
+    return enumFromName<RPCProcedureName>(procedureName, name);
 }
 
 std::string RPCRequestWrapper::serialize() const

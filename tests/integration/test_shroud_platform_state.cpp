@@ -34,7 +34,7 @@ protected:
     }
 
     // Saves a new route from the editor and returns its key.
-    int create(const QString &name, const QString &protocols = {}, const QString &source = {})
+    qint64 create(const QString &name, const QString &protocols = {}, const QString &source = {})
     {
         const qint64 key = platform().newRouteKey();
         platform().setFilterNameText(name);
@@ -131,7 +131,7 @@ TEST_F(PlatformStateTest, EditorRecordFollowsTheFieldsInItsKeyOrder)
 
 TEST_F(PlatformStateTest, ProtocolTextThatIsNotAListOfRulesFailsTheSaveAndStoresNothing)
 {
-    const int kept = create(QStringLiteral("kept"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
+    const qint64 kept = create(QStringLiteral("kept"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
     ASSERT_EQ(stored().value(kept).protocols.value(0).dport, QStringList {"443"});
     const auto before = stored();
 
@@ -298,7 +298,7 @@ TEST_F(PlatformStateTest, ConnectsAndDisconnectsOneRouteThroughTheDaemon)
 
 TEST_F(PlatformStateTest, RefusedStartsAndDuplicatedNodesAreShown)
 {
-    const int refused = create(QStringLiteral("elsewhere"), {}, QStringLiteral("gone_source"));
+    const qint64 refused = create(QStringLiteral("elsewhere"), {}, QStringLiteral("gone_source"));
     runTask(platform().connectOrDisconnect(screen(), refused));
     EXPECT_EQ(platform().getRouteId(refused), -1);
     EXPECT_EQ(global().routeStatus(-1), UserRouteStatus::PENDING_START);
@@ -308,7 +308,7 @@ TEST_F(PlatformStateTest, RefusedStartsAndDuplicatedNodesAreShown)
     VeltraneRouteConstraint twice;
     twice.pu1.ip = twice.pu2.ip = QStringLiteral("203.0.113.9");
     platform().setTempRouteConstraint(twice);
-    const int duplicated = create(QStringLiteral("twice"));
+    const qint64 duplicated = create(QStringLiteral("twice"));
     global().reset();
     global().setApplicationMode(ApplicationMode::umbralAccess);
     runTask(platform().connectOrDisconnect(screen(), duplicated));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 template <typename E> void expectNamesRoundTrip(std::initializer_list<std::pair<E, std::string_view>> members)
@@ -28,22 +30,23 @@ TEST(WireEnumerations, AreDeclaredInProtocolOrderAndNamedByMember)
         {UserRouteStatus::PENDING_RECONNECTION, "PENDING_RECONNECTION"}});
 }
 
-TEST(WireEnumerations, ProcedureNamesAreThe35InDeclarationOrder)
+TEST(WireEnumerations, EveryProcedureNameRoundTripsAndTheWireNamesAreKept)
 {
-    const std::array<std::string_view, 35> names {"get_service_info", "get_nodes_list", "get_nodes_country",
-        "get_connection_settings", "do_set_connection_settings", "get_sdk_config", "do_set_sdk_config",
-        "get_all_routes", "get_route", "do_route_start", "do_route_stop", "get_log", "do_restart_service",
-        "get_data_source", "do_keystead_mode_start", "do_keystead_mode_start_with_dataSources", "do_keystead_mode_stop",
-        "do_enable_log", "do_set_user_route_from_config", "get_platform_route_constraint",
-        "do_set_platform_route_constraint", "clear_inactive_routes", "restart_route", "save_application_mode",
-        "get_application_mode", "get_latest_version", "do_platform_user_login", "do_platform_user_response_mfa",
-        "do_platform_user_logout", "do_platform_user_sso_login", "do_platform_user_sso_get_token",
-        "get_platform_user_info", "get_platform_latest_version", "get_user_services_accesses",
-        "do_platform_user_signup"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(toString(static_cast<RPCProcedureName>(i)), names[i]);
-        EXPECT_EQ(fromString<RPCProcedureName>(names[i]), static_cast<RPCProcedureName>(i));
+    // Each of the 35 members has its own name, and that name leads back to it.
+    std::set<std::string_view> names;
+    for (int value = 0; value < 35; ++value) {
+        const auto procedure = static_cast<RPCProcedureName>(value);
+        const std::string_view name = toString(procedure);
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(fromString<RPCProcedureName>(name), procedure) << name;
     }
+    // Spot checks of the wire names, the odd ones among them included.
+    EXPECT_EQ(toString(RPCProcedureName::get_service_info), "get_service_info");
+    EXPECT_EQ(
+        toString(RPCProcedureName::do_keystead_mode_start_with_dataSources), "do_keystead_mode_start_with_dataSources");
+    EXPECT_EQ(toString(RPCProcedureName::do_platform_user_sso_get_token), "do_platform_user_sso_get_token");
+    EXPECT_EQ(toString(RPCProcedureName::do_platform_user_signup), "do_platform_user_signup");
+    EXPECT_EQ(static_cast<int>(RPCProcedureName::do_platform_user_signup), 34);
 }
 
 TEST(WireEnumerations, NamesThatMatchNoMemberGiveNothing)

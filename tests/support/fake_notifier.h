@@ -1,56 +1,16 @@
 #pragma once
 
-#include <QByteArray>
+#include "support/recording_program.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
 
-#include <stdexcept>
-
-// Puts a stand-in `notify-send` first on PATH for its lifetime. Each run records its arguments in a
-// file of its own, so runs that overlap cannot mix their records. A run may be told to take a while,
+// Puts a stand-in `notify-send` first on PATH for its lifetime. A run may be told to take a while,
 // as the desktop's own does when its notification service is busy.
-class FakeNotifier {
+class FakeNotifier : public RecordingProgram {
 public:
     explicit FakeNotifier(double runSeconds = 0)
-        : m_savedPath(qgetenv("PATH"))
+        : RecordingProgram(QStringLiteral("notify-send"), 0, runSeconds)
     {
-        QFile script(m_dir.filePath(QStringLiteral("notify-send")));
-        if (!script.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the fake notify-send");
-        script.write("#!/bin/sh\n");
-        if (runSeconds > 0)
-            script.write("sleep " + QByteArray::number(runSeconds) + "\n");
-        script.write("record=$(mktemp \"$(dirname \"$0\")/calls/run.XXXXXX\")\n"
-                     "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$record.part\"\n"
-                     "mv \"$record.part\" \"$record.done\"\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
-        QDir(m_dir.path()).mkdir(QStringLiteral("calls"));
-        qputenv("PATH", m_dir.path().toUtf8() + ':' + m_savedPath);
-    }
-    ~FakeNotifier() { qputenv("PATH", m_savedPath); }
-    FakeNotifier(const FakeNotifier &) = delete;
-    FakeNotifier &operator=(const FakeNotifier &) = delete;
-
-    // The argument lists of every finished run, in no particular order.
-    QList<QStringList> calls() const
-    {
-        QList<QStringList> found;
-        const QDir calls(m_dir.filePath(QStringLiteral("calls")));
-        for (const QString &name : calls.entryList({QStringLiteral("*.done")}, QDir::Files)) {
-            QFile record(calls.filePath(name));
-            if (!record.open(QIODevice::ReadOnly))
-                continue;
-            QStringList arguments;
-            for (const QByteArray &argument : record.readAll().split('\0'))
-                arguments << QString::fromUtf8(argument);
-            arguments.removeLast();
-            found << arguments;
-        }
-        return found;
     }
 
     // How many runs of this notifier are children of this process now, ended ones not yet reaped included.
@@ -77,8 +37,4 @@ public:
         bodies.sort();
         return bodies;
     }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_savedPath;
 };

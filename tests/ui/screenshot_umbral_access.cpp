@@ -1,19 +1,73 @@
+#include "umbral_access_fixture.h"
+
 #include "app/components/refresh_menu.h"
+#include "app/components/vt_button.h"
 #include "app/components/vt_dropdown.h"
 #include "app/providers/page_refresh_provider.h"
-#include "support/run_task.h"
+#include "app/screens/main_page/umbral_access/umb_access_left.h"
+#include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "ui/screenshot.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
-#include <QTest>
-#include <QVBoxLayout>
-
-#include <gtest/gtest.h>
+#include <QScrollArea>
 
 namespace {
 
-TEST(ScreenshotUmbralAccess, RefreshMenu)
+// The personal route screen in each state it can be in, for review by eye.
+class ScreenshotUmbralAccess : public UmbralAccessFixture {
+protected:
+    UmbralAccessPage *open(QSize size)
+    {
+        window->resize(size);
+        page = show(new UmbralAccessPage);
+        return page;
+    }
+    bool ready() const
+    {
+        return waitUntil([this] { return page->left()->scrollArea()->isVisible(); });
+    }
+
+    UmbralAccessPage *page = nullptr;
+};
+
+TEST_F(ScreenshotUmbralAccess, ScreenStates)
+{
+    m_daemon.control("delay get_nodes_list 400");
+    open({1200, 720});
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_loading"));
+    ASSERT_TRUE(ready());
+    m_daemon.control("delay get_nodes_list 0");
+    QTest::qWait(100);
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_inactive_map"));
+
+    QTest::mouseClick(page->left()->customizeLink(), Qt::LeftButton);
+    QTest::qWait(50);
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_customization"));
+
+    m_daemon.control("delay do_route_start 300");
+    QTest::mouseClick(page->left()->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return page->left()->mainButton()->label() == QStringLiteral("Connecting..."); }));
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_connecting"));
+    ASSERT_TRUE(waitUntil([this] { return page->left()->mainButton()->label() == QStringLiteral("Disconnect"); }));
+    QTest::qWait(100);
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_connected_map"));
+}
+
+TEST_F(ScreenshotUmbralAccess, NarrowWindowAndUnknownError)
+{
+    open({600, 720});
+    ASSERT_TRUE(ready());
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_narrow"));
+
+    m_daemon.control("fail get_nodes_list 1 generic");
+    PageRefreshProvider::instance().updateSelectedRefreshPeriod(QStringLiteral("10s"));
+    ASSERT_TRUE(waitUntil([this] { return page->left()->errorText()->isVisible(); }));
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_unknown_error"));
+    PageRefreshProvider::instance().reset();
+}
+
+TEST(ScreenshotRefreshMenu, ClosedAndOpen)
 {
     PageRefreshProvider::instance().reset();
     QWidget window;
@@ -30,11 +84,10 @@ TEST(ScreenshotUmbralAccess, RefreshMenu)
     QAbstractItemView *list = menu->dropdown()->view();
     ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
     QTest::qWait(50);
-    const QPixmap under = window.grab();
-    const QPixmap popup = list->window()->grab();
-    QPixmap both = under;
+    // The list is a window of its own: drawn over the grab of the one beneath.
+    QPixmap both = window.grab();
     QPainter painter(&both);
-    painter.drawPixmap(window.mapFromGlobal(list->window()->pos()), popup);
+    painter.drawPixmap(window.mapFromGlobal(list->window()->pos()), list->window()->grab());
     painter.end();
     both.save(QStringLiteral(VELTRANE_SCREENSHOT_DIR "/refresh_menu_open.png"));
 }

@@ -227,7 +227,9 @@ TEST_F(MainAppAgainstSim, SettingsAndReportABugOpenTheirDialogs)
     ASSERT_TRUE(waitUntil([&] { return shown<VTModal>() == nullptr; }));
     chooseFromMenu(3);
     ASSERT_TRUE(showsSoon<VTModal>());
-    EXPECT_EQ(shown<VTModal>()->title(), QStringLiteral("Report a bug"));
+    // No title is shown; the dialog is named for the menu entry that opened it.
+    EXPECT_EQ(shown<VTModal>()->title(), QString());
+    EXPECT_EQ(shown<VTModal>()->accessibleName(), QStringLiteral("Report a bug"));
 }
 
 TEST_F(MainAppAgainstSim, ChangingTheLanguageRetranslatesTheSignInFormAndTheMainView)

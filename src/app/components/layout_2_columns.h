@@ -8,6 +8,15 @@ class Layout2Columns : public QWidget {
 public:
     Layout2Columns(QWidget *leftPanel, QWidget *rightPanel, QWidget *parent = nullptr);
 
+    // Without the right panel the left one fills the whole width, without the rule.
+    void setRightPanelShown(bool shown);
+    bool rightPanelShown() const { return m_rightShown; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_left;
+    QWidget *m_right;
+    bool m_rightShown = true;
 };

@@ -27,26 +27,26 @@ bool isPrivacyRoute(const VeltraneRoute &route)
     return (route.pr || route.mode == VeltraneMode::privacy) && !route.service;
 }
 
-QStringView statusKey(UserRouteStatus status)
+} // namespace
+
+QString routeStatusText(UserRouteStatus status)
 {
     switch (status) {
     case UserRouteStatus::PENDING_START:
-        return u"status.connecting";
+        return translate(u"status.connecting");
     case UserRouteStatus::ROUTE_ACTIVE:
-        return u"status.connected";
+        return translate(u"status.connected");
     case UserRouteStatus::PENDING_STOP:
-        return u"status.disconnecting";
+        return translate(u"status.disconnecting");
     case UserRouteStatus::ROUTE_INACTIVE:
-        return u"status.disconnected";
+        return translate(u"status.disconnected");
     case UserRouteStatus::RECONNECTING:
     case UserRouteStatus::RECONNECTING_WITH_KILLSW:
     case UserRouteStatus::PENDING_RECONNECTION:
         break;
     }
-    return u"status.reconnecting";
+    return translate(u"status.reconnecting");
 }
-
-} // namespace
 
 GlobalProvider &GlobalProvider::instance()
 {
@@ -186,7 +186,7 @@ void GlobalProvider::dispatchSendNotification(UserRouteStatus status, std::optio
 {
     if (AuthProvider::instance().status() != AuthStatus::loggedIn)
         return;
-    const QString text = translate(u"status.status_status", {{QStringLiteral("status"), translate(statusKey(status))}});
+    const QString text = translate(u"status.status_status", {{QStringLiteral("status"), routeStatusText(status)}});
     PushNotification().send(text, routeId ? QStringLiteral("route %1").arg(*routeId) : QString());
 }
 

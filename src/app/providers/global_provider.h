@@ -16,6 +16,9 @@
 
 #include <optional>
 
+// The text of a route status shown to the user, in the current language.
+QString routeStatusText(UserRouteStatus status);
+
 // What every mode shares: the daemon's routes as last reported, the application mode, and the error
 // that keeps the client on the loading screen. Follows the daemon's route events.
 class GlobalProvider : public QObject {

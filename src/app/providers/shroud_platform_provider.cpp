@@ -360,6 +360,12 @@ QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, qint
     }
 }
 
+QCoro::Task<> ShroudPlatformProvider::restartRoute(qint64 key)
+{
+    if (const std::optional<qint64> routeId = getRouteId(key))
+        co_await RPCClient::instance().restartRoute(*routeId);
+}
+
 bool ShroudPlatformProvider::canSelectCheckbox(qint64 key) const
 {
     return m_selectedRouteKeys.isEmpty()

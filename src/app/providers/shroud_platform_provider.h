@@ -97,6 +97,8 @@ public:
     QCoro::Task<> connectRoute(ScreenContext screen, qint64 key);
     QCoro::Task<> updateRouteDetails(ScreenContext screen, qint64 routeId, qint64 key);
     QCoro::Task<> disconnectRoute(ScreenContext screen, qint64 key);
+    // Asks the daemon to restart the running route of platform route `key`; nothing without one.
+    QCoro::Task<> restartRoute(qint64 key);
 
     bool isCheckboxSelected(qint64 key) const { return m_selectedRouteKeys.contains(key); }
     // Nothing ticked yet, or the route has the status of the first ticked one.

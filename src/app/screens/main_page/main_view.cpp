@@ -12,6 +12,8 @@
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
+#include "app/screens/main_page/shroud_platform/shroud_platform_page.h"
+#include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "app/screens/main_page/umbral_service/umbral_service_page.h"
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
@@ -30,6 +32,10 @@ QString webConsolePage(const char *path)
 // The screen of a mode; a mode without a screen of its own shows an empty white area.
 QWidget *modeScreen(AppRoute route)
 {
+    if (route == AppRoute::shroudPlatform)
+        return new ShroudPlatformPage;
+    if (route == AppRoute::umbralAccess)
+        return new UmbralAccessPage;
     if (route == AppRoute::umbralServices)
         return new UmbralServicePage;
     auto *screen = new QWidget;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class UmbAccessAdvancedCustomization;
+class VTButton;
+class VTCheckbox;
+class VTStatusIndicator;
+
+// The personal route panel: the route's status and public address, the target country, the connect
+// button, the two connection options and the node choice; a loading indicator until the node lists
+// are in, or the page's error instead of all of it. Updated in place by refresh().
+class UmbAccessLeft : public QWidget {
+    Q_OBJECT
+public:
+    explicit UmbAccessLeft(QWidget *parent = nullptr);
+
+    // The page's load error; while there is one, the panel shows only that.
+    void setError(const std::optional<QString> &error);
+    void refresh();
+
+    QLabel *errorText() const { return m_error; }
+    QWidget *loadingIndicator() const { return m_loading; }
+    QLabel *title() const { return m_title; }
+    QLabel *statusText() const { return m_statusText; }
+    VTStatusIndicator *statusIndicator() const { return m_statusIndicator; }
+    QLabel *addressLine() const { return m_addressLine; }
+    QLabel *countryLine() const { return m_countryLine; }
+    VTButton *selectCountryLink() const { return m_selectCountry; }
+    VTButton *mainButton() const { return m_mainButton; }
+    VTCheckbox *autoRetryBox() const { return m_autoRetry; }
+    VTCheckbox *killSwitchBox() const { return m_killSwitch; }
+    VTButton *customizeLink() const { return m_customizeLink; }
+    UmbAccessAdvancedCustomization *customization() const { return m_customization; }
+    VTButton *mapButton() const { return m_mapButton; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildContent();
+    QWidget *optionRow(VTCheckbox *box, QLabel *label);
+    void refreshStatus();
+    void refreshAddress();
+    void refreshCustomization();
+    void refreshMapButton();
+    void placeMapButton();
+
+    void selectTargetCountry();
+    void changeAutoRetry(bool enabled);
+    void changeKillSwitch(bool enabled);
+    QCoro::Task<> pressMainButton();
+    // The Zurazavu's country as shown in bold: in use, else chosen, else "Automatic".
+    QString targetCountry() const;
+
+    std::optional<QString> m_errorText;
+    QStackedLayout *m_pages;
+    QLabel *m_error;
+    QWidget *m_loading;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column = nullptr;
+    QLabel *m_title = nullptr;
+    VTStatusIndicator *m_statusIndicator = nullptr;
+    QLabel *m_statusText = nullptr;
+    QLabel *m_addressLine = nullptr;
+    QLabel *m_countryLine = nullptr;
+    VTButton *m_selectCountry = nullptr;
+    VTButton *m_mainButton = nullptr;
+    VTCheckbox *m_autoRetry = nullptr;
+    QLabel *m_autoRetryText = nullptr;
+    VTCheckbox *m_killSwitch = nullptr;
+    QLabel *m_killSwitchText = nullptr;
+    VTButton *m_customizeLink = nullptr;
+    UmbAccessAdvancedCustomization *m_customization = nullptr;
+    VTButton *m_mapButton;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class Layout2Columns;
+class PageRefreshTimer;
+class UmbAccessLeft;
+class UmbAccessMap;
+
+// The Umbral Access screen: the personal route panel, and beside it the map when the window is wide
+// enough. Loads the node lists at the refresh period while shown, retrying platform errors every
+// 5 seconds, and follows every change of the personal route state in place.
+class UmbralAccessPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit UmbralAccessPage(QWidget *parent = nullptr);
+    // Leaving the screen forgets its lists and the stored node choice, once the screen is gone.
+    ~UmbralAccessPage() override;
+
+    UmbAccessLeft *left() const { return m_left; }
+    UmbAccessMap *map() const { return m_map; }
+    bool mapShown() const;
+    PageRefreshTimer *refreshTimer() const { return m_refreshTimer; }
+
+    // Brings the panel and the map up to date with the state and the window's width.
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> _fetchData();
+    // Several changes in one pass of the event loop make one refresh.
+    void scheduleRefresh();
+
+    std::optional<QString> m_error;
+    UmbAccessLeft *m_left;
+    UmbAccessMap *m_map;
+    Layout2Columns *m_columns;
+    PageRefreshTimer *m_refreshTimer;
+    bool m_refreshScheduled = false;
+};

@@ -1,0 +1,145 @@
+#include "app/components/vt_button.h"
+#include "app/components/vt_modal.h"
+#include "app/screens/main_page/settings/logs_dialog.h"
+#include "models/version_model.h"
+#include "runtime/log_rotation.h"
+#include "support/captured_stdout.h"
+#include "support/recording_program.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kDay(2024, 3, 5);
+
+// A window to report from, and log files in the test's own data directory that go with the test.
+struct ReportBug : testing::Test {
+    QWidget window;
+    QString logDirectory;
+    QStringList written;
+
+    void SetUp() override
+    {
+        logDirectory = runTask(LogRotation().getLogDriectoryLocation());
+        QDir().mkpath(logDirectory);
+        window.resize(600, 720);
+        window.show();
+    }
+    void TearDown() override
+    {
+        for (const QString &path : written)
+            QFile::remove(path);
+    }
+
+    QString logFile(const QString &name)
+    {
+        const QString path = QDir(logDirectory).filePath(name);
+        written << path;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("a line\n") < 0)
+            throw std::runtime_error("cannot write a log file");
+        return path;
+    }
+    VTModal *openDialog() const
+    {
+        for (VTModal *modal : window.findChildren<VTModal *>())
+            if (modal->isVisible())
+                return modal;
+        return nullptr;
+    }
+};
+
+TEST_F(ReportBug, PreparesTheReportWithTheDaysLogFilesAttached)
+{
+    RecordingProgram mailer(QStringLiteral("xdg-email"));
+    const QStringList attached {
+        logFile(QStringLiteral("veltrane_05_03_2024.log")), logFile(QStringLiteral("rarezudov_05_03_2024.log"))};
+    logFile(QStringLiteral("veltrane_04_03_2024.log"));
+
+    runTask(shareLogFile(&window, kDay));
+    ASSERT_EQ(mailer.calls().size(), 1);
+    const QStringList arguments = mailer.calls().front();
+    const QString tag = runTask(VeltraneVersion::currentAppVersion()).tag;
+    EXPECT_EQ(arguments.mid(0, 5),
+        QStringList({"--utf8", "--subject", "Log File Report", "--body",
+            "We have already attached log files for you. To help us resolve the issue, Kindly provide the details to "
+            "reproduce the issue:\n\n1. Open Veltrane QOVR and login\n 2. ...\n 3. ...\n\n  Environment: linux\n  "
+            "Veltrane QOVR version: "
+                + tag}));
+    QStringList attachments;
+    for (qsizetype at = 5; at + 1 < arguments.size(); at += 2) {
+        EXPECT_EQ(arguments[at], QStringLiteral("--attach"));
+        attachments << arguments[at + 1];
+    }
+    attachments.sort();
+    QStringList expected = attached;
+    expected.sort();
+    EXPECT_EQ(attachments, expected);
+    EXPECT_EQ(arguments.last(), QStringLiteral("support@veltrane.net"));
+    EXPECT_EQ(openDialog(), nullptr);
+}
+
+TEST_F(ReportBug, ADayWithoutLogsPreparesNothingAndShowsNothing)
+{
+    RecordingProgram mailer(QStringLiteral("xdg-email"));
+    logFile(QStringLiteral("veltrane_04_03_2024.log"));
+    QString logged;
+    {
+        CapturedStdout log;
+        runTask(shareLogFile(&window, kDay));
+        logged = log.text();
+    }
+    EXPECT_TRUE(mailer.calls().isEmpty());
+    EXPECT_TRUE(logged.contains(QStringLiteral("No log files found to attach.")));
+    EXPECT_EQ(openDialog(), nullptr);
+}
+
+TEST_F(ReportBug, NoMailProgramToTakeTheReportIsExplained)
+{
+    logFile(QStringLiteral("veltrane_05_03_2024.log"));
+    QTemporaryDir emptyPath;
+    const QByteArray savedPath = qgetenv("PATH");
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "xdg-email fails" : "no xdg-email");
+        qputenv("PATH", emptyPath.path().toUtf8());
+        // xdg-email's own code for "no mail program found".
+        std::optional<RecordingProgram> failing;
+        if (installed)
+            failing.emplace(QStringLiteral("xdg-email"), 3);
+        CapturedStdout log;
+        runTask(shareLogFile(&window, kDay));
+        failing.reset();
+        qputenv("PATH", savedPath);
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Error while sharing log files: ")));
+        VTModal *dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title(), QStringLiteral("No Email App Found"));
+        QTest::mouseClick(dialog->findChild<VTButton *>(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    }
+}
+
+TEST_F(ReportBug, SendEmailClosesTheExplanationAndPreparesTheReport)
+{
+    RecordingProgram mailer(QStringLiteral("xdg-email"));
+    logFile(QStringLiteral("veltrane_") + QDate::currentDate().toString(QStringLiteral("dd_MM_yyyy")) + ".log");
+    showReportBugDialog(&window);
+    VTModal *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    VTButton *send = nullptr;
+    for (VTButton *button : dialog->findChildren<VTButton *>())
+        if (button->label() == QStringLiteral("Send Email"))
+            send = button;
+    ASSERT_NE(send, nullptr);
+    QTest::mouseClick(send, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return mailer.calls().size() == 1; }));
+    EXPECT_EQ(openDialog(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "integration/sim_fixture.h"
+
+#include "app/components/hover_container.h"
+#include "app/components/vt_button.h"
+#include "app/components/vt_checkbox.h"
+#include "app/components/vt_label.h"
+#include "app/components/vt_modal.h"
+#include "app/main_app.h"
+#include "app/screens/main_page/main_view.h"
+#include "app/screens/main_page/settings/settings_page.h"
+#include "runtime/run_on_boot_desktop.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const std::string kAda = "ada@veltrane.example";
+
+// The settings dialog of a signed-in client against the stand-in daemon, used with the mouse.
+struct SettingsAgainstSim : SimFixture {
+    std::unique_ptr<MainApp> app;
+
+    void TearDown() override
+    {
+        app.reset();
+        SimFixture::TearDown();
+    }
+
+    // Starts the daemon with `config`, and opens the settings once the main view is there.
+    SettingsContent *openSettings(SDKConfig config)
+    {
+        runTask(RunOnBoot::init());
+        startDaemon(DaemonState {kAda, std::nullopt, config});
+        app = std::make_unique<MainApp>();
+        app->resize(600, 720);
+        app->show();
+        if (!waitUntil([&] { return mainView() != nullptr; }))
+            return nullptr;
+        showSettingsDialog(mainView());
+        return app->findChild<SettingsContent *>();
+    }
+    MainView *mainView() const { return qobject_cast<MainView *>(app->page()); }
+    QList<VTModal *> openDialogs() const
+    {
+        QList<VTModal *> open;
+        for (VTModal *modal : app->findChildren<VTModal *>())
+            if (modal->isVisible())
+                open << modal;
+        return open;
+    }
+    VTModal *topDialog(const QString &title)
+    {
+        VTModal *found = nullptr;
+        waitUntil([&] {
+            const QList<VTModal *> open = openDialogs();
+            found = !open.isEmpty() && open.last()->title() == title ? open.last() : nullptr;
+            return found != nullptr;
+        });
+        return found;
+    }
+    // The restart question, once it is open.
+    VTModal *restartQuestion()
+    {
+        VTModal *found = nullptr;
+        waitUntil([&] {
+            for (VTModal *modal : openDialogs())
+                if (button(modal, "Confirm"))
+                    found = modal;
+            return found != nullptr;
+        });
+        return found;
+    }
+    static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    static VTButton *button(VTModal *dialog, const char *label)
+    {
+        for (VTButton *each : dialog->findChildren<VTButton *>())
+            if (each->label() == QString::fromUtf8(label))
+                return each;
+        return nullptr;
+    }
+    void pickPort(const char *text)
+    {
+        VTModal *list = topDialog(QStringLiteral("Select connection port"));
+        ASSERT_NE(list, nullptr);
+        for (HoverContainer *row : list->findChildren<HoverContainer *>())
+            if (row->findChild<QLabel *>()->text() == QString::fromUtf8(text))
+                return click(row);
+        FAIL() << "no port " << text;
+    }
+    static bool shows(VTLabel *label, const char *text)
+    {
+        return waitUntil([&] { return label->text() == QString::fromUtf8(text); });
+    }
+};
+
+TEST_F(SettingsAgainstSim, TheDebugLogBoxAsksToRestartAndSwitchesTheDaemonsLevel)
+{
+    const struct {
+        SDKLogLevel before;
+        bool checked;
+        SDKLogLevel after;
+    } cases[] = {{SDKLogLevel::Warning, false, SDKLogLevel::Debug}, {SDKLogLevel::Debug, true, SDKLogLevel::Info}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(toString(row.before)));
+        SettingsContent *settings = openSettings({row.before, 4143});
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(shows(settings->portText(), "Connection port: 4143"));
+        EXPECT_EQ(settings->debugLogBox()->value(), row.checked);
+
+        click(settings->debugLogBox());
+        // The box keeps showing the daemon's level until it has restarted.
+        EXPECT_EQ(settings->debugLogBox()->value(), row.checked);
+        VTModal *question = restartQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->title(), QStringLiteral("Application settings"));
+        click(button(question, "Confirm"));
+
+        ASSERT_TRUE(waitUntil([&] { return m_daemon.sdkConfig().logLevel == row.after; }));
+        // The restart ends the connection: every dialog closes and the client comes back signed in.
+        EXPECT_TRUE(waitUntil([&] { return openDialogs().isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return mainView() != nullptr && router().currentRoute() != AppRoute::loading; }));
+        EXPECT_EQ(m_daemon.sdkConfig().sdkNodePort, 4143);
+        // The next case starts from nothing, as a new program run would.
+        app.reset();
+        VeltraneApplication::instance().reset();
+        stopDaemon();
+    }
+}
+
+TEST_F(SettingsAgainstSim, ANewPortShowsAtOnceAndCancelLeavesTheDaemonAsItWas)
+{
+    SettingsContent *settings = openSettings({SDKLogLevel::Info, 3001});
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(shows(settings->portText(), "Connection port: 3001"));
+
+    click(settings->changePortButton());
+    pickPort("443");
+    EXPECT_EQ(settings->portText()->text(), QStringLiteral("Connection port: 443"));
+    VTModal *question = restartQuestion();
+    ASSERT_NE(question, nullptr);
+    click(button(question, "Cancel"));
+
+    ASSERT_TRUE(waitUntil([&] { return openDialogs().size() == 1; }));
+    EXPECT_EQ(openDialogs().front()->findChild<SettingsContent *>(), settings);
+    EXPECT_EQ(settings->portText()->text(), QStringLiteral("Connection port: 443"));
+    EXPECT_EQ(m_daemon.sdkConfig(), (SDKConfig {SDKLogLevel::Info, 3001}));
+}
+
+TEST_F(SettingsAgainstSim, ChoosingThePortAlreadySetClosesTheSettingsAndSendsNothing)
+{
+    SettingsContent *settings = openSettings({SDKLogLevel::Debug, std::nullopt});
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return settings->debugLogBox()->value(); }));
+    EXPECT_EQ(settings->portText()->text(), QStringLiteral("Connection port: Automatic"));
+
+    click(settings->changePortButton());
+    pickPort("Automatic");
+    EXPECT_TRUE(waitUntil([&] { return openDialogs().isEmpty(); }));
+    EXPECT_EQ(m_daemon.sdkConfig(), (SDKConfig {SDKLogLevel::Debug, std::nullopt}));
+    EXPECT_NE(mainView(), nullptr);
+}
+
+} // namespace

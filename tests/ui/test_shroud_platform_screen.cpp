@@ -1,0 +1,261 @@
+#include "ui/shroud_platform_fixture.h"
+
+#include "app/components/vt_checkbox.h"
+#include "app/components/vt_data_table.h"
+#include "app/components/vt_dropdown.h"
+#include "app/components/vt_input.h"
+#include "app/rpc_client/rpc_client.h"
+#include "app/screens/main_page/shroud_platform/platform_route_texts.h"
+#include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
+
+#include "models/base_model.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using Screen = ShroudPlatformScreenTest;
+
+VTButton *button(const QList<VTButton *> &buttons, const QString &label)
+{
+    for (VTButton *candidate : buttons) {
+        if (candidate->label() == label)
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool showsText(QWidget *root, const QString &text)
+{
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(root) && label->text() == text)
+            return true;
+    }
+    return false;
+}
+
+void type(VTInput *input, const QString &text)
+{
+    input->field()->setFocus();
+    QTest::keyClicks(input->field(), text);
+}
+
+TEST(PlatformRouteTexts, NodeSummaryWritesEachHopWithItsAddressInUse)
+{
+    const NodeLookup lookup = [](const QString &address) {
+        VeltraneNode node = VeltraneNode::emptyNode();
+        node.address = address;
+        if (address == "10.0.0.7")
+            node.country = QStringLiteral("Norway");
+        return node;
+    };
+    VeltraneRouteConstraint chosen;
+    chosen.pu1.country = QStringLiteral("Germany");
+    chosen.ps1.ip = QStringLiteral("10.0.0.7");
+    chosen.ps2.ip = QStringLiteral("203.0.113.1");
+    chosen.pr.continent = QStringLiteral("Asia");
+    VeltraneRoute running;
+    running.pu1 = QStringLiteral("1.1.1.1");
+    running.ps1 = QStringLiteral("10.0.0.7");
+
+    struct Row {
+        VeltraneRouteConstraint constraint;
+        std::optional<VeltraneRoute> running;
+        QString text;
+    };
+    const Row rows[] = {
+        {{}, std::nullopt,
+            "    Pu1: Automatic\n    Pu2: Automatic\n    Master: Automatic\n    Slave: Automatic\n    Holo: "
+            "Automatic\n    "},
+        {chosen, std::nullopt,
+            "    Pu1: Germany\n    Pu2: Automatic\n    Master: 10.0.0.7 (Norway)\n    Slave: 203.0.113.1 (unknown)\n"
+            "    Holo: Asia\n    "},
+        {chosen, running,
+            "    Pu1: Germany \n  (Current: 1.1.1.1)\n    Pu2: Automatic\n    Master: 10.0.0.7 (Norway) \n  (Current: "
+            "10.0.0.7)\n    Slave: 203.0.113.1 (unknown)\n    Holo: Asia\n    "},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(nodeSummary(row.constraint, row.running, lookup), row.text);
+}
+
+TEST(PlatformRouteTexts, DestinationFilterJoinsTheRulesInMapText)
+{
+    const auto rules = [](const char *json) {
+        return JsonObjectReader(nlohmann::ordered_json {{"r", nlohmann::ordered_json::parse(json)}})
+            .records<VeltranePlatformProtocolConstraint>("r");
+    };
+    EXPECT_EQ(destinationFilterText({}), "");
+    EXPECT_EQ(destinationFilterText(rules(R"([{"name": "web", "dport": [443]}])")), "[{name: web, dport: [443]}]");
+    EXPECT_EQ(destinationFilterText(rules(R"([{"name": "a", "daddr": ["10.0.0.1"]}, {}])")),
+        "[{name: a, daddr: [10.0.0.1]}, {}]");
+}
+
+TEST_F(Screen, EmptyStateShowsThePlaceholderTableAndNoRoutesTable)
+{
+    showPage();
+    ASSERT_TRUE(waitUntil([&] {
+        return showsText(
+            m_window, QStringLiteral("You don't yet have any rules. Please create one if you want to use multiroute"));
+    }));
+    EXPECT_NE(shown<VTDataTable>(QStringLiteral("placeholder table")), nullptr);
+    EXPECT_EQ(shown<VTDataTable>(QStringLiteral("platform routes")), nullptr);
+    EXPECT_TRUE(showsText(m_window, QStringLiteral("Shroud Platform Access")));
+    EXPECT_EQ(shown<VTButton>(QStringLiteral("Connect all")), nullptr);
+}
+
+TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
+{
+    showPage();
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
+    VTModal *editor = openDialog();
+    EXPECT_EQ(editor->title(), "Manage Route");
+    const QList<VTInput *> inputs = editor->findChildren<VTInput *>();
+    ASSERT_EQ(inputs.size(), 3);
+    type(inputs[0], QStringLiteral("web"));
+    type(inputs[1], QStringLiteral("eth0"));
+    type(inputs[2], QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
+
+    // Opening the data source choice settles on local capture at once.
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Select data source")), Qt::LeftButton);
+    EXPECT_EQ(platform().selectedDataSource(), "local_traffic_capture");
+    ASSERT_TRUE(waitUntil([&] { return openDialog() && openDialog()->title() == "Select data source"; }));
+    QLabel *choice = nullptr;
+    for (QLabel *label : openDialog()->findChildren<QLabel *>())
+        if (label->text() == "syslog_forwarder")
+            choice = label;
+    ASSERT_NE(choice, nullptr);
+    QTest::mouseClick(choice, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return platform().selectedDataSource() == "syslog_forwarder"; }));
+
+    VTCheckbox *boot = nullptr;
+    for (VTCheckbox *box : editor->findChildren<VTCheckbox *>())
+        if (box->accessibleName() == "Start on boot")
+            boot = box;
+    ASSERT_NE(boot, nullptr);
+    EXPECT_FALSE(boot->value());
+    QTest::mouseClick(boot, Qt::LeftButton);
+    VTDropdown *period = editor->findChild<VTDropdown *>();
+    EXPECT_EQ(period->count(), 8);
+    emit period->activated(5);
+    EXPECT_EQ(platform().routeRefreshPeriod(), "1h");
+
+    QTest::mouseClick(button(editor->findChildren<VTButton *>(), QStringLiteral("Create +")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
+    EXPECT_EQ(openDialog(), nullptr);
+    ASSERT_TRUE(waitUntil([] {
+        const auto stored = runTask(RPCClient::instance().getPlatformRoute());
+        return stored.contains(1) && stored.value(1).startOnBoot;
+    }));
+    const VeltranePlatformRouteConstraint saved = runTask(RPCClient::instance().getPlatformRoute()).value(1);
+    EXPECT_EQ(saved.filterName, "web");
+    EXPECT_EQ(saved.dataSource, "syslog_forwarder");
+    EXPECT_EQ(saved.dataSourceFilter, "eth0");
+    EXPECT_EQ(saved.refreshPeriod, "1h");
+    EXPECT_TRUE(showsText(m_window, QStringLiteral("[{name: web, dport: [443]}]")));
+    EXPECT_TRUE(showsText(m_window, QStringLiteral("1h")));
+    EXPECT_EQ(platform().tempRouteConstraint(), VeltraneRouteConstraint());
+}
+
+TEST_F(Screen, ARouteEventUpdatesTheRowInPlace)
+{
+    addRoute(QStringLiteral("office"));
+    showPage();
+    ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
+    VTDataTable *table = shown<VTDataTable>(QStringLiteral("platform routes"));
+    VTButton *connectButton = shown<VTButton>(QStringLiteral("Connect office"));
+    ASSERT_NE(connectButton, nullptr);
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+
+    ASSERT_TRUE(waitUntil([&] { return connectButton->label() == "Connecting..."; }));
+    EXPECT_TRUE(connectButton->isBusy());
+    EXPECT_TRUE(shown<VTButton>(QStringLiteral("Edit office"))->isBusy());
+    EXPECT_TRUE(shown<VTButton>(QStringLiteral("Delete office"))->isBusy());
+    EXPECT_EQ(connectButton->type(), VTButtonType::secondary);
+
+    ASSERT_TRUE(waitUntil([&] { return connectButton->label() == "Disconnect"; }));
+    EXPECT_FALSE(connectButton->isBusy());
+    EXPECT_TRUE(showsText(m_window, QStringLiteral("Total number of active routes: 1")));
+    EXPECT_TRUE(showsText(m_window, QString::number(*platform().getRouteId(1))));
+    EXPECT_EQ(shown<VTDataTable>(QStringLiteral("platform routes")), table);
+
+    // Options cannot change while a route runs.
+    QTest::mouseClick(
+        shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return alert() == "Please firstly disconnect"; }));
+    EXPECT_FALSE(platform().autoReconnect());
+
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return connectButton->label() == "Connect"; }));
+    EXPECT_EQ(connectButton->type(), VTButtonType::primary);
+    EXPECT_EQ(shown<VTDataTable>(QStringLiteral("platform routes")), table);
+}
+
+TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
+{
+    addRoute(QStringLiteral("one"));
+    addRoute(QStringLiteral("two"));
+    showPage();
+    ASSERT_TRUE(waitUntil([&] { return shown<VTCheckbox>(QStringLiteral("Name one")) != nullptr; }));
+    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Name one")), Qt::LeftButton);
+    EXPECT_TRUE(shown<VTButton>(QStringLiteral("Connect one"))->isBusy());
+    VTButton *bulk = shown<VTButton>(QStringLiteral("Connect Selected"));
+    ASSERT_NE(bulk, nullptr);
+    EXPECT_EQ(bulk->type(), VTButtonType::primary);
+
+    // The header box ticks every route while none runs.
+    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Connect all")), Qt::LeftButton);
+    EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2}));
+    ASSERT_NE(shown<VTButton>(QStringLiteral("Connect all")), nullptr);
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Connect all")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().getTotalActiveRoutes() == 2; }));
+    ASSERT_TRUE(waitUntil([] { return platform().selectedRouteKeys().isEmpty(); }));
+    EXPECT_FALSE(ShroudPlatformLeft::selectAllTicked());
+    ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Disconnect one")) != nullptr; }));
+}
+
+TEST_F(Screen, DeleteAsksFirstAndBrokenProtocolTextIsRefused)
+{
+    addRoute(QStringLiteral("gone"));
+    showPage();
+    ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Delete gone")) != nullptr; }));
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete gone")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
+    EXPECT_EQ(openDialog()->title(), "Delete confirmation");
+    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Cancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete gone")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
+    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("placeholder table")) != nullptr; }));
+    EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
+
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
+    const QList<VTInput *> inputs = openDialog()->findChildren<VTInput *>();
+    type(inputs[0], QStringLiteral("broken"));
+    type(inputs[2], QStringLiteral(R"({"name": "web"})"));
+    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Create +")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return alert() == "Unknown error, please try again."; }));
+    EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
+    EXPECT_TRUE(platform().filterNameText().isEmpty());
+}
+
+TEST_F(Screen, KillSwitchNeedsAutoRetry)
+{
+    showPage();
+    VTCheckbox *kill = shown<VTCheckbox>(QStringLiteral("Kill switch mode \n(preserve anonymity)"));
+    ASSERT_NE(kill, nullptr);
+    QTest::mouseClick(kill, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return alert() == "Kill switch requires auto reconnect to be enabled"; }));
+    EXPECT_FALSE(kill->value());
+    QTest::mouseClick(
+        shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")), Qt::LeftButton);
+    QTest::mouseClick(kill, Qt::LeftButton);
+    EXPECT_TRUE(platform().killSwitch());
+    EXPECT_TRUE(kill->value());
+}
+
+} // namespace
