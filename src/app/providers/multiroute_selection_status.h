@@ -2,7 +2,6 @@
 
 #include "shared/utils.h"
 
-#include <array>
 #include <string_view>
 
 // What the bulk button of the platform routes offers for the ticked routes.
@@ -10,7 +9,15 @@ enum class MultirouteSelectionStatus { connectAll, disconnectAll, connectSelecte
 
 inline std::string_view toString(MultirouteSelectionStatus status)
 {
-    static constexpr std::array<std::string_view, 4> names {
-        "connectAll", "disconnectAll", "connectSelected", "disconnectSelected"};
-    return enumName(names, status);
+    switch (status) {
+    case MultirouteSelectionStatus::connectAll:
+        return "connectAll";
+    case MultirouteSelectionStatus::disconnectAll:
+        return "disconnectAll";
+    case MultirouteSelectionStatus::connectSelected:
+        return "connectSelected";
+    case MultirouteSelectionStatus::disconnectSelected:
+        return "disconnectSelected";
+    }
+    return enumName({});
 }
