@@ -1,3 +1,4 @@
+#include "command_line_tools.h"
 #include "scenario.h"
 #include "sim_daemon.h"
 #include "termination_signals.h"
@@ -26,12 +27,27 @@ int main(int argc, char *argv[])
         QStringLiteral("control"), QStringLiteral("Control socket path."), QStringLiteral("PATH"));
     const QCommandLineOption buildId(QStringLiteral("build-id"),
         QStringLiteral("Report this build identifier instead of the client's."), QStringLiteral("ID"));
-    parser.addOptions({socket, scenario, state, control, buildId});
+    const QCommandLineOption ctl(QStringLiteral("ctl"),
+        QStringLiteral(
+            "Send the command that follows the options to the control socket PATH of a running "
+            "rarezudov-sim, print its answer and exit, for instance: --ctl PATH totp grace@veltrane.example"),
+        QStringLiteral("PATH"));
+    const QCommandLineOption accounts(
+        QStringLiteral("accounts"), QStringLiteral("Print the scenario's accounts and how each signs in, and exit."));
+    parser.addOptions({socket, scenario, state, control, buildId, ctl, accounts});
+    parser.addPositionalArgument(
+        QStringLiteral("command"), QStringLiteral("With --ctl: the control command."), QStringLiteral("[command...]"));
     parser.process(app);
+    if (parser.isSet(ctl))
+        return sendControlCommand(parser.value(ctl), parser.positionalArguments().join(u' ').toUtf8());
 
     try {
         const Scenario loaded
             = parser.isSet(scenario) ? Scenario::fromFile(parser.value(scenario)) : Scenario::builtIn();
+        if (parser.isSet(accounts)) {
+            printAccounts(loaded);
+            return 0;
+        }
         SimDaemon daemon(
             SimOptions {parser.value(socket), parser.value(control), parser.value(state), parser.value(buildId)},
             loaded);

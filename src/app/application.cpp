@@ -61,10 +61,9 @@ QCoro::Task<> VeltraneApplication::runBoot(quint64 generation)
         ServiceInfo info = co_await RPCClient::instance().getServiceInfo();
         if (!isCurrent(generation))
             co_return;
-        // The build check runs before init first waits, so a mismatch is known on return.
-        GlobalProvider::instance().init(std::move(info));
-        if (GlobalProvider::instance().preBootError())
+        if (!GlobalProvider::instance().checkBuild(info))
             co_return;
+        startDetached(GlobalProvider::instance().init(std::move(info)));
         co_await signInOrChooseMode(generation);
     } catch (const std::exception &error) {
         if (!isCurrent(generation))

@@ -12,7 +12,9 @@
 
 namespace {
 constexpr std::chrono::milliseconds stopRequestsGrace(200);
-}
+// Below this the top bar's texts run into each other and the sign-in card is cut.
+constexpr QSize smallestSize(560, 640);
+} // namespace
 
 MainAppOnDesktop::MainAppOnDesktop(QWidget *content, Quit quit, QWidget *parent)
     : QWidget(parent)
@@ -20,6 +22,7 @@ MainAppOnDesktop::MainAppOnDesktop(QWidget *content, Quit quit, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Veltrane QOVR"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("veltrane-qovr")));
+    setMinimumSize(smallestSize);
     resize(600, 720);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

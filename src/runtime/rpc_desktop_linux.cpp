@@ -26,7 +26,9 @@ ReceivePipeline::ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onDa
     , m_onData(std::move(onData))
     , m_onDone(std::move(onDone))
     , m_framer([this](const QString &line) { m_arrivals.push_back({line}); },
-          [this](const QString &) {
+          [this](const QString &reason) {
+              // The reason only: the line came from outside and may carry anything.
+              logger().error(QStringLiteral("RPCTransportLinux: dropped a line, ") + reason);
               m_arrivals.push_back({{}, true});
           })
 {

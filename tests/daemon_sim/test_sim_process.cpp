@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,60 @@ TEST(SimProcess, ServesUntilTerminatedAndRemovesItsSockets)
     const QString log = QString::fromUtf8(sim.readAllStandardOutput());
     EXPECT_NE(log.indexOf(QStringLiteral("[I]")), -1) << log.toStdString();
     EXPECT_EQ(log.indexOf(QStringLiteral("compile-it-1952")), -1);
+}
+
+// The program itself is the control client: no other tool is needed to drive a running stand-in.
+TEST(SimProcess, CtlSendsOneCommandAndPrintsTheAnswer)
+{
+    QTemporaryDir dir;
+    const QString controlPath = dir.filePath(QStringLiteral("control.sock"));
+    QProcess sim;
+    startSim(sim, dir,
+        {QStringLiteral("--socket"), dir.filePath(QStringLiteral("daemon.sock")), QStringLiteral("--control"),
+            controlPath});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(controlPath); }, std::chrono::seconds(10)));
+
+    struct Row {
+        QStringList command;
+        QString answerPattern;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {{QStringLiteral("totp"), QStringLiteral("grace@veltrane.example")}, QStringLiteral("^ok \\d{6}\\n$"), 0},
+        {{QStringLiteral("totp"), QStringLiteral("nobody@veltrane.example")}, QStringLiteral("^error "), 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.command.join(u' ').toStdString());
+        QProcess ctl;
+        startSim(ctl, dir, QStringList {QStringLiteral("--ctl"), controlPath} + row.command);
+        ASSERT_TRUE(ctl.waitForFinished(10000));
+        const QString answer = QString::fromUtf8(ctl.readAllStandardOutput());
+        EXPECT_TRUE(QRegularExpression(row.answerPattern).match(answer).hasMatch()) << answer.toStdString();
+        EXPECT_EQ(ctl.exitCode(), row.exitCode);
+    }
+
+    QProcess unreachable;
+    startSim(
+        unreachable, dir, {QStringLiteral("--ctl"), dir.filePath(QStringLiteral("none.sock")), QStringLiteral("drop")});
+    ASSERT_TRUE(unreachable.waitForFinished(10000));
+    EXPECT_EQ(unreachable.exitCode(), 1);
+    EXPECT_NE(unreachable.readAllStandardError().indexOf("cannot reach"), -1);
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+}
+
+TEST(SimProcess, AccountsArePrintedWithHowEachSignsIn)
+{
+    QTemporaryDir dir;
+    QProcess sim;
+    startSim(sim, dir, {QStringLiteral("--accounts")});
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    const QString printed = QString::fromUtf8(sim.readAllStandardOutput());
+    for (const char *expected : {"ada@veltrane.example  password: analytical-engine\n",
+             "grace@veltrane.example  password: compile-it-1952  then an authenticator code",
+             "alan@bletchley.example  single sign-on\n"})
+        EXPECT_TRUE(printed.contains(QLatin1String(expected))) << printed.toStdString();
 }
 
 TEST(SimProcess, EndsWithAReasonWhenTheScenarioIsUnusable)

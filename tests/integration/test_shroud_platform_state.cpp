@@ -365,7 +365,8 @@ TEST_F(PlatformStateTest, AnEngineErrorInTheMiddleOfABulkStartEndsTheWalk)
 {
     for (const char *name : {"one", "two", "three"})
         create(QString::fromUtf8(name));
-    m_daemon.failNext("do_set_user_route_from_config", 1, 1);
+    // The second start fails at its first request, well inside the 100 ms before the third.
+    m_daemon.failNext("save_application_mode", 1, 1);
     platform().getselectedRouteIndicesForConnectDisconnect();
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
 

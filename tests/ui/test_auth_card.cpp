@@ -58,7 +58,8 @@ TEST_F(SignInCard, StartsOnThePasswordFormIdleAndWithoutError)
     EXPECT_FALSE(card.isBusy());
     ASSERT_NE(input(QStringLiteral("Your email")), nullptr);
     ASSERT_NE(input(QStringLiteral("Password")), nullptr);
-    EXPECT_EQ(find<VTErrorText>(QStringLiteral("error")), nullptr);
+    for (const VTErrorText *error : card.findChildren<VTErrorText *>())
+        EXPECT_FALSE(error->isVisible());
 }
 
 TEST_F(SignInCard, EditingEmailPasswordOrCodeClearsTheErrorButTheSsoEmailDoesNot)

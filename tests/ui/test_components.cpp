@@ -11,6 +11,7 @@
 #include "app/components/vt_theme.h"
 #include "support/run_task.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -123,6 +124,17 @@ TEST_F(Components, EmptyErrorTextTakesNoSpace)
     EXPECT_TRUE(error->isHidden());
 }
 
+// A screen reader hears the error itself, as an alert, not a generic label.
+TEST_F(Components, ErrorTextIsAnAlertNamedByItsText)
+{
+    auto *error = add(new VTErrorText);
+    error->setErrorText(QStringLiteral("Incorrect email or password."));
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(error);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Incorrect email or password."));
+}
+
 TEST_F(Components, DataTableWithoutRowsOrHeadersShowsNothing)
 {
     const QList<VTTableCell> headers {QStringLiteral("Name"), QStringLiteral("Port")};
@@ -179,12 +191,13 @@ TEST_F(Components, PasswordInputHidesEachCharacterUntilTheEyeIsPressed)
 
     QWidget *eyeButton = nullptr;
     for (QWidget *child : input->findChildren<QWidget *>())
-        if (child->accessibleName() == QStringLiteral("show password"))
+        if (child->accessibleName() == QStringLiteral("Show password"))
             eyeButton = child;
     ASSERT_NE(eyeButton, nullptr);
     QTest::mouseClick(eyeButton, Qt::LeftButton);
     EXPECT_FALSE(input->isTextHidden());
     EXPECT_EQ(input->field()->displayText(), QStringLiteral("a b "));
+    EXPECT_EQ(eyeButton->accessibleName(), QStringLiteral("Hide password"));
     QTest::mouseClick(eyeButton, Qt::LeftButton);
     EXPECT_TRUE(input->isTextHidden());
 }
@@ -242,6 +255,22 @@ TEST_F(Components, HoverContainerFadesInAndOut)
     QApplication::sendEvent(hover, &leave);
     EXPECT_FALSE(hover->isHovered());
     EXPECT_TRUE(waitUntil([&] { return hover->shade() == 0; }));
+}
+
+// The shadow fades from the side bar's edge into the white of the content, with no grey band.
+TEST_F(Components, SidebarShadowFadesIntoWhite)
+{
+    auto *sidebar = add(new VTSidebar);
+    sidebar->setFixedSize(Theme::sidebarWidth, 200);
+    QApplication::processEvents();
+    const QImage picture = sidebar->grab().toImage();
+    const int y = picture.height() / 2;
+    const QColor outer = picture.pixelColor(picture.width() - 1, y);
+    EXPECT_GE(outer.lightness(), 250);
+    int darkest = 255;
+    for (int x = 0; x < picture.width(); ++x)
+        darkest = qMin(darkest, picture.pixelColor(x, y).lightness());
+    EXPECT_GE(darkest, QColor(Theme::sidebarBackground).lightness() - 16);
 }
 
 TEST_F(Components, SidebarMarksTheEntryWithTheSelectedLabelAndReportsTaps)

@@ -7,12 +7,16 @@
 #include "app/screens/auth/loading_screen.h"
 #include "i18n/locale_settings.h"
 
+#include "app/components/vt_theme.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -76,6 +80,38 @@ TEST_F(LandingFrame, ConnectionEndingWhileTheLoadingScreenShowsAnErrorShowsTheLo
     EXPECT_TRUE(error->text().contains(translate(u"error.lost_connection_to_rarezudov_service_maybe_it_crashed_p")));
 }
 
+double relativeLuminance(QColor colour)
+{
+    const auto channel
+        = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double lighter = std::max(relativeLuminance(a), relativeLuminance(b));
+    const double darker = std::min(relativeLuminance(a), relativeLuminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Whatever part of the landing picture lies under it, the footer text is readable (4.5:1).
+TEST_F(LandingFrame, FooterTextStandsOutFromWhatLiesBelowIt)
+{
+    auto *frame = add(new LandingPageLayout(new QWidget, QStringLiteral("1.0.0")));
+    const QWidget *footer = frame->findChild<LayoutCentered *>()->footer();
+    for (const QSize size : {QSize(600, 720), QSize(560, 640), QSize(1400, 1000), QSize(800, 1400)}) {
+        SCOPED_TRACE(size.width() * 10000 + size.height());
+        window.resize(size);
+        QApplication::processEvents();
+        const QImage picture = window.grab().toImage();
+        const QRect band(footer->mapTo(&window, QPoint(0, 0)), footer->size());
+        // Beside the text, inside the band's own margin.
+        for (const QPoint spot :
+            {QPoint(band.left() + 10, band.center().y()), QPoint(band.right() - 6, band.center().y())})
+            EXPECT_GE(contrast(QColor(Theme::footerText), picture.pixelColor(spot)), 4.5);
+    }
+}
+
 // Every reconnect shows a new loading screen: each must show the picture decoded once for the
 // process, never a decode of its own.
 TEST_F(LandingFrame, EveryLoadingScreenShowsTheOnePictureDecodedForTheProcess)
@@ -113,14 +149,14 @@ TEST_F(LandingFrame, CentredContentIsPlacedAgainWhenItsSizeHintChanges)
 TEST_F(LandingFrame, VersionRewritesTheFooterInTheCurrentLanguage)
 {
     auto *frame = add(new LandingPageLayout(new QWidget, QString()));
-    QLabel *footer = frame->findChild<LayoutCentered *>()->footer();
-    EXPECT_TRUE(footer->text().contains(QStringLiteral("...")));
+    const LayoutCentered *layout = frame->findChild<LayoutCentered *>();
+    EXPECT_TRUE(layout->footerText()->text().contains(QStringLiteral("...")));
 
     LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
     frame->setVersion(QStringLiteral("2.4.1"));
-    EXPECT_TRUE(footer->text().contains(QStringLiteral("2.4.1")));
-    EXPECT_TRUE(footer->text().contains(translate(u"common.change_language").toHtmlEscaped()));
-    EXPECT_FALSE(footer->text().contains(QStringLiteral("Change language")));
+    EXPECT_TRUE(layout->footerText()->text().contains(QStringLiteral("2.4.1")));
+    EXPECT_EQ(layout->languageLink()->text(), translate(u"common.change_language"));
+    EXPECT_NE(layout->languageLink()->text(), QStringLiteral("Change language"));
 }
 
 } // namespace

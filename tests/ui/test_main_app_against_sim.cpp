@@ -250,10 +250,10 @@ TEST_F(MainAppAgainstSim, ChangingTheLanguageRetranslatesTheSignInFormAndTheMain
     chooseFromMenu(4);
     ASSERT_TRUE(showsSoon<AuthCard>());
     EXPECT_NE(shown<VTButton>(translate(u"landing_page.login")), nullptr);
-    emit shown<LayoutCentered>()->footer()->linkActivated(QStringLiteral("#language"));
+    QTest::mouseClick(shown<LayoutCentered>()->languageLink(), Qt::LeftButton);
     chooseLanguage(0);
     EXPECT_TRUE(showsSoon<VTButton>(QStringLiteral("Login")));
-    EXPECT_TRUE(shown<LayoutCentered>()->footer()->text().contains(QStringLiteral("Version")));
+    EXPECT_TRUE(shown<LayoutCentered>()->footerText()->text().contains(QStringLiteral("Version")));
 }
 
 TEST_F(MainAppAgainstSim, ANewLanguageOnTheSignInScreenKeepsTheCardWithWhatWasTypedAndTheFocus)
@@ -267,10 +267,10 @@ TEST_F(MainAppAgainstSim, ANewLanguageOnTheSignInScreenKeepsTheCardWithWhatWasTy
     QPointer<QLineEdit> password = shown<VTInput>(QStringLiteral("Password"))->field();
     password->setFocus();
 
-    emit shown<LayoutCentered>()->footer()->linkActivated(QStringLiteral("#language"));
+    QTest::mouseClick(shown<LayoutCentered>()->languageLink(), Qt::LeftButton);
     chooseLanguage(4);
     ASSERT_TRUE(showsSoon<VTButton>(translate(u"landing_page.login")));
-    EXPECT_TRUE(shown<LayoutCentered>()->footer()->text().contains(QStringLiteral("Versione")));
+    EXPECT_TRUE(shown<LayoutCentered>()->footerText()->text().contains(QStringLiteral("Versione")));
     EXPECT_EQ(shown<AuthCard>(), card.data());
     EXPECT_EQ(shown<VTInput>(translate(u"landing_page.your_email"))->text(), QStringLiteral("ada@veltrane.example"));
     EXPECT_EQ(card->password(), QStringLiteral("analytical-engine"));

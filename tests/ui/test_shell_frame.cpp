@@ -212,8 +212,8 @@ TEST_F(LanguageDialog, FooterOfTheCentredLayoutAsksForIt)
 {
     LayoutCentered layout(new QWidget, new QWidget, QStringLiteral("Version 1.0.0"), &window);
     QSignalSpy asked(&layout, &LayoutCentered::changeLanguageRequested);
-    EXPECT_TRUE(layout.footer()->text().contains(QStringLiteral("Version 1.0.0")));
-    emit layout.footer()->linkActivated(QStringLiteral("#language"));
+    EXPECT_EQ(layout.footerText()->text(), QStringLiteral("Version 1.0.0   |   "));
+    QTest::mouseClick(layout.languageLink(), Qt::LeftButton);
     EXPECT_EQ(asked.count(), 1);
 }
 

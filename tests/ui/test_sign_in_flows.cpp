@@ -95,8 +95,11 @@ struct SignInFlows : testing::Test {
     // The error shown above the form, empty when none is.
     QString shownError()
     {
-        auto *error = find<VTErrorText>(QStringLiteral("error"));
-        return error ? error->text() : QString();
+        QApplication::processEvents();
+        for (const VTErrorText *error : card->findChildren<VTErrorText *>())
+            if (error->isVisible())
+                return error->text();
+        return QString();
     }
     void changeLanguage(const char *code)
     {

@@ -1,9 +1,7 @@
 #include "app/components/hover_container.h"
 
-#include "app/components/focus_ring.h"
 #include "app/components/vt_theme.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,12 +27,10 @@ QString spokenName(const QWidget *content)
 } // namespace
 
 HoverContainer::HoverContainer(QWidget *content, QWidget *parent)
-    : QAbstractButton(parent)
+    : VTAbstractButton(parent)
     , m_fade(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    // The focus mark is for keyboard users: a click leaves the focus where it was.
-    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(spokenName(content));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,28 +56,19 @@ void HoverContainer::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (m_shade > 0)
         painter.fillRect(rect(), Theme::withAlpha(0x000000, m_shade));
-    if (hasFocus())
-        paintFocusRing(painter, rect(), Theme::focusRingRadius);
+    paintFocus(painter, rect(), Theme::focusRingRadius);
 }
 
 void HoverContainer::enterEvent(QEnterEvent *event)
 {
-    QAbstractButton::enterEvent(event);
+    VTAbstractButton::enterEvent(event);
     m_hovered = true;
     fadeTo(Theme::hoverOpacity);
 }
 
 void HoverContainer::leaveEvent(QEvent *event)
 {
-    QAbstractButton::leaveEvent(event);
+    VTAbstractButton::leaveEvent(event);
     m_hovered = false;
     fadeTo(0);
-}
-
-void HoverContainer::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        click();
-    else
-        QAbstractButton::keyPressEvent(event);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "app/components/vt_abstract_button.h"
 
 class QVariantAnimation;
 
 // Holds one control and shades it softly while the pointer is over it. It is a button: a click,
 // Enter or Space on it is reported as `clicked`, and it is named after the text it holds.
-class HoverContainer : public QAbstractButton {
+class HoverContainer : public VTAbstractButton {
     Q_OBJECT
 public:
     explicit HoverContainer(QWidget *content, QWidget *parent = nullptr);
@@ -18,7 +18,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fadeTo(qreal opacity);

@@ -24,7 +24,7 @@ QPixmap tinted(const QString &path, int size, QColor colour, qreal ratio)
 } // namespace
 
 NavItemButton::NavItemButton(const NavItem &item, bool selected, QWidget *parent)
-    : QAbstractButton(parent)
+    : VTAbstractButton(parent)
     , m_item(item)
     , m_selected(selected)
 {
@@ -74,4 +74,5 @@ void NavItemButton::paintEvent(QPaintEvent *)
     painter.setPen(colour);
     painter.drawText(
         QRect(0, icon.bottom() + 1 + Theme::navIconGap, width(), textHeight), Qt::AlignHCenter, m_item.label);
+    paintFocus(painter, rect(), Theme::focusRingRadius);
 }

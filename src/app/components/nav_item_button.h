@@ -2,10 +2,10 @@
 
 #include "app/components/nav_item.h"
 
-#include <QAbstractButton>
+#include "app/components/vt_abstract_button.h"
 
 // One entry of the side bar: tinted icon, label, selection bar and badge.
-class NavItemButton : public QAbstractButton {
+class NavItemButton : public VTAbstractButton {
     Q_OBJECT
 public:
     NavItemButton(const NavItem &item, bool selected, QWidget *parent = nullptr);

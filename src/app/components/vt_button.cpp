@@ -11,7 +11,7 @@
 #include <QPainterPath>
 
 VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
-    : QAbstractButton(parent)
+    : VTAbstractButton(parent)
     , m_label(label)
     , m_type(type)
     , m_border(Theme::darkBlue)
@@ -201,24 +201,26 @@ void VTButton::rebuild()
 
 void VTButton::enterEvent(QEnterEvent *event)
 {
-    QAbstractButton::enterEvent(event);
+    VTAbstractButton::enterEvent(event);
     m_hovered = true;
     update();
 }
 
 void VTButton::leaveEvent(QEvent *event)
 {
-    QAbstractButton::leaveEvent(event);
+    VTAbstractButton::leaveEvent(event);
     m_hovered = false;
     update();
 }
 
 void VTButton::paintEvent(QPaintEvent *)
 {
-    if (m_type == VTButtonType::link)
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_type == VTButtonType::link) {
+        paintFocus(painter, rect(), Theme::focusRingRadius / 2);
+        return;
+    }
     const bool busy = isBusy();
     QRectF box = rect();
     QPainterPath shape;
@@ -257,4 +259,5 @@ void VTButton::paintEvent(QPaintEvent *)
     }
     if (isDown() && !busy)
         painter.fillPath(shape, Theme::withAlpha(0x000000, 0.08));
+    paintFocus(painter, rect(), m_type == VTButtonType::select ? Theme::selectRadius : height() / 2.0);
 }

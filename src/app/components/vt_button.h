@@ -2,7 +2,8 @@
 
 #include "app/components/material_icon.h"
 
-#include <QAbstractButton>
+#include "app/components/vt_abstract_button.h"
+
 #include <QColor>
 
 #include <optional>
@@ -21,7 +22,7 @@ struct VTTextStyle {
 
 // The application's button in its four looks. A busy button (disabled or loading) cannot be
 // pressed and shows the grey look; a loading one also shows a turning icon after its label.
-class VTButton : public QAbstractButton {
+class VTButton : public VTAbstractButton {
     Q_OBJECT
 public:
     VTButton(const QString &label, VTButtonType type, QWidget *parent = nullptr);

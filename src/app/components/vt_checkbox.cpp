@@ -6,7 +6,7 @@
 #include <QPainter>
 
 VTCheckbox::VTCheckbox(bool value, QWidget *parent)
-    : QAbstractButton(parent)
+    : VTAbstractButton(parent)
 {
     setCheckable(true);
     setChecked(value);
@@ -42,4 +42,5 @@ void VTCheckbox::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
     }
+    paintFocus(painter, rect(), 4);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "app/components/vt_abstract_button.h"
 
 // A check box that shows its own value at once on a click and then reports it. A value given
 // later by the screen always wins over what the user clicked.
-class VTCheckbox : public QAbstractButton {
+class VTCheckbox : public VTAbstractButton {
     Q_OBJECT
 public:
     explicit VTCheckbox(bool value, QWidget *parent = nullptr);

@@ -1,8 +1,9 @@
 #include "app/components/vt_input.h"
 
 #include "app/components/vt_fonts.h"
-#include "app/components/vt_icon.h"
+#include "app/components/vt_icon_button.h"
 #include "app/components/vt_theme.h"
+#include "i18n/locale_settings.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -39,11 +40,9 @@ VTInput::VTInput(VTInputType type, const QString &label, QWidget *parent)
         Theme::inputPadding, Theme::inputPadding);
     row->addWidget(m_field);
     if (type == VTInputType::password) {
-        m_eye = new VTIcon(MaterialIcon::visibilityOff, eyeSize, QColor(Theme::eyeHidden), this);
-        m_eye->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        m_eye->setCursor(Qt::PointingHandCursor);
-        m_eye->setAccessibleName(QStringLiteral("show password"));
-        m_eye->installEventFilter(this);
+        m_eye = new VTIconButton(MaterialIcon::visibilityOff, eyeSize, QColor(Theme::eyeHidden), {}, this);
+        connect(m_eye, &QAbstractButton::clicked, this, &VTInput::toggleTextHidden);
+        connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &VTInput::applyHidden);
         row->addWidget(m_eye);
     }
     applyHidden();
@@ -90,6 +89,7 @@ void VTInput::applyHidden()
     if (m_eye) {
         m_eye->setIcon(m_hidden ? MaterialIcon::visibilityOff : MaterialIcon::visibility);
         m_eye->setColour(QColor(m_hidden ? Theme::eyeHidden : Theme::eyeShown));
+        m_eye->setAccessibleName(translate(m_hidden ? u"accessibility.show_password" : u"accessibility.hide_password"));
     }
 }
 
@@ -110,10 +110,6 @@ bool VTInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
-    if (watched == m_eye && event->type() == QEvent::MouseButtonRelease) {
-        toggleTextHidden();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

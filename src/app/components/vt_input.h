@@ -3,14 +3,13 @@
 #include <QWidget>
 
 class QLineEdit;
-class QToolButton;
 class QValidator;
-class VTIcon;
+class VTIconButton;
 
 enum class VTInputType { text, password, number, multiRoute };
 
 // An outlined text field with a label that floats onto the outline once the field has focus or text.
-// A password field hides its text until its eye button is pressed.
+// A password field hides its text until its eye button is pressed; the eye is named for what it does.
 class VTInput : public QWidget {
     Q_OBJECT
 public:
@@ -43,5 +42,5 @@ private:
     QString m_label;
     bool m_hidden;
     QLineEdit *m_field;
-    VTIcon *m_eye = nullptr;
+    VTIconButton *m_eye = nullptr;
 };

@@ -21,6 +21,8 @@ VTSidebar::VTSidebar(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The entries take the focus, not the list that holds them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *listHolder = new QWidget(scroll);
     m_list = new QVBoxLayout(listHolder);
@@ -66,6 +68,8 @@ void VTSidebar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const int edge = width() - shadowWidth;
     painter.fillRect(QRect(0, 0, edge, height()), QColor(Theme::sidebarBackground));
+    // The shadow falls on the content's white, not on the window's grey.
+    painter.fillRect(QRect(edge, 0, shadowWidth, height()), Qt::white);
     QLinearGradient shadow(edge, 0, width(), 0);
     shadow.setColorAt(0, Theme::withAlpha(0x000000, 0.06));
     shadow.setColorAt(1, Theme::withAlpha(0x000000, 0));

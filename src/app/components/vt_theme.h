@@ -36,6 +36,8 @@ inline constexpr QRgb mapLabelShadow = 0x9E9E9E;
 // The keyboard focus mark, on light ground and on the dark top bar.
 inline constexpr QRgb focusRing = 0x142255;
 inline constexpr QRgb focusRingOnDark = 0x13BEE5;
+// Under the light footer text, whatever part of the background lies there.
+inline constexpr QRgb footerBackdrop = 0x142255;
 
 inline QColor withAlpha(QRgb rgb, qreal opacity)
 {
@@ -51,6 +53,7 @@ inline constexpr qreal tableHeaderOpacity = 0.05;
 inline constexpr qreal hoverOpacity = 0.07;
 inline constexpr qreal barrierOpacity = 0.54;
 inline constexpr qreal menuBorderOpacity = 0.25;
+inline constexpr qreal footerBackdropOpacity = 0.8;
 inline constexpr qreal mapGroupHaloOpacity = 0.5;
 inline constexpr qreal mapLabelShadowOpacity = 0.4;
 
@@ -102,6 +105,7 @@ inline constexpr int navBadgeSize = 10;
 inline constexpr int leftPanelWidth = 380;
 inline constexpr int leftPanelBorder = 2;
 inline constexpr int footerBottom = 35;
+inline constexpr int footerBandPaddingH = 16;
 inline constexpr int messageBarMargin = 12;
 inline constexpr int messageBarRadius = 4;
 inline constexpr int dropdownArrowSize = 18;

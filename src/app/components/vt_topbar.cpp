@@ -4,6 +4,7 @@
 #include "app/components/focus_ring.h"
 #include "app/components/outside_text.h"
 #include "app/components/vt_elided_label.h"
+#include "app/components/vt_abstract_button.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_theme.h"
@@ -11,7 +12,6 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,15 +22,14 @@ constexpr int logoWidth = 139;
 constexpr int accountHeight = 40;
 constexpr int accountRadius = 32;
 
-// A button of the bar drawn as its content shows it, outlined in white or not; Enter presses it too.
-class BarButton : public QAbstractButton {
+// A button of the bar drawn as its content shows it, outlined in white or not.
+class BarButton : public VTAbstractButton {
 public:
     BarButton(bool outlined, QWidget *parent)
-        : QAbstractButton(parent)
+        : VTAbstractButton(parent)
         , m_outlined(outlined)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -45,15 +44,7 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         }
-        if (hasFocus())
-            paintFocusRing(painter, rect(), m_outlined ? radius : 4, QColor(Theme::focusRingOnDark));
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            click();
-        else
-            QAbstractButton::keyPressEvent(event);
+        paintFocus(painter, rect(), m_outlined ? radius : 4, QColor(Theme::focusRingOnDark));
     }
 
 private:
@@ -68,6 +59,8 @@ VTElidedLabel *whiteLabel(QWidget *parent)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    // Inside a button a label would otherwise take the button-text role and ignore its own colour.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 

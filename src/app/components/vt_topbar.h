@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QWidget>
 
-class QAbstractButton;
 class QLabel;
 class VTElidedLabel;
 

@@ -72,17 +72,21 @@ void GlobalProvider::setApplicationMode(ApplicationMode mode)
     emit changed();
 }
 
-QCoro::Task<> GlobalProvider::init(ServiceInfo info)
+bool GlobalProvider::checkBuild(const ServiceInfo &info)
 {
     const QString own = QString::fromLatin1(Config::CI_COMMIT_SHA);
-    if (info.ciCommitSHA != own) {
-        m_preBootError = QStringList {QStringLiteral("The CI_COMMIT_SHA does not match"),
-            QStringLiteral("Value of UI: ") + own, QStringLiteral("Value of Service: ") + info.ciCommitSHA,
-            QStringLiteral("Hint: you may need to restart the veltraned service.")}
-                             .join(u'\n');
-        emit changed();
-        co_return;
-    }
+    if (info.ciCommitSHA == own)
+        return true;
+    m_preBootError = QStringList {QStringLiteral("The CI_COMMIT_SHA does not match"),
+        QStringLiteral("Value of UI: ") + own, QStringLiteral("Value of Service: ") + info.ciCommitSHA,
+        QStringLiteral("Hint: you may need to restart the veltraned service.")}
+                         .join(u'\n');
+    emit changed();
+    return false;
+}
+
+QCoro::Task<> GlobalProvider::init(ServiceInfo info)
+{
     const quint64 epoch = m_epoch;
     startDetached(fetchRouteTableQuietly());
     ApplicationMode mode;

@@ -45,8 +45,9 @@ public:
     // Stores the mode and notifies.
     void setApplicationMode(ApplicationMode mode);
 
-    // Checks the daemon's build against ours at once, before the first wait; on a match loads the
-    // table and the mode and follows route events.
+    // Whether the daemon runs our build; when not, the mismatch is the pre-boot error for good.
+    bool checkBuild(const ServiceInfo &info);
+    // Loads the table and the mode, follows route events, and takes the daemon's own pre-boot error.
     QCoro::Task<> init(ServiceInfo info);
     // Stores every route the daemon reports; routes it no longer reports stay. Daemon errors go to the caller.
     QCoro::Task<> fetchRouteTable();

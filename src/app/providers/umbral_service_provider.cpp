@@ -87,7 +87,7 @@ QCoro::Task<std::optional<QString>> UmbralServiceProvider::startServiceRoute(Vel
         co_return std::nullopt;
     global.setApplicationMode(ApplicationMode::umbralServices);
 
-    int routeId = -1;
+    qint64 routeId = -1;
     try {
         routeId = (co_await RPCClient::instance().startTunnelRoute(service)).routeId;
     } catch (const VeltraneSDKException &error) {
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<QString>> UmbralServiceProvider::startServiceRoute(Vel
     co_return std::nullopt;
 }
 
-QCoro::Task<> UmbralServiceProvider::stopServiceRoute(int routeId)
+QCoro::Task<> UmbralServiceProvider::stopServiceRoute(qint64 routeId)
 {
     const quint64 epoch = m_epoch;
     try {

@@ -44,7 +44,7 @@ private:
     UmbralServiceProvider();
 
     QCoro::Task<std::optional<QString>> startServiceRoute(VeltraneTenantAccess service);
-    QCoro::Task<> stopServiceRoute(int routeId);
+    QCoro::Task<> stopServiceRoute(qint64 routeId);
 
     bool m_isReady = false;
     QList<VeltraneTenantAccess> m_services;

@@ -63,6 +63,9 @@ void MethodChannelDesktop::_handleResponse(const QString &line)
     try {
         decoded = RPCResponseWrapper::deserialize(bytes);
     } catch (const DecodingError &error) {
+        // Every line passes this channel, so it alone reports the undecodable ones: with the
+        // reason, never the content, which came from outside and may carry anything.
+        logger().error(QStringLiteral("MethodChannelDesktop: dropped a line"), LogError(error));
         // A response that names a waiting request but cannot be read ends that request with the
         // decoding error, instead of leaving its caller waiting for an answer that already came.
         const auto json = nlohmann::ordered_json::parse(bytes, nullptr, false);

@@ -241,6 +241,22 @@ TEST_F(ClientTest, LostConnectionRunsTheHookOnceDropsSubscribersAndAbandonsReque
     EXPECT_FALSE(pending->frameAlive);
 }
 
+TEST_F(ClientTest, ADroppedLineIsLoggedOnceWithItsReasonAndNeverItsContent)
+{
+    CapturedStdout log;
+    server.write("{\"secret\":\"s3cr3t-undecodable\"}\n");
+    server.write("not json s3cr3t-text\n");
+    server.write("\xc3\x28 s3cr3t-bytes\n");
+    ASSERT_TRUE(waitUntil([&] { return log.text().contains("RPCTransportLinux: dropped a line"); }));
+    settle();
+    const QString text = log.text();
+    EXPECT_EQ(text.count("MethodChannelDesktop: dropped a line  ERROR: line has no text reqId"), 1)
+        << text.toStdString();
+    EXPECT_EQ(text.count("MethodChannelDesktop: dropped a line  ERROR: line is not JSON"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("RPCTransportLinux: dropped a line, malformed UTF-8"), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains("s3cr3t")) << text.toStdString();
+}
+
 TEST(ClientWithoutConnection, FailsRequestsWithGeneralError)
 {
     RPCClient client;

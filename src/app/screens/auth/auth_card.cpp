@@ -11,8 +11,10 @@
 #include "config/config.h"
 #include "i18n/locale_settings.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -88,6 +90,7 @@ void AuthCard::rebuild()
         m_form->deleteLater();
     }
     m_ssoBack = nullptr;
+    m_firstField = nullptr;
     m_translatedTexts.clear();
     m_shownState = m_flow->loginState();
     m_form = new QWidget(this);
@@ -114,6 +117,15 @@ void AuthCard::rebuild()
     column->addStretch();
     contentLayout()->addWidget(m_form);
     showBusyAndError();
+    if (isVisible())
+        m_firstField->setFocus(Qt::OtherFocusReason);
+}
+
+void AuthCard::showEvent(QShowEvent *event)
+{
+    VTCard::showEvent(event);
+    if (!isAncestorOf(QApplication::focusWidget()))
+        m_firstField->setFocus(Qt::OtherFocusReason);
 }
 
 void AuthCard::translated(QStringView key, std::function<void(const QString &)> show)
@@ -130,6 +142,8 @@ VTInput *AuthCard::addInput(
     auto *input = new VTInput(type, {}, m_form);
     translated(labelKey, std::bind_front(&VTInput::setLabel, input));
     input->setText(*text);
+    if (!m_firstField)
+        m_firstField = input->field();
     connect(input, &VTInput::textEdited, this, [this, text, clearsError](const QString &typed) {
         *text = typed;
         if (clearsError && !m_flow->errorText().isEmpty())

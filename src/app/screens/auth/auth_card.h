@@ -18,7 +18,8 @@ class VTErrorText;
 // The sign-in card with its three forms: e-mail and password, single sign-on, and the second-factor
 // code. It shows its sign-in flow and keeps what is typed; each form is rebuilt whole when the flow
 // moves to another, and the typed texts survive the rebuild. A new language is put on the controls
-// in place, so nothing typed, no focus and no error is lost.
+// in place, so nothing typed, no focus and no error is lost. The first field of each form has the
+// focus as it appears.
 class AuthCard : public VTCard {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ signals:
     // The user is signed in and loaded; the card's owner moves on.
     void signedIn();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Rebuilds the form when the flow moved to another one; otherwise shows its busy flag and error.
     void follow();
@@ -73,6 +77,8 @@ private:
     // How each translated text of the form shown now is put on its control.
     std::vector<std::function<void()>> m_translatedTexts;
     VTErrorText *m_errorText = nullptr;
+    // The field a form's keyboard user starts from.
+    QWidget *m_firstField = nullptr;
     VTButton *m_mainButton = nullptr;
     VTButton *m_ssoBack = nullptr;
 };

@@ -41,7 +41,6 @@ UmbAccessMap::UmbAccessMap(QWidget *parent)
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_map);
-    m_map->setAccessibleName(QStringLiteral("world map"));
     m_map->setOnNodeTap([](const QString &id) { logger().debug(QStringLiteral("Tapped node ") + id); });
     m_map->setOnGroupTap([](const QStringList &ids) {
         logger().debug(QStringLiteral("Tapped nodes ") + ids.join(QStringLiteral(", ")));

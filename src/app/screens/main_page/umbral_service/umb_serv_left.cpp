@@ -31,7 +31,8 @@ UmbServLeft::UmbServLeft(QWidget *parent)
     , m_scroll(new QScrollArea)
     , m_cardColumn(new QVBoxLayout)
     , m_emptyText(new VTLabel(QString(), Theme::bodySmallSize))
-    , m_refreshTimer(new PageRefreshTimer(this, AppRoute::umbralServices, [this] { load(); },
+    , m_refreshTimer(new PageRefreshTimer(
+          this, AppRoute::umbralServices, [this] { load(); },
           [] { return UmbralServiceProvider::instance().fetchData(true); }))
 {
     auto *loadingBox = new QVBoxLayout(m_loading);
