@@ -1,6 +1,12 @@
 # The Debian package that scripts/package makes: the client with its desktop entry, icons and
 # AppStream metainfo. Library dependencies are read from the binary by dpkg-shlibdeps; the desktop
 # tools and fonts it runs with are named here.
+
+# Debian wants the copyright and a compressed changelog beside every package's files.
+set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/assets/debian/changelog OUTPUT_FILE ${changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/assets/debian/copyright ${changelog} DESTINATION share/doc/veltrane-qovr)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrane-qovr)
 set(CPACK_PACKAGE_VENDOR Veltrane)
@@ -10,8 +16,12 @@ set(CPACK_PACKAGE_DESCRIPTION "The desktop client of the Veltrane privacy networ
 builds anonymising routes and shows their status, through the Veltrane service of this computer.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://console.veltrane.net")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libnotify-bin, xdg-utils, fonts-manrope, fonts-material-design-icons-iconfont, qt6-qpa-plugins")
 set(CPACK_STRIP_FILES ON)
+# The package's directories must not follow the umask of whoever builds it.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

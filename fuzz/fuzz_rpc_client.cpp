@@ -1,0 +1,126 @@
+// The service client on a transport in memory: whatever lines come back, a waiting request ends with
+// its record or a typed error, events reach the subscribers or are dropped, and the end of the
+// connection abandons what still waits.
+#include "app/rpc_client/request_abandoned.h"
+#include "app/rpc_client/rpc_client.h"
+#include "shared/exceptions.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QList>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+class MemoryTransport : public RPCTransport {
+public:
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<> stop() override
+    {
+        handlers.clear();
+        co_return;
+    }
+    void send(const QString &text) override { sent << text; }
+    void onReceive(const std::shared_ptr<ReceiveHandler> &handler) override { handlers.push_back(handler); }
+    void onDisconnectFromServer(DisconnectHandler handler) override { disconnect = std::move(handler); }
+
+    void receive(const QString &line)
+    {
+        for (const auto &handler : std::vector(handlers))
+            (*handler)(line);
+    }
+
+    QStringList sent;
+    std::vector<std::shared_ptr<ReceiveHandler>> handlers;
+    DisconnectHandler disconnect;
+};
+
+template <typename T> QCoro::Task<> finish(QCoro::Task<T> operation)
+{
+    try {
+        (void)co_await std::move(operation);
+    } catch (const VeltraneError &) {
+    } catch (const RequestAbandoned &) {
+    }
+}
+
+// The operation chosen by `selector`, one for each shape of answer the client reads.
+QCoro::Task<> operation(RPCClient &client, std::uint8_t selector)
+{
+    switch (selector % 8) {
+    case 0:
+        return finish(client.getServiceInfo());
+    case 1:
+        return finish(client.getAllRoutes());
+    case 2:
+        return finish(client.getRoute(1));
+    case 3:
+        return finish(client.getPlatformRoute());
+    case 4:
+        return finish(client.getListVnodes());
+    case 5:
+        return finish(client.userSignin(QStringLiteral("a@b.example"), QStringLiteral("secret")));
+    case 6:
+        return finish(client.getUserUmbralServices());
+    default:
+        return finish(client.stopRoute(1));
+    }
+}
+
+// Runs what the event loop has queued, deferred deletions included, so one input's leftovers never
+// reach the next.
+void drainEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // The client releases a finished connection through the event loop.
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    auto transport = std::make_shared<MemoryTransport>();
+    {
+        RPCClient client;
+        client.routeStatusEvent().subscribe([](const UserRouteEventArgs &) {});
+        client.setConnectionLostHandler([] {});
+        {
+            auto started = client.start(transport);
+        }
+
+        // Each following line is fed back as the daemon's; "$REQ" stands for the id of the request
+        // that waits, so responses can match it.
+        std::vector<QCoro::Task<>> operations;
+        operations.push_back(operation(client, data[0]));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+        static const QRegularExpression lineBreak(QStringLiteral("\n"));
+        for (const QString &line : text.split(lineBreak)) {
+            QString reqId;
+            if (!transport->sent.isEmpty()) {
+                const QString last = transport->sent.back();
+                static const QRegularExpression id(QStringLiteral(R"re("reqId":"([^"]*)")re"));
+                reqId = id.match(last).captured(1);
+            }
+            transport->receive(QString(line).replace(QStringLiteral("$REQ"), reqId));
+            if (line.startsWith(QStringLiteral("$NEXT")))
+                operations.push_back(operation(client, std::uint8_t(line.size())));
+        }
+        if (transport->disconnect)
+            transport->disconnect();
+        client.reset();
+        drainEventLoop();
+    }
+    drainEventLoop();
+    return 0;
+}

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs the build into a scratch root as a package would, and checks that the desktop finds a valid
+# entry, its icons and valid AppStream metadata there, and that the stand-in daemon stays out.
+#   check_install.sh BUILD_DIR
+set -eu
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+
+usr=$root/usr
+for file in bin/veltrane-qovr share/applications/veltrane-qovr.desktop \
+  share/icons/hicolor/48x48/apps/veltrane-qovr.png share/icons/hicolor/128x128/apps/veltrane-qovr.png \
+  share/icons/hicolor/256x256/apps/veltrane-qovr.png share/metainfo/net.veltrane.qovr.metainfo.xml \
+  share/doc/veltrane-qovr/copyright share/doc/veltrane-qovr/changelog.gz; do
+  [ -f "$usr/$file" ] || { echo "missing: $file"; exit 1; }
+done
+[ ! -e "$usr/bin/rarezudov-sim" ] || { echo "the stand-in daemon was installed"; exit 1; }
+desktop-file-validate "$usr/share/applications/veltrane-qovr.desktop"
+appstreamcli validate --no-net --pedantic "$usr/share/metainfo/net.veltrane.qovr.metainfo.xml"
+echo "install checked"
