@@ -16,7 +16,22 @@
 
 namespace {
 
+// Each test reports a day of its own: test processes run side by side in one data directory.
 const QDate kDay(2024, 3, 5);
+const QDate kDayWithoutLogs(2024, 4, 5);
+const QDate kDayWithoutMailer(2024, 5, 5);
+
+// Whether a child of this process, such as the mail program, is still running or not yet reaped.
+bool hasChildProcesses()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
 
 // A window to report from, and log files in the test's own data directory that go with the test.
 struct ReportBug : testing::Test {
@@ -88,11 +103,11 @@ TEST_F(ReportBug, PreparesTheReportWithTheDaysLogFilesAttached)
 TEST_F(ReportBug, ADayWithoutLogsPreparesNothingAndShowsNothing)
 {
     RecordingProgram mailer(QStringLiteral("xdg-email"));
-    logFile(QStringLiteral("veltrane_04_03_2024.log"));
+    logFile(QStringLiteral("veltrane_04_04_2024.log"));
     QString logged;
     {
         CapturedStdout log;
-        runTask(shareLogFile(&window, kDay));
+        runTask(shareLogFile(&window, kDayWithoutLogs));
         logged = log.text();
     }
     EXPECT_TRUE(mailer.calls().isEmpty());
@@ -102,7 +117,7 @@ TEST_F(ReportBug, ADayWithoutLogsPreparesNothingAndShowsNothing)
 
 TEST_F(ReportBug, NoMailProgramToTakeTheReportIsExplained)
 {
-    logFile(QStringLiteral("veltrane_05_03_2024.log"));
+    logFile(QStringLiteral("veltrane_05_05_2024.log"));
     QTemporaryDir emptyPath;
     const QByteArray savedPath = qgetenv("PATH");
     for (const bool installed : {false, true}) {
@@ -113,7 +128,7 @@ TEST_F(ReportBug, NoMailProgramToTakeTheReportIsExplained)
         if (installed)
             failing.emplace(QStringLiteral("xdg-email"), 3);
         CapturedStdout log;
-        runTask(shareLogFile(&window, kDay));
+        runTask(shareLogFile(&window, kDayWithoutMailer));
         failing.reset();
         qputenv("PATH", savedPath);
         EXPECT_TRUE(log.text().contains(QStringLiteral("Error while sharing log files: ")));
@@ -140,6 +155,8 @@ TEST_F(ReportBug, SendEmailClosesTheExplanationAndPreparesTheReport)
     QTest::mouseClick(send, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return mailer.calls().size() == 1; }));
     EXPECT_EQ(openDialog(), nullptr);
+    // The report waits for the mail program to end; the test does too, so it leaves no wait behind.
+    EXPECT_TRUE(waitUntil([] { return !hasChildProcesses(); }));
 }
 
 } // namespace
