@@ -6,6 +6,7 @@
 #include "app/components/vt_label.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/components/vt_theme.h"
+#include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
 #include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
@@ -30,25 +31,11 @@ constexpr int infoWidth = 50;
 constexpr int infoHeight = 25;
 constexpr int infoIconSize = 15;
 
-// Texts that name no translation are the same in every language.
+// A service card names a route waiting to reconnect by no status of its own; that text is the same
+// in every language.
 QString statusTextOf(UserRouteStatus status)
 {
-    switch (status) {
-    case UserRouteStatus::PENDING_START:
-        return translate(u"status.connecting");
-    case UserRouteStatus::ROUTE_ACTIVE:
-        return translate(u"status.connected");
-    case UserRouteStatus::PENDING_STOP:
-        return translate(u"status.disconnecting");
-    case UserRouteStatus::ROUTE_INACTIVE:
-        return translate(u"status.disconnected");
-    case UserRouteStatus::RECONNECTING:
-    case UserRouteStatus::RECONNECTING_WITH_KILLSW:
-        return translate(u"status.reconnecting");
-    case UserRouteStatus::PENDING_RECONNECTION:
-        break;
-    }
-    return QStringLiteral("Unknown state");
+    return status == UserRouteStatus::PENDING_RECONNECTION ? QStringLiteral("Unknown state") : routeStatusText(status);
 }
 
 QString connectLabelOf(UserRouteStatus status)
