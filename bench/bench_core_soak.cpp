@@ -10,7 +10,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
-#include "figures_output.h"
+#include "offscreen_bench_main.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "sim_process.h"
 #include "stand_in_notifier.h"
@@ -248,17 +248,5 @@ BENCHMARK(BM_SilentFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
-    FiguresOutput figures;
-    benchmark::Initialize(&argc, argv);
-    benchmark::ConsoleReporter console(figures.reporterOptions());
-    console.SetOutputStream(&figures.stream());
-    console.SetErrorStream(&figures.stream());
-    benchmark::RunSpecifiedBenchmarks(&console);
-    benchmark::Shutdown();
-    Verdicts::print(figures.stream());
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -5,7 +5,7 @@
 #include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
-#include "figures_output.h"
+#include "offscreen_bench_main.h"
 #include "verdict.h"
 
 #include <QApplication>
@@ -118,17 +118,5 @@ BENCHMARK(BM_RouteEventWith200Routes)->Iterations(50)->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
-    FiguresOutput figures;
-    benchmark::Initialize(&argc, argv);
-    benchmark::ConsoleReporter console(figures.reporterOptions());
-    console.SetOutputStream(&figures.stream());
-    console.SetErrorStream(&figures.stream());
-    benchmark::RunSpecifiedBenchmarks(&console);
-    benchmark::Shutdown();
-    Verdicts::print(figures.stream());
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

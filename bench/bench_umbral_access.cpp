@@ -11,7 +11,7 @@
 #include "app/providers/page_refresh_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
-#include "figures_output.h"
+#include "offscreen_bench_main.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "sim_process.h"
 #include "support/run_task.h"
@@ -180,17 +180,5 @@ BENCHMARK(BM_RouteEventWithThousandNodes)->Iterations(1)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
-    FiguresOutput figures;
-    benchmark::Initialize(&argc, argv);
-    benchmark::ConsoleReporter console(figures.reporterOptions());
-    console.SetOutputStream(&figures.stream());
-    console.SetErrorStream(&figures.stream());
-    benchmark::RunSpecifiedBenchmarks(&console);
-    benchmark::Shutdown();
-    Verdicts::print(figures.stream());
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
