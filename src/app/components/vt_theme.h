@@ -7,6 +7,12 @@
 namespace Theme {
 
 // Colours
+// The ground of cards, dialogs, menus and pages.
+inline constexpr QRgb surface = 0xFFFFFF;
+// Text and glyphs on a filled or dark colour.
+inline constexpr QRgb onAccent = 0xFFFFFF;
+// Black, only ever under an opacity: shadows, barriers, table lines, pressed looks.
+inline constexpr QRgb shade = 0x000000;
 inline constexpr QRgb darkBlue = 0x142255;
 inline constexpr QRgb gradientStart = 0x13BEE5;
 inline constexpr QRgb gradientEnd = 0x287CC7;
@@ -51,6 +57,9 @@ inline constexpr qreal cardBorderOpacity = 0.12;
 inline constexpr qreal tableLineOpacity = 0.26;
 inline constexpr qreal tableHeaderOpacity = 0.05;
 inline constexpr qreal hoverOpacity = 0.07;
+inline constexpr qreal buttonHoverOpacity = 0.06;
+inline constexpr qreal buttonHoverOnAccentOpacity = 0.12;
+inline constexpr qreal pressedOpacity = 0.08;
 inline constexpr qreal barrierOpacity = 0.54;
 inline constexpr qreal menuBorderOpacity = 0.25;
 inline constexpr qreal footerBackdropOpacity = 0.8;
@@ -90,6 +99,10 @@ inline constexpr int tableRadius = 12;
 inline constexpr int tableCellPadding = 8;
 inline constexpr qreal tableLine = 0.5;
 inline constexpr int buttonIconGap = 5;
+// A button's trailing icon, to the size of its text.
+inline constexpr qreal buttonIconScale = 1.2;
+inline constexpr int primaryPaddingH = 16;
+inline constexpr int selectPaddingH = 12;
 inline constexpr int secondaryPaddingH = 8;
 inline constexpr int secondaryPaddingV = 4;
 inline constexpr int defaultIconSize = 25;
