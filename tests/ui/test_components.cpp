@@ -13,6 +13,8 @@
 
 #include <QAccessible>
 #include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -284,6 +286,28 @@ TEST_F(Components, CheckboxReportsClicksAndTakesOverLaterValues)
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(box->value());
     EXPECT_EQ(changes.count(), 1);
+}
+
+// The ring of a focused box keeps clear of a label laid right beside the control.
+TEST_F(Components, CheckboxFocusRingLeavesRoomForItsLabel)
+{
+    auto *row = add(new QWidget);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *box = new VTCheckbox(false);
+    layout->addWidget(box);
+    layout->addWidget(new QLabel(QStringLiteral("Launch at startup")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus(Qt::TabFocusReason);
+    const QImage image = box->grab().toImage();
+    const int room = 4;
+    int ringColumns = 0;
+    for (int x = image.width() - room; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            ringColumns += image.pixelColor(x, y) != image.pixelColor(image.width() - 1, 0);
+    EXPECT_EQ(ringColumns, 0);
+    EXPECT_GT(pixelsNear(image, QColor(Theme::focusRing)), 0);
 }
 
 TEST_F(Components, LoadingIconTurnsCounterClockwiseOnlyWhileShown)

@@ -91,6 +91,14 @@ inline constexpr int inputPadding = 8;
 inline constexpr int inputLeadIn = 10;
 inline constexpr int inputHeight = 48;
 inline constexpr int checkboxSize = 18;
+// Room around the box inside the control, for the focus ring and a finger.
+inline constexpr int checkboxMargin = 6;
+inline constexpr int checkboxRadius = 2;
+inline constexpr int checkboxBorder = 2;
+// From the box out to the outer edge of its focus ring.
+inline constexpr int checkboxRingOffset = 4;
+// After the box's own margin, so that a label beside it stays clear of the ring.
+inline constexpr int checkboxLabelRoom = 2;
 inline constexpr int cardRadius = 12;
 inline constexpr int cardBorder = 2;
 inline constexpr int modalRadius = 12;
