@@ -128,6 +128,20 @@ TEST_F(SettingsAgainstSim, TheDebugLogBoxAsksToRestartAndSwitchesTheDaemonsLevel
     }
 }
 
+// No empty band: the dialog leaves no more room under its last line than beside its text.
+TEST_F(SettingsAgainstSim, TheDialogIsAsTallAsWhatItShows)
+{
+    SettingsContent *settings = openSettings({SDKLogLevel::Info, 3001});
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(shows(settings->portText(), "Connection port: 3001"));
+    QApplication::processEvents();
+    int lastLine = 0;
+    for (const QWidget *child : settings->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            lastLine = std::max(lastLine, child->geometry().bottom() + 1);
+    EXPECT_LE(settings->height() - lastLine, settings->portText()->x());
+}
+
 TEST_F(SettingsAgainstSim, ANewPortShowsAtOnceAndCancelLeavesTheDaemonAsItWas)
 {
     SettingsContent *settings = openSettings({SDKLogLevel::Info, 3001});

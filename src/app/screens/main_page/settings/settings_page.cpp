@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int contentWidth = 316;
-constexpr int contentHeight = 381;
-constexpr int sideMargin = 20;
 constexpr std::chrono::milliseconds readDelay(10);
 constexpr std::chrono::milliseconds questionDelay(50);
 
@@ -60,12 +57,13 @@ SettingsContent::SettingsContent(QWidget *parent)
     , m_changePort(new VTButton(QString(), VTButtonType::secondary))
     , m_version(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
 {
-    setFixedSize(contentWidth, contentHeight);
+    // As tall as its lines: the dialog ends where its content does.
+    setFixedWidth(Theme::dialogContentWidth);
     m_changePort->setFixedHeight(25);
     m_changePort->setTextStyle({.size = Theme::bodySmallSize, .colour = {}, .weight = {}});
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, Theme::dialogPadding);
     column->setSpacing(0);
     column->addWidget(new Spacing(0, 20, this));
     column->addLayout(checkRow(m_launchAtStartup, m_launchAtStartupText));
@@ -77,7 +75,6 @@ SettingsContent::SettingsContent(QWidget *parent)
     column->addWidget(m_changePort, 0, Qt::AlignLeft);
     column->addWidget(new Spacing(0, 20, this));
     column->addWidget(m_version);
-    column->addStretch();
 
     connect(m_launchAtStartup, &VTCheckbox::valueChanged, this, [this](bool value) {
         m_launchAtStartupValue = value;
