@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a scratch root as a package would, and checks that the desktop finds a valid
-# entry, its icons and valid AppStream metadata there, a manual page naming every option the program
-# has, and that the stand-in daemon stays out.
+# entry, its icons and valid AppStream metadata there, help without a display and a manual page naming
+# every option it lists, and that the stand-in daemon stays out.
 #   check_install.sh BUILD_DIR
 set -eu
 build=$1
@@ -20,7 +20,9 @@ done
 desktop-file-validate "$usr/share/applications/veltrane-qovr.desktop"
 appstreamcli validate --no-net --pedantic "$usr/share/metainfo/net.veltrane.qovr.metainfo.xml"
 manual=$(gzip -dc "$usr/share/man/man1/veltrane-qovr.1.gz" | sed 's/\\-/-/g')
-for option in $(QT_QPA_PLATFORM=offscreen "$usr/bin/veltrane-qovr" --help | grep -o -- '--[a-z-]*'); do
+# Help is asked for in terminals without a display too.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/veltrane-qovr" --help)
+for option in $(echo "$help" | grep -o -- '--[a-z-]*'); do
   echo "$manual" | grep -q -- "$option" || { echo "the manual page lacks $option"; exit 1; }
 done
 echo "install checked"
