@@ -258,7 +258,7 @@ void VTButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_type == VTButtonType::link) {
-        paintFocus(painter, rect(), Theme::focusRingRadius / 2);
+        paintFocus(painter, rect(), Theme::focusRingSmallRadius);
         return;
     }
     const bool busy = isBusy();

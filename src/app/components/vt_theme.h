@@ -13,6 +13,8 @@ inline constexpr QRgb surface = 0xFFFFFF;
 inline constexpr QRgb onAccent = 0xFFFFFF;
 // Black, only ever under an opacity: shadows, barriers, table lines, pressed looks.
 inline constexpr QRgb shade = 0x000000;
+// Text and glyphs on white that are not in the brand's blue.
+inline constexpr QRgb plainText = 0x000000;
 inline constexpr QRgb darkBlue = 0x142255;
 inline constexpr QRgb gradientStart = 0x13BEE5;
 inline constexpr QRgb gradientEnd = 0x287CC7;
@@ -65,6 +67,9 @@ inline constexpr qreal menuBorderOpacity = 0.25;
 inline constexpr qreal footerBackdropOpacity = 0.8;
 inline constexpr qreal mapGroupHaloOpacity = 0.5;
 inline constexpr qreal mapLabelShadowOpacity = 0.4;
+inline constexpr qreal sidebarShadowOpacity = 0.06;
+// An input's label while it rests inside the empty field.
+inline constexpr qreal inputLabelRestingOpacity = 0.75;
 
 // Text sizes (pixels)
 inline constexpr int buttonTextSize = 18;
@@ -90,6 +95,9 @@ inline constexpr int inputRadius = 5;
 inline constexpr int inputPadding = 8;
 inline constexpr int inputLeadIn = 10;
 inline constexpr int inputHeight = 48;
+// Above the outline, for the label once it floats there.
+inline constexpr int inputLabelRoom = 8;
+inline constexpr int inputEyeSize = 24;
 inline constexpr int checkboxSize = 18;
 // Room around the box inside the control, for the focus ring and a finger.
 inline constexpr int checkboxMargin = 6;
@@ -103,6 +111,11 @@ inline constexpr int cardRadius = 12;
 inline constexpr int cardBorder = 2;
 inline constexpr int modalRadius = 12;
 inline constexpr int modalTitleMargin = 16;
+inline constexpr int dialogMaxSize = 500;
+inline constexpr int selectListHeight = 381;
+inline constexpr int selectListMargin = 10;
+inline constexpr int selectListEndRoom = 20;
+inline constexpr int selectRowPadding = 10;
 inline constexpr int dialogContentWidth = 316;
 inline constexpr int dialogPadding = 20;
 inline constexpr int tableRadius = 12;
@@ -116,8 +129,33 @@ inline constexpr int selectPaddingH = 12;
 inline constexpr int secondaryPaddingH = 8;
 inline constexpr int secondaryPaddingV = 4;
 inline constexpr int defaultIconSize = 25;
+// Around an icon button's glyph, for its focus ring.
+inline constexpr int iconButtonRingRoom = 3;
 inline constexpr int sidebarWidth = 77;
 inline constexpr int sidebarTopGap = 20;
+inline constexpr int sidebarShadowWidth = 6;
+inline constexpr int topbarPadding = 15;
+inline constexpr int topbarEdgeGap = 10;
+inline constexpr int topbarButtonGap = 20;
+inline constexpr int topbarLogoWidth = 139;
+inline constexpr int topbarPlanPadding = 4;
+inline constexpr int topbarAccountHeight = 40;
+inline constexpr int topbarAccountRadius = 32;
+inline constexpr int topbarAccountPaddingLeft = 14;
+inline constexpr int topbarAccountPaddingRight = 16;
+inline constexpr int topbarAccountIconSize = 22;
+inline constexpr int topbarAccountIconGap = 8;
+inline constexpr int menuWidth = 220;
+inline constexpr int menuRadius = 16;
+inline constexpr int menuBorderWidth = 2;
+inline constexpr int menuPaddingV = 8;
+inline constexpr int menuEntryHeight = 48;
+inline constexpr int menuIconSize = 18;
+inline constexpr int menuIconGap = 5;
+// Where the account menu opens: this far in from the bar's right end and down from its bottom.
+inline constexpr int menuAnchorInset = 20;
+inline constexpr int menuAnchorDrop = 5;
+inline constexpr int refreshMenuGap = 6;
 inline constexpr int navItemWidth = 62;
 inline constexpr int navItemHeight = 65;
 inline constexpr int navIconSize = 30;
@@ -129,6 +167,10 @@ inline constexpr int leftPanelWidth = 380;
 inline constexpr int leftPanelBorder = 2;
 inline constexpr int footerBottom = 35;
 inline constexpr int footerBandPaddingH = 16;
+inline constexpr int footerBandPaddingV = 4;
+// Around the footer's link, for its focus ring; it counts towards the band's own padding.
+inline constexpr int footerLinkPaddingH = 4;
+inline constexpr int footerLinkPaddingV = 2;
 inline constexpr int messageBarMargin = 12;
 inline constexpr int messageBarRadius = 4;
 inline constexpr int dropdownArrowSize = 18;
@@ -147,6 +189,8 @@ inline constexpr qreal mapLabelShadowBlur = 4;
 inline constexpr qreal mapLabelShadowSpread = 1;
 inline constexpr qreal focusRingWidth = 2;
 inline constexpr int focusRingRadius = 8;
+// For a ring around text or a small square control.
+inline constexpr int focusRingSmallRadius = 4;
 
 // Timing (milliseconds)
 inline constexpr int loadingTurnMs = 2000;
