@@ -95,6 +95,8 @@ inline constexpr int inputRadius = 5;
 inline constexpr int inputPadding = 8;
 inline constexpr int inputLeadIn = 10;
 inline constexpr int inputHeight = 48;
+// A form's or a dialog's full-width buttons.
+inline constexpr int buttonHeight = 44;
 // Above the outline, for the label once it floats there.
 inline constexpr int inputLabelRoom = 8;
 inline constexpr int inputEyeSize = 24;

@@ -13,16 +13,11 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int contentWidth = 316;
-constexpr int contentHeight = 210;
-constexpr int sideMargin = 20;
-constexpr int buttonHeight = 44;
-
 VTButton *answerButton(const QString &label, VTButtonType type, QWidget *parent)
 {
     auto *button = new VTButton(label, type, parent);
     button->setFullWidth();
-    button->setFixedHeight(buttonHeight);
+    button->setFixedHeight(Theme::buttonHeight);
     return button;
 }
 
@@ -41,9 +36,10 @@ QCoro::Task<> confirm(QPointer<VTButton> button, SDKConfig config)
 VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
 {
     auto *content = new QWidget;
-    content->setFixedSize(contentWidth, contentHeight);
+    // As tall as the question and its answers.
+    content->setFixedWidth(Theme::dialogContentWidth);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, Theme::dialogPadding);
     column->setSpacing(0);
     auto *question = new VTLabel(translate(u"settings.the_veltrane_service_will_need_to_be_restarted_do_you_w"),
         Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue), content);
@@ -55,7 +51,6 @@ VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
     column->addWidget(new Spacing(0, 10, content));
     VTButton *cancelButton = answerButton(translate(u"common.cancel"), VTButtonType::secondary, content);
     column->addWidget(cancelButton);
-    column->addStretch();
 
     auto *modal = new VTModal(translate(u"settings.application_settings"), content, context);
     QObject::connect(confirmButton, &VTButton::clicked, confirmButton,
