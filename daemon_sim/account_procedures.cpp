@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <algorithm>
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -126,13 +128,25 @@ json AccountProcedures::servicesOfUser() const
 
 bool AccountProcedures::setServiceActive(const std::string &serviceId, bool active)
 {
-    for (json &service : m_services) {
-        if (service.at("_id") == serviceId) {
-            service["status"]["active"] = active;
-            return true;
-        }
-    }
-    return false;
+    json *service = findService(serviceId);
+    if (service)
+        (*service)["status"]["active"] = active;
+    return service;
+}
+
+bool AccountProcedures::setServiceLocalIp(const std::string &serviceId, const std::string &localIP)
+{
+    json *service = findService(serviceId);
+    if (service)
+        (*service)["localIP"] = localIP;
+    return service;
+}
+
+json *AccountProcedures::findService(const std::string &serviceId)
+{
+    const auto found = std::find_if(
+        m_services.begin(), m_services.end(), [&](const json &service) { return service.at("_id") == serviceId; });
+    return found == m_services.end() ? nullptr : &*found;
 }
 
 json AccountProcedures::signIn(const ScenarioUser &user)
