@@ -57,7 +57,7 @@ json AccountProcedures::login(const json &data)
             VeltraneAPIError::ERR_USER_EMAIL_PASSWORD_INCORRECT, QStringLiteral("Incorrect email or password."));
     if (!user->totpKey)
         return signIn(*user);
-    const std::string mfaId = freshId();
+    const std::string mfaId = m_scenario.fixedIds().mfaId.value_or(freshId());
     m_mfaChallenges[mfaId] = user->user.email;
     logger().info("Password accepted, an authenticator code is asked for");
     return {{"mfaId", mfaId}, {"mfaTypes", json::array({"totp"})}};
@@ -94,7 +94,7 @@ json AccountProcedures::startSso(const json &data)
     if (!user || !user->ssoPolls)
         throw SimFailure::platform(
             VeltraneAPIError::ERR_SSO_NOT_CONFIGURED, QStringLiteral("Single sign-on is not set up for this e-mail."));
-    const std::string sessionId = freshId();
+    const std::string sessionId = m_scenario.fixedIds().ssoSessionId.value_or(freshId());
     m_ssoSessions[sessionId] = SsoSession {user->user.email, 0};
     logger().info("Single sign-on session opened");
     const SSOSession session {QString::fromStdString(sessionId), QStringLiteral("saml"),
@@ -153,7 +153,7 @@ json AccountProcedures::signIn(const ScenarioUser &user)
 {
     m_state.setSignedInEmail(user.user.email.toStdString());
     logger().info(QStringLiteral("Signed in as %1").arg(user.user.email));
-    return {{"value", "vt_" + freshId()}};
+    return {{"value", m_scenario.fixedIds().token.value_or("vt_" + freshId())}};
 }
 
 const ScenarioUser &AccountProcedures::signedInUser() const
