@@ -87,10 +87,10 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), simDataPath());
         m_sim.setProcessEnvironment(environment);
+        QObject::connect(&m_sim, &QProcess::readyReadStandardOutput, &m_sim,
+            [this] { m_simOutput += m_sim.readAllStandardOutput(); });
         QObject::connect(
-            &m_sim, &QProcess::readyReadStandardOutput, [this] { m_simOutput += m_sim.readAllStandardOutput(); });
-        QObject::connect(
-            &m_sim, &QProcess::readyReadStandardError, [this] { m_simOutput += m_sim.readAllStandardError(); });
+            &m_sim, &QProcess::readyReadStandardError, &m_sim, [this] { m_simOutput += m_sim.readAllStandardError(); });
         m_sim.start(QStringLiteral(RAREZUDOV_SIM_PATH),
             {QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), path("scenario.json"),
                 QStringLiteral("--state"), path("state.json")});
@@ -203,8 +203,9 @@ protected:
 
     Canaries m_canaries;
     QTemporaryDir m_dir;
-    QProcess m_sim;
+    // Outlives the program, whose last words may still arrive as it ends.
     QByteArray m_simOutput;
+    QProcess m_sim;
     FakeNotifier m_notifier;
     UrlCatcher m_browser;
     QWidget m_screen;
