@@ -170,16 +170,26 @@ TEST_F(UmbralAccessScreen, TheMapComesAndGoesWithTheWindowWidth)
     EXPECT_FALSE(page->map()->isVisible());
     EXPECT_EQ(left->width(), 600);
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Show map"));
+    // The button's label changes with the map: the button stays wide enough for it, in the panel.
+    const auto buttonFits = [&] {
+        const VTButton *button = left->mapButton();
+        const auto *text = button->findChild<QLabel *>();
+        return text && text->isVisible() && text->text() == button->label() && text->width() >= text->sizeHint().width()
+            && left->rect().contains(button->geometry());
+    };
+    EXPECT_TRUE(waitUntil(buttonFits));
 
     QTest::mouseClick(left->mapButton(), Qt::LeftButton);
     EXPECT_EQ(window->size(), QSize(1200, 720));
     ASSERT_TRUE(waitUntil([&] { return page->mapShown(); }));
     EXPECT_TRUE(page->map()->isVisible());
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Hide map"));
+    EXPECT_TRUE(waitUntil(buttonFits));
 
     QTest::mouseClick(left->mapButton(), Qt::LeftButton);
     EXPECT_EQ(window->size(), QSize(600, 720));
     ASSERT_TRUE(waitUntil([&] { return !page->mapShown(); }));
+    EXPECT_TRUE(waitUntil(buttonFits));
 
     // Exactly 800 is still too narrow.
     window->resize(800, 720);

@@ -115,6 +115,7 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
     m_mapButton->setFixedHeight(mapButtonHeight);
     m_mapButton->setTextStyle({mapButtonTextSize, {}, {}});
     connect(m_mapButton, &QAbstractButton::clicked, this, [this] { toggleMap(this); });
+    m_mapButton->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UmbAccessLeft::placeMapButton);
     refresh();
 }
@@ -309,6 +310,14 @@ void UmbAccessLeft::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeMapButton();
+}
+
+bool UmbAccessLeft::eventFilter(QObject *watched, QEvent *event)
+{
+    // The floating button has no layout to size it: a new label takes its room only once shown.
+    if (watched == m_mapButton && event->type() == QEvent::LayoutRequest)
+        placeMapButton();
+    return QWidget::eventFilter(watched, event);
 }
 
 void UmbAccessLeft::placeMapButton()
