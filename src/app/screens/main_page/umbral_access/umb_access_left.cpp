@@ -116,7 +116,7 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
     m_mapButton->setTextStyle({mapButtonTextSize, {}, {}});
     connect(m_mapButton, &QAbstractButton::clicked, this, [this] { toggleMap(this); });
     m_mapButton->installEventFilter(this);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UmbAccessLeft::placeMapButton);
+    m_scroll->verticalScrollBar()->installEventFilter(this);
     refresh();
 }
 
@@ -317,14 +317,20 @@ bool UmbAccessLeft::eventFilter(QObject *watched, QEvent *event)
     // The floating button has no layout to size it: a new label takes its room only once shown.
     if (watched == m_mapButton && event->type() == QEvent::LayoutRequest)
         placeMapButton();
+    // It stays clear of the scroll bar as the bar comes and goes.
+    const bool barShownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (watched == m_scroll->verticalScrollBar() && barShownOrHidden)
+        placeMapButton();
     return QWidget::eventFilter(watched, event);
 }
 
 void UmbAccessLeft::placeMapButton()
 {
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int right = width() - (bar->isVisible() ? bar->width() : 0);
     m_mapButton->adjustSize();
     m_mapButton->move(
-        width() - m_mapButton->width() - mapButtonMargin, height() - m_mapButton->height() - mapButtonMargin);
+        right - m_mapButton->width() - mapButtonMargin, height() - m_mapButton->height() - mapButtonMargin);
     m_mapButton->raise();
 }
 
