@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int questionContentHeight = 210;
+
 VTButton *answerButton(const QString &label, VTButtonType type, QWidget *parent)
 {
     auto *button = new VTButton(label, type, parent);
@@ -36,10 +38,9 @@ QCoro::Task<> confirm(QPointer<VTButton> button, SDKConfig config)
 VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
 {
     auto *content = new QWidget;
-    // As tall as the question and its answers.
-    content->setFixedWidth(Theme::dialogContentWidth);
+    content->setFixedSize(Theme::dialogContentWidth, questionContentHeight);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, Theme::dialogPadding);
+    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, 0);
     column->setSpacing(0);
     auto *question = new VTLabel(translate(u"settings.the_veltrane_service_will_need_to_be_restarted_do_you_w"),
         Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue), content);
@@ -51,6 +52,7 @@ VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
     column->addWidget(new Spacing(0, 10, content));
     VTButton *cancelButton = answerButton(translate(u"common.cancel"), VTButtonType::secondary, content);
     column->addWidget(cancelButton);
+    column->addStretch();
 
     auto *modal = new VTModal(translate(u"settings.application_settings"), content, context);
     QObject::connect(confirmButton, &VTButton::clicked, confirmButton,

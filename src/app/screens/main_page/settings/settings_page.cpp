@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr int settingsContentHeight = 381;
 constexpr std::chrono::milliseconds readDelay(10);
 constexpr std::chrono::milliseconds questionDelay(50);
 
@@ -57,13 +58,12 @@ SettingsContent::SettingsContent(QWidget *parent)
     , m_changePort(new VTButton(QString(), VTButtonType::secondary))
     , m_version(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
 {
-    // As tall as its lines: the dialog ends where its content does.
-    setFixedWidth(Theme::dialogContentWidth);
+    setFixedSize(Theme::dialogContentWidth, settingsContentHeight);
     m_changePort->setFixedHeight(25);
     m_changePort->setTextStyle({.size = Theme::bodySmallSize, .colour = {}, .weight = {}});
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, Theme::dialogPadding);
+    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, 0);
     column->setSpacing(0);
     column->addWidget(new Spacing(0, 20, this));
     column->addLayout(checkRow(m_launchAtStartup, m_launchAtStartupText));
@@ -75,6 +75,7 @@ SettingsContent::SettingsContent(QWidget *parent)
     column->addWidget(m_changePort, 0, Qt::AlignLeft);
     column->addWidget(new Spacing(0, 20, this));
     column->addWidget(m_version);
+    column->addStretch();
 
     connect(m_launchAtStartup, &VTCheckbox::valueChanged, this, [this](bool value) {
         m_launchAtStartupValue = value;
