@@ -75,9 +75,12 @@ void ReceivePipeline::deliverSlice()
 
 bool ReceivePipeline::readChunk()
 {
-    if (m_socket->bytesAvailable() <= 0)
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
         return false;
-    m_framer.push(m_socket->read(kReadChunkBytes));
+    // No more than is there: a read of a whole chunk allocates the whole chunk, and freeing a block
+    // that large makes the allocator tidy its heap, for every answer however small.
+    m_framer.push(m_socket->read(std::min(available, kReadChunkBytes)));
     return true;
 }
 
