@@ -73,11 +73,16 @@ QFuture<QImage> LandingBackground::picture()
     return *future;
 }
 
+bool LandingBackground::pictureReady()
+{
+    const auto &decoded = decoding();
+    return decoded && decoded->isFinished();
+}
+
 void LandingBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const auto &decoded = decoding();
-    const bool ready = decoded && decoded->isFinished();
+    const bool ready = pictureReady();
     if (!ready && !m_waiting) {
         // The first frame neither waits for the picture nor shares the processor with its decode,
         // which starts once the frame is done; until the picture is there the background is plain.
@@ -91,7 +96,7 @@ void LandingBackground::paintEvent(QPaintEvent *)
             watcher->setFuture(picture());
         });
     }
-    const QImage picture = ready ? decoded->result() : QImage();
+    const QImage picture = ready ? decoding()->result() : QImage();
     if (picture.isNull() || size().isEmpty()) {
         painter.fillRect(rect(), Qt::white);
         return;

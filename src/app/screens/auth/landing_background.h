@@ -14,6 +14,8 @@ public:
 
     // The picture every landing background shows, decoded once for the process and kept.
     static QFuture<QImage> picture();
+    // Whether the picture is decoded; starts nothing.
+    static bool pictureReady();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
