@@ -1,5 +1,7 @@
 #include "app/screens/auth/landing_background.h"
 
+#include "app/components/vt_theme.h"
+
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -98,7 +100,7 @@ void LandingBackground::paintEvent(QPaintEvent *)
     }
     const QImage picture = ready ? decoding()->result() : QImage();
     if (picture.isNull() || size().isEmpty()) {
-        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(rect(), QColor(Theme::surface));
         return;
     }
     // Scaled while drawn, and only where the paint is clipped to: no scaled copy to build first.
