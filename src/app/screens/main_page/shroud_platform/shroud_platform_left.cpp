@@ -92,6 +92,8 @@ ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("sheet"));

@@ -104,6 +104,8 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
     m_pages->addWidget(m_loading);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(buildContent());

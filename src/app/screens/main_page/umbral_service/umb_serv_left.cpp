@@ -56,6 +56,8 @@ UmbServLeft::UmbServLeft(QWidget *parent)
     m_scroll->setWidget(list);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_views->addWidget(m_loading);
     m_views->addWidget(m_scroll);
