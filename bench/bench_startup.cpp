@@ -5,8 +5,8 @@
 // Widgets program (floor_window) showing an empty window of the same size; the same program with one
 // line of text in the system's font shows what the first text alone costs. The client runs its real
 // start: for the loading screen against a daemon that never answers, otherwise against the stand-in
-// daemon. Each figure comes from a fresh process, since a warm process would hide font, style and
-// resource loading.
+// daemon, reached as a developer would with --daemon-socket. Each figure comes from a fresh process, since a warm
+// process would hide font, style and resource loading.
 
 #include "app/application.h"
 #include "app/client_start.h"
@@ -14,7 +14,6 @@
 #include "app/providers/global_provider.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
-#include "runtime/rpc_desktop_linux.h"
 #include "sim_process.h"
 #include "stand_in_notifier.h"
 #include "verdict.h"
@@ -128,15 +127,16 @@ void reconnectsAndBurst(const QString &controlPath)
     QApplication::quit();
 }
 
-// Runs the client's real start against the daemon at `socketPath` until the first frame of the
-// loading screen, or, with a control socket, of the main view and then through reconnects and a burst.
-int runClient(int argc, char *argv[], const QString &socketPath, const QString &controlPath)
+// Runs the client's real start, as the program does from its command line, against the daemon at
+// `socketPath` until the first frame of the loading screen, or, with a control socket, of the main view
+// and then through reconnects and a burst.
+int runClient(char *program, const QString &socketPath, const QString &controlPath)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
-    VeltraneApplication::instance().setTransportFactory([socketPath]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {
-        co_return std::make_shared<RPCTransportLinux>(socketPath);
-    });
+    QByteArray option("--daemon-socket");
+    QByteArray path = socketPath.toLocal8Bit();
+    char *arguments[] {program, option.data(), path.data(), nullptr};
+    int argumentCount = 3;
+    QApplication app(argumentCount, arguments);
     // The program waits 5 s before reconnecting; the benchmark would mostly measure that wait.
     VeltraneApplication::instance().setRetryDelay(std::chrono::milliseconds(50));
     std::unique_ptr<FirstFrame> frame;
@@ -150,8 +150,7 @@ int runClient(int argc, char *argv[], const QString &socketPath, const QString &
             MainView::staticMetaObject, [controlPath] { reconnectsAndBurst(controlPath); });
     }
     std::unique_ptr<MainAppOnDesktop> window;
-    QMetaObject::invokeMethod(
-        &app, [&window] { startClient(window); }, Qt::QueuedConnection);
+    startProgram(app, window);
     return app.exec();
 }
 
@@ -259,9 +258,9 @@ BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], loadingMode) == 0)
-        return runClient(argc, argv, QString::fromLocal8Bit(argv[2]), {});
+        return runClient(argv[0], QString::fromLocal8Bit(argv[2]), {});
     if (argc == 4 && std::strcmp(argv[1], signedInMode) == 0)
-        return runClient(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return runClient(argv[0], QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,6 @@
 #include "app/client_start.h"
 
+#include "app/application.h"
 #include "app/components/vt_fonts.h"
 #include "app/main_app.h"
 #include "app/providers/app_router_provider.h"
@@ -10,8 +11,16 @@
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
 #include "app/providers/veltrane_preferences.h"
+#include "app/rpc_client/detached_task.h"
+#include "config/config.h"
 #include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+#include "runtime/rpc_desktop_linux.h"
 #include "runtime/run_on_boot_desktop.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
 
 namespace {
 
@@ -41,4 +50,30 @@ QCoro::Task<> startClient(std::unique_ptr<MainAppOnDesktop> &window)
     window = std::make_unique<MainAppOnDesktop>(new MainApp);
     window->show();
     window->activateWindow();
+}
+
+void startProgram(QApplication &app, std::unique_ptr<MainAppOnDesktop> &window)
+{
+    QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Veltrane QOVR"));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    // For development only: two clients, each with its own stand-in daemon, on one machine.
+    const QCommandLineOption daemonSocket(QStringLiteral("daemon-socket"),
+        QStringLiteral("For development: reach the daemon on PATH instead of %1.").arg(QLatin1String(kRPCSocketPath)),
+        QStringLiteral("PATH"));
+    parser.addOption(daemonSocket);
+    parser.process(app);
+
+    logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
+    if (parser.isSet(daemonSocket)) {
+        const QString path = parser.value(daemonSocket);
+        logger().info(QStringLiteral("Using the daemon socket %1 given on the command line").arg(path));
+        VeltraneApplication::instance().setTransportFactory([path]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {
+            co_return std::make_shared<RPCTransportLinux>(path);
+        });
+    }
+
+    QTimer::singleShot(0, &app, [&window] { startDetached(startClient(window)); });
 }

@@ -1,13 +1,6 @@
-#include "app/application.h"
 #include "app/client_start.h"
-#include "app/rpc_client/detached_task.h"
-#include "config/config.h"
-#include "runtime/log_desktop.h"
-#include "runtime/rpc_desktop_linux.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QTimer>
 
 #include <algorithm>
 #include <string_view>
@@ -30,28 +23,7 @@ int main(int argc, char *argv[])
     if (asksForHelp(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrane QOVR"));
-
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    // For development only: two clients, each with its own stand-in daemon, on one machine.
-    const QCommandLineOption daemonSocket(QStringLiteral("daemon-socket"),
-        QStringLiteral("For development: reach the daemon on PATH instead of %1.").arg(QLatin1String(kRPCSocketPath)),
-        QStringLiteral("PATH"));
-    parser.addOption(daemonSocket);
-    parser.process(app);
-
-    logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
-    if (parser.isSet(daemonSocket)) {
-        const QString path = parser.value(daemonSocket);
-        logger().info(QStringLiteral("Using the daemon socket %1 given on the command line").arg(path));
-        VeltraneApplication::instance().setTransportFactory([path]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {
-            co_return std::make_shared<RPCTransportLinux>(path);
-        });
-    }
-
     std::unique_ptr<MainAppOnDesktop> window;
-    QTimer::singleShot(0, &app, [&window] { startDetached(startClient(window)); });
+    startProgram(app, window);
     return app.exec();
 }
