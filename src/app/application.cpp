@@ -86,7 +86,7 @@ QCoro::Task<> VeltraneApplication::signInOrChooseMode(quint64 generation)
         co_await AuthProvider::instance().init(std::move(user));
         if (!isCurrent(generation))
             co_return;
-        if (!GlobalProvider::instance().isAnyRouteActive()) {
+        if (!GlobalProvider::instance().routeTable().isAnyRouteActive()) {
             router.navigateTo(AppRoute::umbralAccess);
             co_return;
         }

@@ -14,7 +14,8 @@ void AppRouterProvider::navigateTo(AppRoute route, bool forced)
 {
     if (route == m_currentRoute)
         return;
-    if (!forced && GlobalProvider::instance().routesUpIn(m_currentRoute))
+    const auto &global = GlobalProvider::instance();
+    if (!forced && global.routeTable().routesUpIn(m_currentRoute, global.applicationMode()))
         throw NavigateError(translate(u"error.please_firstly_disconnect"));
     if (route == AppRoute::umbralAccess)
         UmbralAccessProvider::instance().clearReadyState();

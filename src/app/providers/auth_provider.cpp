@@ -91,8 +91,8 @@ QCoro::Task<> AuthProvider::signOut()
     }
     UmbralAccessProvider::instance().clearUmbralAccess();
     ShroudPlatformProvider::instance().clearShroudPlatform();
-    const auto &global = GlobalProvider::instance();
-    if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
+    const RouteTable &routes = GlobalProvider::instance().routeTable();
+    if (routes.getPrivacyRoute() || routes.isAnyServiceActive() || routes.isanyShroudPlatformRouteActive())
         co_await QCoro::sleepFor(routesWindDown);
     startDetached(logout());
     setStatus();

@@ -352,7 +352,7 @@ QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, qint
             m_platformRoutes[key].route.reset();
             co_await saveRouteLocally(key, m_platformRoutes.value(key));
         }
-        if (!global.isanyShroudPlatformRouteActive())
+        if (!global.routeTable().isanyShroudPlatformRouteActive())
             global.setPlatformRouteStarted(false);
     } catch (const std::exception &error) {
         logger().error(errorText(error));
@@ -402,7 +402,7 @@ MultirouteSelectionStatus ShroudPlatformProvider::getButtonMessage() const
 {
     const qsizetype ticked = m_selectedRouteKeys.size();
     const qsizetype all = m_platformRoutes.size();
-    if (ticked == all && GlobalProvider::instance().areAllRoutesActive())
+    if (ticked == all && GlobalProvider::instance().routeTable().areAllRoutesActive())
         return MultirouteSelectionStatus::disconnectAll;
     if (ticked != all && ticked > 0) {
         return getRouteStatusByKey(m_selectedRouteKeys.first()) == UserRouteStatus::ROUTE_INACTIVE

@@ -61,7 +61,7 @@ QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
 
 QCoro::Task<std::optional<QString>> UmbralServiceProvider::connectOrDisconnect(VeltraneTenantAccess service)
 {
-    const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().getServiceRoutes();
+    const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().routeTable().getServiceRoutes();
     const auto route = routes.constFind(service.id);
     try {
         if (route == routes.cend() || route->status == UserRouteStatus::ROUTE_INACTIVE)
