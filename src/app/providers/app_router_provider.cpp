@@ -3,11 +3,11 @@
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "i18n/locale_settings.h"
+#include "shared/process_scope.h"
 
 AppRouterProvider &AppRouterProvider::instance()
 {
-    static auto *provider = new AppRouterProvider;
-    return *provider;
+    return ProcessScope::current().object<AppRouterProvider>([] { return new AppRouterProvider; });
 }
 
 void AppRouterProvider::navigateTo(AppRoute route, bool forced)

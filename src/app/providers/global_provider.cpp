@@ -9,6 +9,7 @@
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "runtime/notification_desktop.h"
+#include "shared/process_scope.h"
 
 #include <QStringList>
 
@@ -35,8 +36,7 @@ QString routeStatusText(UserRouteStatus status)
 
 GlobalProvider &GlobalProvider::instance()
 {
-    static auto *provider = new GlobalProvider;
-    return *provider;
+    return ProcessScope::current().object<GlobalProvider>([] { return new GlobalProvider; });
 }
 
 UserRouteStatus GlobalProvider::routeStatus(qint64 routeId) const

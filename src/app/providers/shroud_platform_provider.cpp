@@ -9,6 +9,7 @@
 #include "models/base_model.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
+#include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSet>
@@ -61,8 +62,7 @@ ShroudPlatformProvider::ShroudPlatformProvider()
 
 ShroudPlatformProvider &ShroudPlatformProvider::instance()
 {
-    static auto *provider = new ShroudPlatformProvider;
-    return *provider;
+    return ProcessScope::current().object<ShroudPlatformProvider>([] { return new ShroudPlatformProvider; });
 }
 
 QCoro::Task<> ShroudPlatformProvider::fetchData()

@@ -8,6 +8,7 @@
 #include "models/base_model.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
+#include "shared/process_scope.h"
 
 #include <QSet>
 
@@ -45,8 +46,7 @@ UmbralAccessProvider::UmbralAccessProvider()
 
 UmbralAccessProvider &UmbralAccessProvider::instance()
 {
-    static auto *provider = new UmbralAccessProvider;
-    return *provider;
+    return ProcessScope::current().object<UmbralAccessProvider>([] { return new UmbralAccessProvider; });
 }
 
 UserRouteStatus UmbralAccessProvider::status() const

@@ -6,6 +6,7 @@
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
+#include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -20,8 +21,7 @@ UmbralServiceProvider::UmbralServiceProvider()
 
 UmbralServiceProvider &UmbralServiceProvider::instance()
 {
-    static auto *provider = new UmbralServiceProvider;
-    return *provider;
+    return ProcessScope::current().object<UmbralServiceProvider>([] { return new UmbralServiceProvider; });
 }
 
 QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
