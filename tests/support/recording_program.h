@@ -22,7 +22,8 @@ public:
         script.write("#!/bin/sh\n");
         if (runSeconds > 0)
             script.write("sleep " + QByteArray::number(runSeconds) + "\n");
-        script.write("record=$(mktemp \"$(dirname \"$0\")/calls/run.XXXXXX\")\n"
+        // A run that outlives the fixture finds its folder gone and must not write beside the caller.
+        script.write("record=$(mktemp \"$(dirname \"$0\")/calls/run.XXXXXX\") || exit 1\n"
                      "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$record.part\"\n"
                      "mv \"$record.part\" \"$record.done\"\n"
                      "exit "
