@@ -80,7 +80,11 @@ RPCClient &RPCClient::instance()
 
 RPCClient::RPCClient() = default;
 
-RPCClient::~RPCClient() = default;
+RPCClient::~RPCClient()
+{
+    // The callers of requests still waiting unwind while the client is whole.
+    close();
+}
 
 QCoro::Task<> RPCClient::start(std::shared_ptr<RPCTransport> transport)
 {

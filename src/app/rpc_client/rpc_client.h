@@ -35,6 +35,7 @@ public:
     static RPCClient &instance();
 
     RPCClient();
+    // Closes first.
     ~RPCClient();
     RPCClient(const RPCClient &) = delete;
     RPCClient &operator=(const RPCClient &) = delete;
