@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <algorithm>
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -55,7 +57,7 @@ json AccountProcedures::login(const json &data)
             VeltraneAPIError::ERR_USER_EMAIL_PASSWORD_INCORRECT, QStringLiteral("Incorrect email or password."));
     if (!user->totpKey)
         return signIn(*user);
-    const std::string mfaId = freshId();
+    const std::string mfaId = m_scenario.fixedIds().mfaId.value_or(freshId());
     m_mfaChallenges[mfaId] = user->user.email;
     logger().info("Password accepted, an authenticator code is asked for");
     return {{"mfaId", mfaId}, {"mfaTypes", json::array({"totp"})}};
@@ -92,7 +94,7 @@ json AccountProcedures::startSso(const json &data)
     if (!user || !user->ssoPolls)
         throw SimFailure::platform(
             VeltraneAPIError::ERR_SSO_NOT_CONFIGURED, QStringLiteral("Single sign-on is not set up for this e-mail."));
-    const std::string sessionId = freshId();
+    const std::string sessionId = m_scenario.fixedIds().ssoSessionId.value_or(freshId());
     m_ssoSessions[sessionId] = SsoSession {user->user.email, 0};
     logger().info("Single sign-on session opened");
     const SSOSession session {QString::fromStdString(sessionId), QStringLiteral("saml"),
@@ -126,20 +128,32 @@ json AccountProcedures::servicesOfUser() const
 
 bool AccountProcedures::setServiceActive(const std::string &serviceId, bool active)
 {
-    for (json &service : m_services) {
-        if (service.at("_id") == serviceId) {
-            service["status"]["active"] = active;
-            return true;
-        }
-    }
-    return false;
+    json *service = findService(serviceId);
+    if (service)
+        (*service)["status"]["active"] = active;
+    return service;
+}
+
+bool AccountProcedures::setServiceLocalIp(const std::string &serviceId, const std::string &localIP)
+{
+    json *service = findService(serviceId);
+    if (service)
+        (*service)["localIP"] = localIP;
+    return service;
+}
+
+json *AccountProcedures::findService(const std::string &serviceId)
+{
+    const auto found = std::find_if(
+        m_services.begin(), m_services.end(), [&](const json &service) { return service.at("_id") == serviceId; });
+    return found == m_services.end() ? nullptr : &*found;
 }
 
 json AccountProcedures::signIn(const ScenarioUser &user)
 {
     m_state.setSignedInEmail(user.user.email.toStdString());
     logger().info(QStringLiteral("Signed in as %1").arg(user.user.email));
-    return {{"value", "vt_" + freshId()}};
+    return {{"value", m_scenario.fixedIds().token.value_or("vt_" + freshId())}};
 }
 
 const ScenarioUser &AccountProcedures::signedInUser() const

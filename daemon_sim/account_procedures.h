@@ -17,6 +17,9 @@ public:
 
     // Reports the service with this id online or offline from now on; false when no service has it.
     bool setServiceActive(const std::string &serviceId, bool active);
+    // Reports the service with this id at `localIP` from now on, whatever the text; false when no
+    // service has it.
+    bool setServiceLocalIp(const std::string &serviceId, const std::string &localIP);
 
 private:
     nlohmann::ordered_json login(const nlohmann::ordered_json &data);
@@ -27,6 +30,7 @@ private:
     nlohmann::ordered_json servicesOfUser() const;
     nlohmann::ordered_json signIn(const ScenarioUser &user);
     const ScenarioUser &signedInUser() const;
+    nlohmann::ordered_json *findService(const std::string &serviceId);
 
     struct SsoSession {
         QString email;

@@ -134,11 +134,16 @@ QByteArray ControlChannel::execute(const QByteArray &command)
     }
     if (verb == "service") {
         const std::string serviceId = takeWord(rest).toStdString();
-        const QByteArray status = takeWord(rest);
-        if (serviceId.empty() || (status != "online" && status != "offline"))
-            return error("usage: service <id> online|offline");
-        return m_daemon.accounts().setServiceActive(serviceId, status == "online") ? QByteArray("ok")
-                                                                                   : error("no service with that id");
+        const QByteArray change = takeWord(rest);
+        std::optional<bool> found;
+        if (change == "online" || change == "offline")
+            found = m_daemon.accounts().setServiceActive(serviceId, change == "online");
+        else if (change == "local-ip")
+            // Invalid UTF-8 would make the answers unwritable.
+            found = m_daemon.accounts().setServiceLocalIp(serviceId, QString::fromUtf8(rest).toStdString());
+        if (serviceId.empty() || !found)
+            return error("usage: service <id> online|offline|local-ip <text>");
+        return *found ? QByteArray("ok") : error("no service with that id");
     }
     if (verb == "totp") {
         const ScenarioUser *user = m_daemon.scenario().findUser(QString::fromUtf8(takeWord(rest)));

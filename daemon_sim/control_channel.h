@@ -19,6 +19,7 @@ class SimDaemon;
 //   link-loss <routeId>
 //   totp <e-mail>             the current authenticator code of that account
 //   service <id> online|offline
+//   service <id> local-ip <text>   serve the service at this "localIP", address or not
 class ControlChannel : public QObject {
     Q_OBJECT
 public:

@@ -175,6 +175,16 @@ Scenario Scenario::fromJson(const json &root)
     scenario.m_fixedTestCode = optionalText(root, "fixedTestCode", where);
     if (scenario.m_fixedTestCode && !scenario.m_testScenario)
         fail(where + ".fixedTestCode", "is allowed only in a test scenario");
+    if (root.contains("fixedIds")) {
+        const std::string idsWhere = where + ".fixedIds";
+        if (!scenario.m_testScenario)
+            fail(idsWhere, "is allowed only in a test scenario");
+        const json &ids = root.at("fixedIds");
+        if (!ids.is_object())
+            fail(idsWhere, "must be an object");
+        scenario.m_fixedIds = ScenarioFixedIds {optionalText(ids, "mfaId", idsWhere),
+            optionalText(ids, "ssoSessionId", idsWhere), optionalText(ids, "token", idsWhere)};
+    }
     scenario.m_buildId = optionalText(root, "buildId", where);
     scenario.m_preBootError = optionalText(root, "preBootError", where);
     scenario.m_consoleUrl = text(root, "consoleUrl", where);

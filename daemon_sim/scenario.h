@@ -41,6 +41,14 @@ struct ScenarioFault {
     SimFailure failure;
 };
 
+// What a test scenario may fix in advance of the otherwise fresh values the sign-in hands out, so that a
+// test knows them.
+struct ScenarioFixedIds {
+    std::optional<std::string> mfaId;
+    std::optional<std::string> ssoSessionId;
+    std::optional<std::string> token;
+};
+
 struct ScenarioTimings {
     std::chrono::milliseconds routeStart {1500};
     std::chrono::milliseconds routeStop {800};
@@ -62,6 +70,8 @@ public:
     // A test scenario accepts `fixedTestCode` as an authenticator code; no other scenario does.
     bool isTestScenario() const { return m_testScenario; }
     const std::optional<std::string> &fixedTestCode() const { return m_fixedTestCode; }
+    // Guessable ids would let anyone finish another's sign-in, so only a test scenario fixes them.
+    const ScenarioFixedIds &fixedIds() const { return m_fixedIds; }
     const std::optional<std::string> &buildId() const { return m_buildId; }
     const std::optional<std::string> &preBootError() const { return m_preBootError; }
     const std::string &consoleUrl() const { return m_consoleUrl; }
@@ -80,6 +90,7 @@ public:
 private:
     bool m_testScenario = false;
     std::optional<std::string> m_fixedTestCode;
+    ScenarioFixedIds m_fixedIds;
     std::optional<std::string> m_buildId;
     std::optional<std::string> m_preBootError;
     std::string m_consoleUrl;

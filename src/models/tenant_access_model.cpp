@@ -4,9 +4,39 @@
 
 #include <QUrlQuery>
 
+#include <arpa/inet.h>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// Longer than any address a browser would take; refusing it keeps a megabyte from the daemon off the
+// screen.
+constexpr qsizetype kLongestAddress = 2048;
+
+bool isIpAddress(const QString &text)
+{
+    // The parser stops at a NUL, which would pass "10.0.0.1\0anything".
+    if (text.contains(QChar::Null))
+        return false;
+    const QByteArray bytes = text.toLatin1();
+    unsigned char parsed[16];
+    return inet_pton(AF_INET, bytes.constData(), parsed) == 1 || inet_pton(AF_INET6, bytes.constData(), parsed) == 1;
+}
+
+// The parse of a "localIP" text, or an empty address when the text is neither an IP address nor an
+// absolute address with a host: anything else would open as a broken or empty link.
+QUrl addressOf(const QString &text)
+{
+    if (text.size() > kLongestAddress)
+        return {};
+    if (isIpAddress(text))
+        return QUrl(text);
+    const QUrl uri(text, QUrl::StrictMode);
+    if (!uri.isValid() || uri.scheme().isEmpty() || uri.host().isEmpty())
+        return {};
+    return uri;
+}
 
 QUrlQuery queryOf(const JsonObjectReader &queries)
 {
@@ -56,7 +86,7 @@ VeltraneURI VeltraneURI::fromJSON(const Json &service)
     result.address = object.text("localIP");
     // A service without local URIs, or with an empty list of them, is reached at its "localIP".
     if (!object.find("localURIs") || object.array("localURIs").empty()) {
-        result.uri = QUrl(result.address);
+        result.uri = addressOf(result.address);
         return result;
     }
     result.uri = JsonObjectReader::nested(

@@ -8,9 +8,13 @@
 // The local address of a tenant service.
 struct VeltraneURI {
     // Built from the whole service object: from the first of its "localURIs" when it has some, else
-    // by parsing its "localIP". Throws RecordDecodingError when "localIP" or a needed part is wrong.
+    // by parsing its "localIP", which leaves it without an address when that text is neither an IP
+    // address nor an absolute address with a host. Throws RecordDecodingError when "localIP" is
+    // missing or a needed part of "localURIs" is wrong.
     static VeltraneURI fromJSON(const nlohmann::ordered_json &service);
 
+    // Whether there is anywhere to go: false for a "localIP" that is no address.
+    bool hasAddress() const { return !uri.isEmpty(); }
     QString toString() const { return uri.toString(QUrl::FullyEncoded); }
 
     bool operator==(const VeltraneURI &) const = default;

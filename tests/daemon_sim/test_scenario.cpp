@@ -94,6 +94,23 @@ INSTANTIATE_TEST_SUITE_P(Loading, BrokenScenario,
             "scenario.latestVersion.tag: is missing"},
         BrokenCase {"test_code_outside_test_scenario", [](json &s) { s["fixedTestCode"] = "123456"; },
             "scenario.fixedTestCode: is allowed only in a test scenario"},
+        BrokenCase {"fixed_ids_outside_test_scenario",
+            [](json &s) {
+                s["fixedIds"] = {{"token", "t"}};
+            },
+            "scenario.fixedIds: is allowed only in a test scenario"},
+        BrokenCase {"fixed_ids_as_text",
+            [](json &s) {
+                s["testScenario"] = true;
+                s["fixedIds"] = "t";
+            },
+            "scenario.fixedIds: must be an object"},
+        BrokenCase {"fixed_token_as_number",
+            [](json &s) {
+                s["testScenario"] = true;
+                s["fixedIds"] = {{"token", 7}};
+            },
+            "scenario.fixedIds.token: must be text"},
         BrokenCase {"fault_with_unknown_class",
             [](json &s) {
                 s["faults"] = {{{"procedure", "get_route"}, {"times", 1}, {"errorClass", "x"}}};

@@ -115,6 +115,20 @@ TEST_F(SimAccounts, SingleSignOnCompletesAtTheConfiguredPoll)
     EXPECT_EQ(platformCode(client.call("do_platform_user_sso_get_token", poll)), "ERR_SSO_SESSION_INVALID");
 }
 
+// A test scenario fixes the ids and the token in advance, so a test can look for them.
+TEST_F(SimSecondFactor, HandsOutTheIdsAndTokenATestScenarioFixes)
+{
+    json scenario = testScenario();
+    scenario["fixedIds"] = {{"mfaId", "mfa-1"}, {"ssoSessionId", "sso-1"}, {"token", "token-1"}};
+    startDaemon(scenario);
+    SimTestClient &client = connectClient();
+    const std::string mfaId = challenge(client);
+    EXPECT_EQ(mfaId, "mfa-1");
+    EXPECT_EQ(client.call("do_platform_user_response_mfa", answer(mfaId, "000000")).at("data").at("value"), "token-1");
+    const json session = client.call("do_platform_user_sso_login", {{"email", "alan@bletchley.example"}}).at("data");
+    EXPECT_EQ(session.at("ssoSessionId"), "sso-1");
+}
+
 TEST_F(SimAccounts, SingleSignOnIsRefusedForAccountsWithoutIt)
 {
     startDaemon();

@@ -109,6 +109,18 @@ TEST_F(SimControl, TakesAServiceOfflineAndBackOnline)
     EXPECT_EQ(payrollActive(), true);
 }
 
+// Any text, address or not, so the client can be shown a service it cannot reach.
+TEST_F(SimControl, ServesAServiceAtAnyLocalIp)
+{
+    startDaemon();
+    SimTestClient &controlChannel = connectControl();
+    SimTestClient &client = connectClient();
+    signIn(client);
+    EXPECT_EQ(control(controlChannel, "service 6501c0ffee0000000000a001 local-ip not an address \xff"), "ok");
+    EXPECT_EQ(
+        client.call("get_user_services_accesses").at("data").at("list").at(0).at("localIP"), "not an address \ufffd");
+}
+
 TEST_F(SimControl, ExplainsCommandsItCannotRun)
 {
     startDaemon();
@@ -116,7 +128,7 @@ TEST_F(SimControl, ExplainsCommandsItCannotRun)
     for (const char *command : {"launch", "fail get_weather 1 sdk", "fail get_log many sdk", "fail get_log 1 fatal",
              "fail get_log 1 sdk {broken", "delay get_log soon", "raw", "raw giant 99999999999999",
              "event x ROUTE_ACTIVE", "link-loss", "totp ada@veltrane.example", "service 6501c0ffee0000000000a001 gone",
-             "service nobody offline"})
+             "service nobody offline", "service nobody local-ip 10.0.0.1", "service"})
         EXPECT_EQ(control(controlChannel, command).rfind("error ", 0), 0u) << command;
     const std::string code = control(controlChannel, "totp grace@veltrane.example");
     EXPECT_EQ(code.size(), 9u) << code;

@@ -10,6 +10,9 @@ namespace {
 
 const std::string kPayrollId = "6501c0ffee0000000000a001";
 const QString kGitServer = QStringLiteral("Git server");
+// Reached at its "localIP": it has no "localURIs".
+const std::string kWikiId = "6501c0ffee0000000000a002";
+const QString kWiki = QStringLiteral("Team wiki");
 
 class UmbralServicesTest : public SimFixture {
 protected:
@@ -132,6 +135,28 @@ TEST_F(UmbralServicesTest, AnotherErrorEndsTheLoadKeepingTheLoadingViewAndTheLis
     EXPECT_FALSE(services().isReady());
     EXPECT_EQ(services().services().size(), 4);
     EXPECT_TRUE(log.text().contains(QStringLiteral("Unexpected exception: ")));
+}
+
+TEST_F(UmbralServicesTest, AServiceWithoutAValidAddressIsLoggedOnceForEachText)
+{
+    bootSignedIn();
+    const QString reported = QStringLiteral("has no valid local address");
+    CapturedStdout log;
+    ASSERT_EQ(m_daemon.control("service " + kWikiId + " local-ip not an address"), "ok");
+    for (int refresh = 0; refresh < 3; ++refresh)
+        runTask(services().fetchData(false));
+    EXPECT_FALSE(service(kWiki).localURI.hasAddress());
+    EXPECT_EQ(log.text().count(reported), 1) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral("\"not an address\"")));
+
+    // Mended and broken again in another way: the new text is worth a line of its own.
+    ASSERT_EQ(m_daemon.control("service " + kWikiId + " local-ip 10.20.0.12"), "ok");
+    runTask(services().fetchData(false));
+    EXPECT_TRUE(service(kWiki).localURI.hasAddress());
+    ASSERT_EQ(m_daemon.control("service " + kWikiId + " local-ip http://"), "ok");
+    runTask(services().fetchData(false));
+    runTask(services().fetchData(false));
+    EXPECT_EQ(log.text().count(reported), 2) << log.text().toStdString();
 }
 
 } // namespace

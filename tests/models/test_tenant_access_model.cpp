@@ -68,6 +68,37 @@ TEST(VeltraneURI, BuildsTheAddressFromTheFirstLocalUriOrTheLocalIp)
     }
 }
 
+// Text that is no address leaves the service without one rather than with a broken link; the
+// service itself still decodes.
+TEST(VeltraneURI, LocalIpThatIsNoAddressLeavesNoAddress)
+{
+    struct Row {
+        const char *what;
+        QString localIP;
+        const char *uri; // null: no address
+    };
+    const Row rows[] = {
+        {"IPv4", QStringLiteral("10.20.0.12"), "10.20.0.12"},
+        {"IPv6", QStringLiteral("fd00::12"), "fd00::12"},
+        {"address with scheme and port", QStringLiteral("http://10.20.0.30:8080/"), "http://10.20.0.30:8080/"},
+        {"bracketed IPv6 address", QStringLiteral("http://[fd00::12]:8080/x"), "http://[fd00::12]:8080/x"},
+        {"empty", QString(), nullptr},
+        {"garbage", QStringLiteral("not an address"), nullptr},
+        {"IPv4 out of range", QStringLiteral("10.20.0.256"), nullptr},
+        {"scheme without host", QStringLiteral("http://"), nullptr},
+        {"unclosed bracket", QStringLiteral("http://[fd00::12/"), nullptr},
+        {"address and more after a NUL", QStringLiteral("10.20.0.12") + QChar::Null + QStringLiteral("x"), nullptr},
+        {"overlong", QStringLiteral("http://10.20.0.12/") + QString(4096, u'a'), nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const VeltraneTenantAccess service(with(kService, "localIP", row.localIP.toStdString()));
+        EXPECT_EQ(service.localIP(), row.localIP);
+        EXPECT_EQ(service.localURI.hasAddress(), row.uri != nullptr);
+        EXPECT_EQ(service.localURI.toString(), QString::fromUtf8(row.uri ? row.uri : ""));
+    }
+}
+
 TEST(VeltraneTenantAccess, RejectsBrokenServicesNamingTheKey)
 {
     struct Row {

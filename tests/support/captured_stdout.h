@@ -5,30 +5,31 @@
 #include <cstdio>
 #include <unistd.h>
 
-// Redirects standard output, where the application logger writes, into a temporary file for as long
-// as it lives, so a test can read the log lines its code produced.
-class CapturedStdout {
+// Redirects a standard stream into a temporary file for as long as it lives, so a test can read what
+// its code wrote there.
+class CapturedStream {
 public:
-    CapturedStdout()
-        : m_file(std::tmpfile())
+    explicit CapturedStream(std::FILE *stream)
+        : m_stream(stream)
+        , m_file(std::tmpfile())
     {
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(::fileno(m_file), STDOUT_FILENO);
+        std::fflush(m_stream);
+        m_saved = ::dup(::fileno(m_stream));
+        ::dup2(::fileno(m_file), ::fileno(m_stream));
     }
-    ~CapturedStdout()
+    ~CapturedStream()
     {
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
+        std::fflush(m_stream);
+        ::dup2(m_saved, ::fileno(m_stream));
         ::close(m_saved);
         std::fclose(m_file);
     }
-    CapturedStdout(const CapturedStdout &) = delete;
-    CapturedStdout &operator=(const CapturedStdout &) = delete;
+    CapturedStream(const CapturedStream &) = delete;
+    CapturedStream &operator=(const CapturedStream &) = delete;
 
     QString text() const
     {
-        std::fflush(stdout);
+        std::fflush(m_stream);
         QByteArray bytes;
         char buffer[4096];
         std::rewind(m_file);
@@ -39,6 +40,16 @@ public:
     }
 
 private:
+    std::FILE *m_stream;
     std::FILE *m_file;
     int m_saved;
+};
+
+// Standard output, where the application logger writes.
+class CapturedStdout : public CapturedStream {
+public:
+    CapturedStdout()
+        : CapturedStream(stdout)
+    {
+    }
 };

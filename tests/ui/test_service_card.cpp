@@ -1,7 +1,11 @@
 #include "app/components/vt_button.h"
 #include "app/components/vt_icon.h"
+#include "app/components/vt_label.h"
+#include "app/components/vt_modal.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +16,10 @@ using Status = UserRouteStatus;
 using Indicator = VTStatusIndicatorState;
 using Type = VTButtonType;
 
-VeltraneTenantAccess serviceOf(bool active)
+VeltraneTenantAccess serviceOf(bool active, const char *localIP = "http://10.20.0.12/")
 {
     return VeltraneTenantAccess(Json {{"_id", "s1"}, {"nickname", "Payroll"}, {"publicIP", "203.0.113.200"},
-        {"localIP", "http://10.20.0.12/"}, {"status", {{"active", active}}}, {"tenant", {{"name", "Bletchley"}}}});
+        {"localIP", localIP}, {"status", {{"active", active}}}, {"tenant", {{"name", "Bletchley"}}}});
 }
 
 struct CardCase {
@@ -67,6 +71,38 @@ TEST(ServiceCard, ShowsTheRouteStatusAndOffersWhatFitsIt)
     }
     EXPECT_EQ(card.offlineMark()->icon(), MaterialIcon::close);
     EXPECT_EQ(card.infoButton()->accessibleName(), QStringLiteral("Service info"));
+}
+
+// The details name the address, or say there is none; a service without one has nothing to open.
+TEST(ServiceCard, ServiceWithoutAnAddressIsShownWithoutOne)
+{
+    struct Row {
+        const char *localIP;
+        const char *line;
+        bool openEnabled;
+    };
+    const Row rows[] = {
+        {"http://10.20.0.12/", "Local URI: http://10.20.0.12/", true},
+        {"not an address", "Local URI: no valid address", false},
+        {"", "Local URI: no valid address", false},
+    };
+    QWidget window;
+    auto *card = new ServiceCard(&window);
+    window.show();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.localIP);
+        card->setService(serviceOf(true, row.localIP), Status::ROUTE_ACTIVE);
+        EXPECT_EQ(card->openButton()->isEnabled(), row.openEnabled);
+
+        QTest::mouseClick(card->infoButton(), Qt::LeftButton);
+        auto *dialog = window.findChild<VTModal *>();
+        ASSERT_NE(dialog, nullptr);
+        QStringList lines;
+        for (const VTLabel *label : dialog->findChildren<VTLabel *>())
+            lines << label->text();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(row.line))) << lines.join(u'|').toStdString();
+        delete dialog;
+    }
 }
 
 } // namespace

@@ -36,6 +36,7 @@ QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
             if (epoch != m_epoch)
                 co_return;
             m_services = std::move(services);
+            reportServicesWithoutAddress();
             if (showLoading)
                 m_isReady = true;
             emit changed();
@@ -128,6 +129,17 @@ QCoro::Task<> UmbralServiceProvider::stopServiceRoute(qint64 routeId)
     }
     if (epoch == m_epoch)
         emit changed();
+}
+
+void UmbralServiceProvider::reportServicesWithoutAddress()
+{
+    for (const VeltraneTenantAccess &service : std::as_const(m_services)) {
+        if (service.localURI.hasAddress() || !m_reportedWithoutAddress.emplace(service.id, service.localIP()).second)
+            continue;
+        logger().log(LogLevel::warning,
+            QStringLiteral("Service %1 has no valid local address and is shown without one: \"%2\"")
+                .arg(truncateString(service.id), truncateString(service.localIP())));
+    }
 }
 
 void UmbralServiceProvider::clearReadyState()

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
+#include <utility>
 
 // The services of the user's organisation, and the tunnel route that makes each one reachable. The
 // routes themselves live in the global route table, keyed there by the service's id.
@@ -45,6 +47,8 @@ private:
 
     QCoro::Task<std::optional<QString>> startServiceRoute(VeltraneTenantAccess service);
     QCoro::Task<> stopServiceRoute(qint64 routeId);
+    // Logs each service whose "localIP" is no address, once for each such text rather than on every load.
+    void reportServicesWithoutAddress();
 
     bool m_isReady = false;
     QList<VeltraneTenantAccess> m_services;
@@ -53,4 +57,6 @@ private:
     quint64 m_epoch = 0;
     // Counts loads, so a load that keeps retrying stops once a newer one has started.
     quint64 m_loads = 0;
+    // The services already logged as having no address, with the "localIP" text each had then.
+    std::set<std::pair<QString, QString>> m_reportedWithoutAddress;
 };

@@ -169,8 +169,10 @@ void ServiceCard::setService(const VeltraneTenantAccess &service, UserRouteStatu
     m_connect->setType(inactive ? VTButtonType::primary : VTButtonType::secondary);
     m_connect->setButtonDisabled(inactive && !service.active);
     m_open->setLabel(translate(u"umbral_services.open"));
-    m_open->setType(connected ? VTButtonType::primary : VTButtonType::secondary);
-    m_open->setButtonDisabled(!connected);
+    // A service with no address has nothing to open, even while its route is up.
+    const bool openable = connected && service.localURI.hasAddress();
+    m_open->setType(openable ? VTButtonType::primary : VTButtonType::secondary);
+    m_open->setButtonDisabled(!openable);
     m_info->setLabel(translate(u"umbral_services.service_info"));
 }
 

@@ -19,11 +19,13 @@ VTModal *showServiceInfoDialog(QWidget *context, const VeltraneTenantAccess &ser
 {
     const QString status
         = service.active ? translate(u"umbral_services.online") : translate(u"umbral_services.offline");
+    const QString address
+        = service.localURI.hasAddress() ? service.localURI.toString() : translate(u"umbral_services.no_valid_address");
     const QStringList lines {
         translate(u"umbral_services.name_name", {{QStringLiteral("name"), service.nickname}}),
         translate(u"umbral_services.organization_name", {{QStringLiteral("name"), service.tenantName}}),
         translate(u"umbral_services.status_status", {{QStringLiteral("status"), status}}),
-        translate(u"umbral_services.local_uri_uri", {{QStringLiteral("uri"), service.localURI.toString()}}),
+        translate(u"umbral_services.local_uri_uri", {{QStringLiteral("uri"), address}}),
     };
     auto *content = new QWidget;
     content->setFixedWidth(contentWidth + 2 * sideSpace);
