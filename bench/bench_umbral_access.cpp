@@ -27,7 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -66,34 +68,56 @@ QString writeScenario(const QTemporaryDir &dir, int count)
     return path;
 }
 
-// The longest pause between ticks of a 1 ms timer, in milliseconds, while `work` runs and until
-// `settled` holds.
-template <typename Work, typename Settled> double longestPauseMs(Work work, Settled settled)
+// The longest pause of the event loop in milliseconds: on the wall clock, and on this thread's
+// processor clock, which leaves out the time a busy shared machine keeps the thread waiting.
+struct Pause {
+    double wallMs = 0;
+    double processorMs = 0;
+
+    void widen(const Pause &other)
+    {
+        wallMs = std::max(wallMs, other.wallMs);
+        processorMs = std::max(processorMs, other.processorMs);
+    }
+};
+
+double threadProcessorMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest pause between ticks of a 1 ms timer while `work` runs and until `settled` holds.
+template <typename Work, typename Settled> Pause longestPause(Work work, Settled settled)
 {
     QElapsedTimer sinceTick;
-    qint64 longest = 0;
+    double processorAtTick = threadProcessorMs();
+    Pause longest;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.nsecsElapsed());
+        const double processor = threadProcessorMs();
+        longest.widen({double(sinceTick.nsecsElapsed()) / 1e6, processor - processorAtTick});
         sinceTick.restart();
+        processorAtTick = processor;
     });
     sinceTick.start();
     ticker.start(1);
     work();
     waitUntil(settled, std::chrono::minutes(1));
-    return double(longest) / 1e6;
+    return longest;
 }
 
 // Waits until the personal route state has gone quiet for a quarter of a second after `work`.
-template <typename Work> double pauseUntilQuiet(Work work)
+template <typename Work> Pause pauseUntilQuiet(Work work)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 lastChange = 0;
     const auto connection = QObject::connect(
         &UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, [&] { lastChange = clock.elapsed(); });
-    const double pause = longestPauseMs(work, [&] { return lastChange > 0 && clock.elapsed() - lastChange > 250; });
+    const Pause pause = longestPause(work, [&] { return lastChange > 0 && clock.elapsed() - lastChange > 250; });
     QObject::disconnect(connection);
     return pause;
 }
@@ -122,32 +146,44 @@ struct Client {
     }
 };
 
-double idlePauseMs()
+Pause idlePause()
 {
     QElapsedTimer clock;
     clock.start();
-    return longestPauseMs([] {}, [&] { return clock.elapsed() >= 1000; });
+    return longestPause([] {}, [&] { return clock.elapsed() >= 1000; });
+}
+
+// Counters and verdicts of one kind of work against the idle loop of the same run.
+void report(
+    benchmark::State &state, const std::string &what, const char *counter, const Pause &idle, const Pause &longest)
+{
+    const std::string name(counter);
+    state.counters["idle_pause_ms"] = idle.wallMs;
+    state.counters[name + "_pause_ms"] = longest.wallMs;
+    state.counters[name + "_pause_to_idle"] = longest.wallMs / std::max(idle.wallMs, 0.001);
+    state.counters[name + "_processor_ms"] = longest.processorMs;
+    Verdicts::atMost("longest event-loop pause of " + what, longest.wallMs, kFrameMs, " ms");
+    Verdicts::figure("the same to the idle event loop's longest pause, " + std::to_string(int(idle.wallMs)) + " ms",
+        longest.wallMs / std::max(idle.wallMs, 0.001), "x");
+    Verdicts::figure(
+        "the same on this thread's processor clock, without the waits of a busy machine", longest.processorMs, " ms");
 }
 
 void BM_RefreshTickWithThousandNodes(benchmark::State &state)
 {
     Client client;
-    const double idle = idlePauseMs();
-    double longest = 0;
+    const Pause idle = idlePause();
+    Pause longest;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
             // A change of the period loads at once, as every tick does.
-            longest = std::max(longest, pauseUntilQuiet([i] {
+            longest.widen(pauseUntilQuiet([i] {
                 PageRefreshProvider::instance().updateSelectedRefreshPeriod(QString::fromLatin1(i % 2 ? "10s" : "30s"));
             }));
         }
     }
     state.counters["nodes"] = double(UmbralAccessProvider::instance().allNodes().size());
-    state.counters["idle_pause_ms"] = idle;
-    state.counters["tick_pause_ms"] = longest;
-    state.counters["tick_pause_to_idle"] = longest / std::max(idle, 0.001);
-    Verdicts::atMost("longest event-loop pause of a refresh tick with 1,000 nodes", longest, kFrameMs, " ms");
-    Verdicts::figure("the same to the idle event loop's longest pause", longest / std::max(idle, 0.001), "x");
+    report(state, "a refresh tick with 1,000 nodes", "tick", idle, longest);
 }
 BENCHMARK(BM_RefreshTickWithThousandNodes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -161,18 +197,14 @@ void BM_RouteEventWithThousandNodes(benchmark::State &state)
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     const QByteArray event = "event "
         + QByteArray::number(GlobalProvider::instance().routeTable().getPrivacyRoute()->id) + " ROUTE_ACTIVE\n";
-    const double idle = idlePauseMs();
-    double longest = 0;
+    const Pause idle = idlePause();
+    Pause longest;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i)
-            longest = std::max(longest, pauseUntilQuiet([&] { client.sim.control(event, 1); }));
+            longest.widen(pauseUntilQuiet([&] { client.sim.control(event, 1); }));
     }
     runTask(access.connectOrDisconnect());
-    state.counters["idle_pause_ms"] = idle;
-    state.counters["event_pause_ms"] = longest;
-    state.counters["event_pause_to_idle"] = longest / std::max(idle, 0.001);
-    Verdicts::atMost("longest event-loop pause of a route event with 1,000 nodes", longest, kFrameMs, " ms");
-    Verdicts::figure("the same to the idle event loop's longest pause", longest / std::max(idle, 0.001), "x");
+    report(state, "a route event with 1,000 nodes", "event", idle, longest);
 }
 BENCHMARK(BM_RouteEventWithThousandNodes)->Iterations(1)->Unit(benchmark::kMillisecond);
 

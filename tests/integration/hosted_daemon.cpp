@@ -36,6 +36,8 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
     nlohmann::ordered_json scenario = Scenario::builtInJson();
     if (m_latestVersionTag)
         scenario["latestVersion"]["tag"] = *m_latestVersionTag;
+    if (m_editScenario)
+        m_editScenario(scenario);
     m_daemon = std::make_unique<SimDaemon>(
         SimOptions {m_socketPath, {}, m_statePath, buildId}, Scenario::fromJson(scenario));
     if (!m_daemon->start())

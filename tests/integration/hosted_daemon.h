@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ public:
 
     // The tag of the latest published client version that the next start reports.
     void setLatestVersionTag(std::string tag) { m_latestVersionTag = std::move(tag); }
+    // Changes the built-in scenario of every later start, as a platform whose data moved on.
+    void editScenario(std::function<void(nlohmann::ordered_json &)> edit) { m_editScenario = std::move(edit); }
     // Starts with `state` written afresh, or with what the last run kept when none is given, and
     // reports `buildId` instead of the client's when one is given.
     void start(std::optional<State> state = State {}, const QString &buildId = {});
@@ -60,5 +63,6 @@ private:
     QString m_socketPath;
     QString m_statePath;
     std::optional<std::string> m_latestVersionTag;
+    std::function<void(nlohmann::ordered_json &)> m_editScenario;
     std::unique_ptr<SimDaemon> m_daemon;
 };

@@ -77,6 +77,27 @@ TEST_F(UmbralAccessTest, NodeListsFillThePoolsOfEveryHop)
     }
 }
 
+TEST_F(UmbralAccessTest, AReloadTakesANodeThatMovedUnderTheSameAddress)
+{
+    const VeltraneNode before = access.getNodePool(NodeRole::pu1).first();
+    ASSERT_FALSE(access.getCountryPool(NodeRole::pu1).contains(QStringLiteral("Atlantis")));
+    m_daemon.editScenario([address = before.address.toStdString()](nlohmann::ordered_json &scenario) {
+        for (auto &entry : scenario["nodes"]) {
+            if (entry["node"]["address"] == address)
+                entry["node"]["location"]["country"] = "Atlantis";
+        }
+    });
+    stopDaemon();
+    ASSERT_TRUE(waitUntil([] { return router().currentRoute() == AppRoute::loading; }));
+    startDaemon(std::nullopt);
+    ASSERT_TRUE(running());
+
+    runTask(access.fetchData());
+    EXPECT_EQ(access.getNodeByIP(before.address).country, QStringLiteral("Atlantis"));
+    EXPECT_EQ(access.getNodePool(NodeRole::pu1).first().country, QStringLiteral("Atlantis"));
+    EXPECT_TRUE(access.getCountryPool(NodeRole::pu1).contains(QStringLiteral("Atlantis")));
+}
+
 TEST_F(UmbralAccessTest, OneFailingListFailsTheWholeLoad)
 {
     access.clearReadyState();

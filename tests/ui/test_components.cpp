@@ -13,12 +13,16 @@
 
 #include <QAccessible>
 #include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -56,6 +60,58 @@ TEST_F(Components, LoadingPrimaryButtonShowsLabelGapAndTurningIconAndIgnoresClic
 
     button->setLoading(false);
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+// A screen sets a button over and over; what the user is doing with it must survive each setter.
+TEST_F(Components, ButtonSettersChangeItsChildrenInPlaceAndKeepFocusHoverAndName)
+{
+    auto *button = add(new VTButton(QStringLiteral("Login"), VTButtonType::primary));
+    button->setFixedSize(240, 44);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::TabFocusReason);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), button->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(button, &enter);
+    const QImage hovered = button->grab().toImage();
+    const QList<QWidget *> children = button->findChildren<QWidget *>();
+
+    const std::function<void()> setters[] = {
+        [&] { button->setLabel(QStringLiteral("Anmelden")); },
+        [&] { button->setLabel(QStringLiteral("Login")); },
+        [&] { button->setTrailingIcon(MaterialIcon::send); },
+        [&] { button->setTrailingIcon(std::nullopt); },
+        [&] { button->setTextStyle({.size = Theme::bodySize, .colour = {}, .weight = {}}); },
+        [&] { button->setTextStyle({}); },
+        [&] { button->setTextAlignment(Qt::AlignLeft); },
+        [&] { button->setTextAlignment(Qt::AlignCenter); },
+        [&] { button->setLoading(true); },
+        [&] { button->setLoading(false); },
+    };
+    for (const auto &set : setters)
+        set();
+    QApplication::processEvents();
+    EXPECT_EQ(button->findChildren<QWidget *>(), children);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Login"));
+    EXPECT_EQ(button->grab().toImage(), hovered);
+}
+
+// A press while the button works, from the mouse or the keys, does nothing; the focus stays for what follows.
+TEST_F(Components, LoadingButtonKeepsTheFocusButTakesNoPress)
+{
+    auto *button = add(new VTButton(QStringLiteral("Login"), VTButtonType::primary));
+    button->setFixedSize(240, 44);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    button->setLoading(true);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(button, key);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 0);
+    button->setLoading(false);
+    QTest::keyClick(button, Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 1);
 }
 
@@ -230,6 +286,28 @@ TEST_F(Components, CheckboxReportsClicksAndTakesOverLaterValues)
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(box->value());
     EXPECT_EQ(changes.count(), 1);
+}
+
+// The ring of a focused box keeps clear of a label laid right beside the control.
+TEST_F(Components, CheckboxFocusRingLeavesRoomForItsLabel)
+{
+    auto *row = add(new QWidget);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *box = new VTCheckbox(false);
+    layout->addWidget(box);
+    layout->addWidget(new QLabel(QStringLiteral("Launch at startup")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus(Qt::TabFocusReason);
+    const QImage image = box->grab().toImage();
+    const int room = 4;
+    int ringColumns = 0;
+    for (int x = image.width() - room; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            ringColumns += image.pixelColor(x, y) != image.pixelColor(image.width() - 1, 0);
+    EXPECT_EQ(ringColumns, 0);
+    EXPECT_GT(pixelsNear(image, QColor(Theme::focusRing)), 0);
 }
 
 TEST_F(Components, LoadingIconTurnsCounterClockwiseOnlyWhileShown)

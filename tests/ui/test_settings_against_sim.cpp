@@ -128,6 +128,20 @@ TEST_F(SettingsAgainstSim, TheDebugLogBoxAsksToRestartAndSwitchesTheDaemonsLevel
     }
 }
 
+// The dialog keeps its height whatever it shows, so its last line must still fit inside it.
+TEST_F(SettingsAgainstSim, EveryLineFitsInsideTheDialog)
+{
+    SettingsContent *settings = openSettings({SDKLogLevel::Info, 3001});
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(shows(settings->portText(), "Connection port: 3001"));
+    QApplication::processEvents();
+    int lastLine = 0;
+    for (const QWidget *child : settings->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            lastLine = std::max(lastLine, child->geometry().bottom() + 1);
+    EXPECT_LE(lastLine, settings->height());
+}
+
 TEST_F(SettingsAgainstSim, ANewPortShowsAtOnceAndCancelLeavesTheDaemonAsItWas)
 {
     SettingsContent *settings = openSettings({SDKLogLevel::Info, 3001});

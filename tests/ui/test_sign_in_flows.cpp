@@ -157,6 +157,43 @@ TEST_F(SignInFlows, RefusedPasswordShowsThePlatformsTextUntilTheUserTypes)
     }
 }
 
+// Login stays where the keyboard left it while it waits: Enter does nothing more, and once the
+// refusal is in, Enter tries again and Shift+Tab goes back to the password field.
+TEST_F(SignInFlows, AKeyboardUserKeepsTheFocusOnLoginWhileItWaitsAndGoesOnFromThere)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(card.get()));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(), key, modifiers);
+    };
+    QTest::keyClicks(focused(), QStringLiteral("ada@veltrane.example"));
+    VTButton *login = find<VTButton>(QStringLiteral("Login"));
+    for (int tabs = 0; focused() != login && tabs < 5; ++tabs)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), login);
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sent("do_platform_user_login").size() == 1; }));
+    EXPECT_TRUE(card->isBusy());
+    EXPECT_EQ(focused(), login);
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(sent("do_platform_user_login").size(), 1);
+
+    Json refusal {{"reqId", requests.last()["reqId"]}, {"type", "procedure"}};
+    refusal.update(platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT"));
+    server.write(QByteArray::fromStdString(refusal.dump()) + '\n');
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(focused(), login);
+    answers["do_platform_user_login"] = {platformError("ERR_USER_EMAIL_PASSWORD_INCORRECT")};
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sent("do_platform_user_login").size() == 2; }));
+    ASSERT_TRUE(idle());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(find<VTInput>(QStringLiteral("Password"))->isAncestorOf(focused()));
+}
+
 TEST_F(SignInFlows, ARefusalShownFollowsANewLanguageUnlessThePlatformWroteIt)
 {
     const struct {

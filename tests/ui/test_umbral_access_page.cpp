@@ -170,16 +170,36 @@ TEST_F(UmbralAccessScreen, TheMapComesAndGoesWithTheWindowWidth)
     EXPECT_FALSE(page->map()->isVisible());
     EXPECT_EQ(left->width(), 600);
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Show map"));
+    // The button's label changes with the map: the button stays wide enough for it, in the panel,
+    // clear of the scroll bar.
+    const auto buttonFits = [&] {
+        const VTButton *button = left->mapButton();
+        const auto *text = button->findChild<QLabel *>();
+        const QScrollBar *bar = left->scrollArea()->verticalScrollBar();
+        const QRect barArea(bar->mapTo(left, QPoint(0, 0)), bar->size());
+        return text && text->isVisible() && text->text() == button->label() && text->width() >= text->sizeHint().width()
+            && left->rect().contains(button->geometry())
+            && !(bar->isVisible() && barArea.intersects(button->geometry()));
+    };
+    EXPECT_TRUE(waitUntil(buttonFits));
 
     QTest::mouseClick(left->mapButton(), Qt::LeftButton);
     EXPECT_EQ(window->size(), QSize(1200, 720));
     ASSERT_TRUE(waitUntil([&] { return page->mapShown(); }));
     EXPECT_TRUE(page->map()->isVisible());
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Hide map"));
+    EXPECT_TRUE(waitUntil(buttonFits));
 
     QTest::mouseClick(left->mapButton(), Qt::LeftButton);
     EXPECT_EQ(window->size(), QSize(600, 720));
     ASSERT_TRUE(waitUntil([&] { return !page->mapShown(); }));
+    EXPECT_TRUE(waitUntil(buttonFits));
+
+    // The node choice makes the panel scroll.
+    QTest::mouseClick(left->customizeLink(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return left->scrollArea()->verticalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(waitUntil(buttonFits));
+    access.toggleCustomNodes();
 
     // Exactly 800 is still too narrow.
     window->resize(800, 720);

@@ -14,10 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int entryHeight = 48;
-constexpr int menuWidth = 220;
-constexpr int menuRadius = 16;
-constexpr int menuBorder = 2;
 
 class MenuPanel : public QWidget {
 public:
@@ -28,21 +24,22 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::withAlpha(Theme::menuBorder, Theme::menuBorderOpacity), menuBorder));
-        painter.setBrush(Qt::white);
-        const qreal half = menuBorder / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), menuRadius, menuRadius);
+        painter.setPen(QPen(Theme::withAlpha(Theme::menuBorder, Theme::menuBorderOpacity), Theme::menuBorderWidth));
+        painter.setBrush(QColor(Theme::surface));
+        const qreal half = Theme::menuBorderWidth / 2.0;
+        painter.drawRoundedRect(
+            QRectF(rect()).adjusted(half, half, -half, -half), Theme::menuRadius, Theme::menuRadius);
     }
 };
 
 QWidget *entry(const QString &text, const QString &iconPath)
 {
     auto *box = new QWidget;
-    box->setFixedHeight(entryHeight);
+    box->setFixedHeight(Theme::menuEntryHeight);
     box->setAccessibleName(text);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
+    row->setSpacing(Theme::menuIconGap);
     row->addStretch();
     auto *label = new QLabel(text, box);
     label->setFont(VTFonts::text(Theme::bodySize, QFont::Bold));
@@ -52,7 +49,8 @@ QWidget *entry(const QString &text, const QString &iconPath)
     row->addWidget(label);
     if (!iconPath.isEmpty()) {
         auto *icon = new QLabel(box);
-        icon->setPixmap(QPixmap(iconPath).scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        icon->setPixmap(QPixmap(iconPath).scaled(
+            Theme::menuIconSize, Theme::menuIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         row->addWidget(icon);
     }
     row->addStretch();
@@ -70,7 +68,8 @@ AccountMenu::AccountMenu(QPoint anchor, QWidget *window)
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(window->rect());
     auto *column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(menuBorder, 8, menuBorder, 8);
+    column->setContentsMargins(
+        Theme::menuBorderWidth, Theme::menuPaddingV, Theme::menuBorderWidth, Theme::menuPaddingV);
     column->setSpacing(0);
     const struct {
         const char16_t *key;
@@ -93,9 +92,9 @@ AccountMenu::AccountMenu(QPoint anchor, QWidget *window)
         });
         column->addWidget(row);
     }
-    m_panel->setFixedWidth(menuWidth);
+    m_panel->setFixedWidth(Theme::menuWidth);
     m_panel->adjustSize();
-    m_panel->move(anchor.x() - menuWidth, anchor.y());
+    m_panel->move(anchor.x() - Theme::menuWidth, anchor.y());
     setAttribute(Qt::WA_DeleteOnClose);
     raise();
 }

@@ -55,7 +55,7 @@ void HoverContainer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (m_shade > 0)
-        painter.fillRect(rect(), Theme::withAlpha(0x000000, m_shade));
+        painter.fillRect(rect(), Theme::withAlpha(Theme::shade, m_shade));
     paintFocus(painter, rect(), Theme::focusRingRadius);
 }
 

@@ -41,7 +41,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return QSize(metrics.horizontalAdvance(text()), metrics.height()) + QSize(8, 4);
+        return QSize(metrics.horizontalAdvance(text()) + 2 * Theme::footerLinkPaddingH,
+            metrics.height() + 2 * Theme::footerLinkPaddingV);
     }
 
 protected:
@@ -50,7 +51,7 @@ protected:
         QPainter painter(this);
         painter.setPen(QColor(Theme::footerText));
         painter.drawText(rect(), Qt::AlignCenter, text());
-        paintFocus(painter, rect(), 4, QColor(Theme::focusRingOnDark));
+        paintFocus(painter, rect(), Theme::focusRingSmallRadius, QColor(Theme::focusRingOnDark));
     }
 };
 
@@ -74,7 +75,8 @@ LayoutCentered::LayoutCentered(QWidget *background, QWidget *centre, const QStri
     connect(m_languageLink, &QAbstractButton::clicked, this, &LayoutCentered::changeLanguageRequested);
     auto *row = new QHBoxLayout(m_footer);
     // The link's own margin for its focus ring counts towards the band's.
-    row->setContentsMargins(Theme::footerBandPaddingH, 4, Theme::footerBandPaddingH - 4, 4);
+    row->setContentsMargins(Theme::footerBandPaddingH, Theme::footerBandPaddingV,
+        Theme::footerBandPaddingH - Theme::footerLinkPaddingH, Theme::footerBandPaddingV);
     row->setSpacing(0);
     row->addWidget(m_footerText);
     row->addWidget(m_languageLink);

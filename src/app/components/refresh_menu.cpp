@@ -10,10 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace {
-constexpr int gap = 6;
-}
-
 RefreshMenu::RefreshMenu(QWidget *parent)
     : QWidget(parent)
     , m_dropdown(new VTDropdown(PageRefreshProvider::periodNames(), QStringLiteral("refresh period")))
@@ -23,9 +19,9 @@ RefreshMenu::RefreshMenu(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Spacing(gap, 0));
+    row->addWidget(new Spacing(Theme::refreshMenuGap, 0));
     row->addWidget(m_dropdown);
-    row->addWidget(new Spacing(gap, 0));
+    row->addWidget(new Spacing(Theme::refreshMenuGap, 0));
     row->addWidget(m_text);
     row->addStretch();
 

@@ -12,19 +12,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int bodyWidth = 316;
-constexpr int bodyHeight = 381;
-constexpr int bodyMargin = 10;
-constexpr int rowPadding = 10;
-constexpr int frameSize = 500;
-} // namespace
-
 VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int count, SelectRowBuilder rowBuilder,
     int selectedIndex, const QString &title)
 {
     auto *body = new QWidget;
-    body->setFixedSize(bodyWidth + 2 * bodyMargin, bodyHeight);
+    body->setFixedSize(Theme::dialogContentWidth + 2 * Theme::selectListMargin, Theme::selectListHeight);
     auto *scroll = new QScrollArea(body);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -32,17 +24,17 @@ VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int
     // The rows take the focus; the arrows move between them rather than scroll.
     scroll->setFocusPolicy(Qt::NoFocus);
     auto *rows = new QWidget(scroll);
-    rows->setStyleSheet(QStringLiteral("background: white;"));
+    rows->setStyleSheet(QStringLiteral("background: %1;").arg(QColor(Theme::surface).name()));
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     scroll->setWidget(rows);
     auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(bodyMargin, 0, bodyMargin, 0);
+    bodyLayout->setContentsMargins(Theme::selectListMargin, 0, Theme::selectListMargin, 0);
     bodyLayout->addWidget(scroll);
 
     auto *modal = new VTModal(title, body, context);
-    modal->setMaximumCardSize({frameSize, frameSize});
+    modal->setMaximumCardSize({Theme::dialogMaxSize, Theme::dialogMaxSize});
     QPointer<VTModal> guard(modal);
     HoverContainer *selectedRow = nullptr;
     for (int index = 0; index < count; ++index) {
@@ -57,7 +49,7 @@ VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int
         });
         column->addWidget(row);
     }
-    column->addWidget(new Spacing(0, 20, rows));
+    column->addWidget(new Spacing(0, Theme::selectListEndRoom, rows));
     column->addStretch();
     modal->show();
     // The keyboard starts from the current choice.
@@ -78,7 +70,7 @@ VTModal *showSelectDialog(
         const QRgb colour = selected ? Theme::accentBlue : Theme::darkBlue;
         label->setStyleSheet(QStringLiteral("color: #%1; background: transparent; padding: %2px;")
                                  .arg(colour, 6, 16, QLatin1Char('0'))
-                                 .arg(rowPadding));
+                                 .arg(Theme::selectRowPadding));
         label->setAccessibleName(text);
         return label;
     };

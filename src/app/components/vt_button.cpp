@@ -6,6 +6,7 @@
 #include "app/components/vt_theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,26 +17,41 @@ VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
     , m_type(type)
     , m_border(Theme::darkBlue)
     , m_row(new QHBoxLayout(this))
+    , m_lead(new QSpacerItem(0, 0))
+    , m_text(new QLabel(this))
+    , m_spinner(new VTLoadingIcon(0, {}, this))
+    , m_icon(new VTIcon(MaterialIcon::check, 0, {}, this))
+    , m_trail(new QSpacerItem(0, 0))
 {
     m_row->setSpacing(Theme::buttonIconGap);
+    m_row->addItem(m_lead);
+    m_row->addWidget(m_text);
+    m_row->addWidget(m_spinner);
+    m_row->addWidget(m_icon);
+    m_row->addItem(m_trail);
+    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would otherwise take the button-text role and ignore its own colour.
+    m_text->setForegroundRole(QPalette::WindowText);
     applyTypeLayout();
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    rebuild();
+    setAccessibleName(m_label);
+    setText(m_label);
+    updateChildren();
 }
 
 void VTButton::applyTypeLayout()
 {
     switch (m_type) {
     case VTButtonType::primary:
-        m_row->setContentsMargins(16, 0, 16, 0);
+        m_row->setContentsMargins(Theme::primaryPaddingH, 0, Theme::primaryPaddingH, 0);
         break;
     case VTButtonType::secondary:
         m_row->setContentsMargins(
             Theme::secondaryPaddingH, Theme::secondaryPaddingV, Theme::secondaryPaddingH, Theme::secondaryPaddingV);
         break;
     case VTButtonType::select:
-        m_row->setContentsMargins(12, 0, 12, 0);
+        m_row->setContentsMargins(Theme::selectPaddingH, 0, Theme::selectPaddingH, 0);
         m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
         break;
     case VTButtonType::link:
@@ -50,13 +66,15 @@ void VTButton::setType(VTButtonType type)
         return;
     m_type = type;
     applyTypeLayout();
-    rebuild();
+    updateChildren();
 }
 
 void VTButton::setLabel(const QString &label)
 {
     m_label = label;
-    rebuild();
+    setAccessibleName(label);
+    setText(label);
+    updateChildren();
 }
 
 void VTButton::setLoading(bool loading)
@@ -64,7 +82,9 @@ void VTButton::setLoading(bool loading)
     if (m_loading == loading)
         return;
     m_loading = loading;
-    rebuild();
+    // A press under way when the work starts does not end in a click.
+    setDown(false);
+    updateChildren();
 }
 
 void VTButton::setButtonDisabled(bool disabled)
@@ -72,7 +92,8 @@ void VTButton::setButtonDisabled(bool disabled)
     if (m_disabled == disabled)
         return;
     m_disabled = disabled;
-    rebuild();
+    setEnabled(!disabled);
+    updateChildren();
 }
 
 void VTButton::setFullWidth()
@@ -82,26 +103,31 @@ void VTButton::setFullWidth()
 
 void VTButton::setContent(QWidget *content)
 {
+    if (content == m_content)
+        return;
+    delete m_content;
     m_content = content;
-    rebuild();
+    if (content)
+        m_row->insertWidget(m_row->indexOf(m_text), content);
+    updateChildren();
 }
 
 void VTButton::setTrailingIcon(std::optional<MaterialIcon> icon)
 {
     m_trailingIcon = icon;
-    rebuild();
+    updateChildren();
 }
 
 void VTButton::setTextAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
-    rebuild();
+    updateChildren();
 }
 
 void VTButton::setTextStyle(const VTTextStyle &style)
 {
     m_style = style;
-    rebuild();
+    updateChildren();
 }
 
 void VTButton::setBackgroundColour(QColor colour)
@@ -135,14 +161,14 @@ QColor VTButton::textColour() const
 {
     const bool busy = isBusy();
     if (m_type == VTButtonType::secondary && busy)
-        return Qt::white;
+        return QColor(Theme::onAccent);
     if ((m_type == VTButtonType::link || m_type == VTButtonType::select) && busy)
         return QColor(Theme::grey);
     if (m_style.colour)
         return *m_style.colour;
     switch (m_type) {
     case VTButtonType::primary:
-        return Qt::white;
+        return QColor(Theme::onAccent);
     case VTButtonType::link:
         return QColor(Theme::accentBlue);
     default:
@@ -158,45 +184,59 @@ QFont VTButton::textFont() const
     return font;
 }
 
-void VTButton::rebuild()
+void VTButton::updateChildren()
 {
-    setEnabled(!isBusy());
-    setAccessibleName(m_label);
-    setText(m_label);
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != m_content)
-            delete widget;
-        delete item;
-    }
+    const QColor colour = textColour();
+    m_text->setVisible(!m_content);
+    m_text->setText(m_label);
+    m_text->setFont(textFont());
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colour);
+    m_text->setPalette(palette);
+
+    const bool showsIcon = !m_content && (m_type == VTButtonType::primary || m_type == VTButtonType::secondary);
+    const int iconSize = qRound(textSize() * Theme::buttonIconScale);
+    m_spinner->setSize(iconSize);
+    m_spinner->setColour(colour);
+    m_spinner->setVisible(showsIcon && m_loading);
+    if (m_trailingIcon)
+        m_icon->setIcon(*m_trailingIcon);
+    m_icon->setSize(iconSize);
+    m_icon->setColour(colour);
+    m_icon->setVisible(showsIcon && !m_loading && m_trailingIcon.has_value());
+
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
-    if (horizontal != Qt::AlignLeft)
-        m_row->addStretch();
-    if (m_content) {
-        m_row->addWidget(m_content);
-    } else {
-        auto *text = new QLabel(m_label, this);
-        text->setFont(textFont());
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // Inside a button a label would otherwise take the button-text role and ignore its own colour.
-        text->setForegroundRole(QPalette::WindowText);
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, textColour());
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, textColour());
-        text->setPalette(palette);
-        m_row->addWidget(text);
-        const bool showsIcon = m_type == VTButtonType::primary || m_type == VTButtonType::secondary;
-        if (showsIcon && (m_loading || m_trailingIcon)) {
-            const int iconSize = qRound(textSize() * 1.2);
-            if (m_loading)
-                m_row->addWidget(new VTLoadingIcon(iconSize, textColour(), this));
-            else
-                m_row->addWidget(new VTIcon(*m_trailingIcon, iconSize, textColour(), this));
-        }
-    }
-    if (horizontal != Qt::AlignRight)
-        m_row->addStretch();
+    const auto stretch = [](bool stretches) { return stretches ? QSizePolicy::Expanding : QSizePolicy::Fixed; };
+    m_lead->changeSize(0, 0, stretch(horizontal != Qt::AlignLeft), QSizePolicy::Minimum);
+    m_trail->changeSize(0, 0, stretch(horizontal != Qt::AlignRight), QSizePolicy::Minimum);
+    m_row->invalidate();
     updateGeometry();
     update();
+}
+
+bool VTButton::event(QEvent *event)
+{
+    // A loading button stays in the focus chain but takes no press from the mouse, the keys or a shortcut.
+    if (m_loading) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select)
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return VTAbstractButton::event(event);
 }
 
 void VTButton::enterEvent(QEnterEvent *event)
@@ -218,7 +258,7 @@ void VTButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_type == VTButtonType::link) {
-        paintFocus(painter, rect(), Theme::focusRingRadius / 2);
+        paintFocus(painter, rect(), Theme::focusRingSmallRadius);
         return;
     }
     const bool busy = isBusy();
@@ -253,11 +293,12 @@ void VTButton::paintEvent(QPaintEvent *)
         }
     }
     if (m_hovered && !busy) {
-        const QColor overlay = m_type == VTButtonType::primary ? Theme::withAlpha(0xFFFFFF, 0.12)
-                                                               : Theme::withAlpha(Theme::darkBlue, 0.06);
+        const QColor overlay = m_type == VTButtonType::primary
+            ? Theme::withAlpha(Theme::onAccent, Theme::buttonHoverOnAccentOpacity)
+            : Theme::withAlpha(Theme::darkBlue, Theme::buttonHoverOpacity);
         painter.fillPath(shape, overlay);
     }
     if (isDown() && !busy)
-        painter.fillPath(shape, Theme::withAlpha(0x000000, 0.08));
+        painter.fillPath(shape, Theme::withAlpha(Theme::shade, Theme::pressedOpacity));
     paintFocus(painter, rect(), m_type == VTButtonType::select ? Theme::selectRadius : height() / 2.0);
 }

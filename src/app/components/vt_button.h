@@ -10,6 +10,9 @@
 
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
+class VTIcon;
+class VTLoadingIcon;
 
 enum class VTButtonType { primary, secondary, select, link };
 
@@ -21,7 +24,9 @@ struct VTTextStyle {
 };
 
 // The application's button in its four looks. A busy button (disabled or loading) cannot be
-// pressed and shows the grey look; a loading one also shows a turning icon after its label.
+// pressed and shows the grey look; a loading one also shows a turning icon after its label and
+// keeps the keyboard focus, so a keyboard user goes on from where the press left them. Setters
+// change the button's own children in place.
 class VTButton : public VTAbstractButton {
     Q_OBJECT
 public:
@@ -52,13 +57,15 @@ public:
     int textSize() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void applyTypeLayout();
-    void rebuild();
+    // Puts the current state on the children: texts, colours, sizes, which ones show, alignment.
+    void updateChildren();
     QFont textFont() const;
 
     QString m_label;
@@ -74,4 +81,9 @@ private:
     QColor m_border;
     qreal m_borderWidth = 1;
     QHBoxLayout *m_row;
+    QSpacerItem *m_lead;
+    QLabel *m_text;
+    VTLoadingIcon *m_spinner;
+    VTIcon *m_icon;
+    QSpacerItem *m_trail;
 };

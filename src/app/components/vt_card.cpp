@@ -29,6 +29,6 @@ void VTCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal half = Theme::cardBorder / 2.0;
     painter.setPen(QPen(Theme::withAlpha(Theme::darkBlue, Theme::cardBorderOpacity), Theme::cardBorder));
-    painter.setBrush(Qt::white);
+    painter.setBrush(QColor(Theme::surface));
     painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), Theme::cardRadius, Theme::cardRadius);
 }

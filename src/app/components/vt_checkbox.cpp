@@ -23,24 +23,28 @@ void VTCheckbox::setValue(bool value)
 
 QSize VTCheckbox::sizeHint() const
 {
-    return {Theme::checkboxSize + 12, Theme::checkboxSize + 12};
+    const int side = Theme::checkboxSize + 2 * Theme::checkboxMargin;
+    return {side + Theme::checkboxLabelRoom, side};
 }
 
 void VTCheckbox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(0, 0, Theme::checkboxSize, Theme::checkboxSize).translated(6, 6);
+    const QRectF box(Theme::checkboxMargin, Theme::checkboxMargin, Theme::checkboxSize, Theme::checkboxSize);
     const QColor edge = isEnabled() ? QColor(Theme::darkBlue) : QColor(Theme::grey);
     if (isChecked()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(isEnabled() ? QColor(Theme::gradientStart) : QColor(Theme::grey));
-        painter.drawRoundedRect(box, 2, 2);
-        VTIcon::paintGlyph(painter, box, MaterialIcon::check, Theme::checkboxSize - 2, Qt::white);
+        painter.drawRoundedRect(box, Theme::checkboxRadius, Theme::checkboxRadius);
+        VTIcon::paintGlyph(painter, box, MaterialIcon::check, Theme::checkboxSize - 2, QColor(Theme::onAccent));
     } else {
-        painter.setPen(QPen(edge, 2));
+        const qreal half = Theme::checkboxBorder / 2.0;
+        painter.setPen(QPen(edge, Theme::checkboxBorder));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
+        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), Theme::checkboxRadius, Theme::checkboxRadius);
     }
-    paintFocus(painter, rect(), 4);
+    // Around the box rather than the whole control, so that the ring keeps clear of a label beside it.
+    const qreal ring = Theme::checkboxRingOffset;
+    paintFocus(painter, box.adjusted(-ring, -ring, ring, ring), Theme::checkboxRadius + ring);
 }

@@ -29,7 +29,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+        const QRectF frame = QRectF(rect()).adjusted(
+            Theme::tableLine / 2, Theme::tableLine / 2, -Theme::tableLine / 2, -Theme::tableLine / 2);
         QPainterPath shape;
         shape.addRoundedRect(frame, Theme::tableRadius, Theme::tableRadius);
         if (m_grid->rowCount() > 0) {
@@ -37,10 +38,10 @@ protected:
             painter.save();
             painter.setClipPath(shape);
             painter.fillRect(
-                QRectF(0, 0, width(), header.bottom() + 1), Theme::withAlpha(0x000000, Theme::tableHeaderOpacity));
+                QRectF(0, 0, width(), header.bottom() + 1), Theme::withAlpha(Theme::shade, Theme::tableHeaderOpacity));
             painter.restore();
         }
-        const QPen line(Theme::withAlpha(0x000000, Theme::tableLineOpacity), Theme::tableLine);
+        const QPen line(Theme::withAlpha(Theme::shade, Theme::tableLineOpacity), Theme::tableLine);
         painter.setPen(line);
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);

@@ -18,7 +18,8 @@ VTDropdown::VTDropdown(const QStringList &items, const QString &accessibleName, 
     // A plain list under the box rather than a menu laid over it, so its height can be capped.
     auto *list = new QListView(this);
     list->setFont(font());
-    list->setStyleSheet(QStringLiteral("QListView { background: white; color: black; }"));
+    list->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; }")
+                            .arg(QColor(Theme::surface).name(), QColor(Theme::plainText).name()));
     setView(list);
     setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     addItems(items);
@@ -46,15 +47,15 @@ void VTDropdown::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), QColor(Theme::surface));
     const int arrow = Theme::dropdownArrowSize + 2 * Theme::dropdownArrowSpace;
     const QRect textBox = rect().adjusted(Theme::dropdownArrowSpace, 0, -arrow, 0);
-    painter.setPen(Qt::black);
+    painter.setPen(QColor(Theme::plainText));
     painter.setFont(font());
     painter.drawText(
         textBox, Qt::AlignVCenter | Qt::AlignLeft, currentIndex() >= 0 ? currentText() : placeholderText());
     VTIcon::paintGlyph(painter, QRectF(width() - arrow, 0, arrow, height()), MaterialIcon::arrowDropDown,
-        Theme::dropdownArrowSize, Qt::black);
+        Theme::dropdownArrowSize, QColor(Theme::plainText));
     if (hasFocus()) {
         painter.setPen(QPen(QColor(Theme::accentBlue), 1));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

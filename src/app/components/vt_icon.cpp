@@ -27,6 +27,13 @@ void VTIcon::setColour(QColor colour)
     update();
 }
 
+void VTIcon::setSize(int size)
+{
+    m_size = size;
+    setFixedSize(size, size);
+    update();
+}
+
 void VTIcon::paintGlyph(QPainter &painter, const QRectF &box, MaterialIcon icon, int size, QColor colour)
 {
     const QRawFont face = VTFonts::icons(size);

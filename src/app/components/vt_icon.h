@@ -15,6 +15,7 @@ public:
 
     void setIcon(MaterialIcon icon);
     void setColour(QColor colour);
+    void setSize(int size);
     MaterialIcon icon() const { return m_icon; }
 
     static void paintGlyph(QPainter &painter, const QRectF &box, MaterialIcon icon, int size, QColor colour);

@@ -1,13 +1,9 @@
 #include "app/components/vt_icon_button.h"
 
 #include "app/components/vt_icon.h"
+#include "app/components/vt_theme.h"
 
 #include <QPainter>
-
-namespace {
-// Room around the glyph for the focus ring.
-constexpr int ringRoom = 3;
-} // namespace
 
 VTIconButton::VTIconButton(MaterialIcon icon, int size, QColor colour, const QString &accessibleName, QWidget *parent)
     : VTAbstractButton(parent)
@@ -34,7 +30,7 @@ void VTIconButton::setColour(QColor colour)
 
 QSize VTIconButton::sizeHint() const
 {
-    return {m_size + 2 * ringRoom, m_size + 2 * ringRoom};
+    return {m_size + 2 * Theme::iconButtonRingRoom, m_size + 2 * Theme::iconButtonRingRoom};
 }
 
 void VTIconButton::paintEvent(QPaintEvent *)

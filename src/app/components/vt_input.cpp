@@ -11,12 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-// Room above the outline for the floating label.
-constexpr int labelRoom = 8;
-constexpr int eyeSize = 24;
-} // namespace
-
 VTInput::VTInput(VTInputType type, const QString &label, QWidget *parent)
     : QWidget(parent)
     , m_type(type)
@@ -24,7 +18,7 @@ VTInput::VTInput(VTInputType type, const QString &label, QWidget *parent)
     , m_field(new QLineEdit(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(Theme::inputHeight + labelRoom);
+    setFixedHeight(Theme::inputHeight + Theme::inputLabelRoom);
     setLabel(label);
 
     m_field->setFrame(false);
@@ -36,11 +30,11 @@ VTInput::VTInput(VTInputType type, const QString &label, QWidget *parent)
     m_field->setInputMethodHints(type == VTInputType::number ? Qt::ImhPreferNumbers : Qt::ImhNone);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(Theme::inputPadding + Theme::inputLeadIn, labelRoom + Theme::inputPadding,
+    row->setContentsMargins(Theme::inputPadding + Theme::inputLeadIn, Theme::inputLabelRoom + Theme::inputPadding,
         Theme::inputPadding, Theme::inputPadding);
     row->addWidget(m_field);
     if (type == VTInputType::password) {
-        m_eye = new VTIconButton(MaterialIcon::visibilityOff, eyeSize, QColor(Theme::eyeHidden), {}, this);
+        m_eye = new VTIconButton(MaterialIcon::visibilityOff, Theme::inputEyeSize, QColor(Theme::eyeHidden), {}, this);
         connect(m_eye, &QAbstractButton::clicked, this, &VTInput::toggleTextHidden);
         connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &VTInput::applyHidden);
         row->addWidget(m_eye);
@@ -117,7 +111,7 @@ void VTInput::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outline = QRectF(rect()).adjusted(0.5, labelRoom + 0.5, -0.5, -0.5);
+    const QRectF outline = QRectF(rect()).adjusted(0.5, Theme::inputLabelRoom + 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor(Theme::darkBlue), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(outline, Theme::inputRadius, Theme::inputRadius);
@@ -126,13 +120,13 @@ void VTInput::paintEvent(QPaintEvent *)
     painter.setFont(font);
     const QFontMetrics metrics(font);
     if (labelFloats()) {
-        const QRectF labelBox(Theme::inputLeadIn, labelRoom - metrics.height() / 2.0,
+        const QRectF labelBox(Theme::inputLeadIn, Theme::inputLabelRoom - metrics.height() / 2.0,
             metrics.horizontalAdvance(m_label), metrics.height());
-        painter.fillRect(labelBox, Qt::white);
+        painter.fillRect(labelBox, QColor(Theme::surface));
         painter.setPen(QColor(Theme::darkBlue));
         painter.drawText(labelBox, Qt::AlignCenter, m_label);
     } else {
-        painter.setPen(Theme::withAlpha(Theme::darkBlue, 0.75));
+        painter.setPen(Theme::withAlpha(Theme::darkBlue, Theme::inputLabelRestingOpacity));
         const QRectF inside = outline.adjusted(Theme::inputPadding, 0, 0, 0);
         painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter, m_label);
     }

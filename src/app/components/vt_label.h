@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/components/vt_theme.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -7,8 +9,8 @@
 class VTLabel : public QLabel {
     Q_OBJECT
 public:
-    VTLabel(const QString &text, int size, QFont::Weight weight = QFont::Normal, QColor colour = Qt::black,
-        QWidget *parent = nullptr);
+    VTLabel(const QString &text, int size, QFont::Weight weight = QFont::Normal,
+        QColor colour = QColor(Theme::plainText), QWidget *parent = nullptr);
 
     // Lets the user select the text with the mouse or the keyboard and copy it.
     void setSelectable();

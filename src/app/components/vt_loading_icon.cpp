@@ -22,6 +22,13 @@ void VTLoadingIcon::setColour(QColor colour)
     update();
 }
 
+void VTLoadingIcon::setSize(int size)
+{
+    m_size = size;
+    setFixedSize(size, size);
+    update();
+}
+
 bool VTLoadingIcon::isTurning() const
 {
     return m_turn && m_turn->state() == QAbstractAnimation::Running;

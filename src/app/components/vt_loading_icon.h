@@ -12,6 +12,7 @@ public:
     VTLoadingIcon(int size, QColor colour, QWidget *parent = nullptr);
 
     void setColour(QColor colour);
+    void setSize(int size);
     bool isTurning() const;
     // Degrees, clockwise positive; falls from 0 to -360 over one turn.
     qreal angle() const { return m_angle; }

@@ -25,7 +25,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
+        painter.setBrush(QColor(Theme::surface));
         painter.drawRoundedRect(rect(), Theme::modalRadius, Theme::modalRadius);
     }
 };
@@ -115,7 +115,7 @@ bool VTModal::eventFilter(QObject *watched, QEvent *event)
 void VTModal::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::withAlpha(0x000000, Theme::barrierOpacity));
+    painter.fillRect(rect(), Theme::withAlpha(Theme::shade, Theme::barrierOpacity));
 }
 
 void VTModal::mousePressEvent(QMouseEvent *event)

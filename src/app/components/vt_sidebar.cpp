@@ -9,10 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int shadowWidth = 6;
-}
-
 VTSidebar::VTSidebar(QWidget *parent)
     : QWidget(parent)
 {
@@ -31,7 +27,7 @@ VTSidebar::VTSidebar(QWidget *parent)
     scroll->setWidget(listHolder);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, shadowWidth, 0);
+    layout->setContentsMargins(0, 0, Theme::sidebarShadowWidth, 0);
     layout->addWidget(scroll);
 }
 
@@ -66,12 +62,12 @@ void VTSidebar::rebuild(const QList<NavItem> &items)
 void VTSidebar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const int edge = width() - shadowWidth;
+    const int edge = width() - Theme::sidebarShadowWidth;
     painter.fillRect(QRect(0, 0, edge, height()), QColor(Theme::sidebarBackground));
     // The shadow falls on the content's white, not on the window's grey.
-    painter.fillRect(QRect(edge, 0, shadowWidth, height()), Qt::white);
+    painter.fillRect(QRect(edge, 0, Theme::sidebarShadowWidth, height()), QColor(Theme::surface));
     QLinearGradient shadow(edge, 0, width(), 0);
-    shadow.setColorAt(0, Theme::withAlpha(0x000000, 0.06));
-    shadow.setColorAt(1, Theme::withAlpha(0x000000, 0));
-    painter.fillRect(QRect(edge, 0, shadowWidth, height()), shadow);
+    shadow.setColorAt(0, Theme::withAlpha(Theme::shade, Theme::sidebarShadowOpacity));
+    shadow.setColorAt(1, Theme::withAlpha(Theme::shade, 0));
+    painter.fillRect(QRect(edge, 0, Theme::sidebarShadowWidth, height()), shadow);
 }

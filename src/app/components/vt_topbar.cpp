@@ -17,10 +17,6 @@
 #include <QPainter>
 
 namespace {
-constexpr int margin = 15;
-constexpr int logoWidth = 139;
-constexpr int accountHeight = 40;
-constexpr int accountRadius = 32;
 
 // A button of the bar drawn as its content shows it, outlined in white or not.
 class BarButton : public VTAbstractButton {
@@ -38,13 +34,13 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal radius = qMin<qreal>(accountRadius, height() / 2.0);
+        const qreal radius = qMin<qreal>(Theme::topbarAccountRadius, height() / 2.0);
         if (m_outlined) {
-            painter.setPen(QPen(Qt::white, 1));
+            painter.setPen(QPen(QColor(Theme::onAccent), 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         }
-        paintFocus(painter, rect(), m_outlined ? radius : 4, QColor(Theme::focusRingOnDark));
+        paintFocus(painter, rect(), m_outlined ? radius : Theme::focusRingSmallRadius, QColor(Theme::focusRingOnDark));
     }
 
 private:
@@ -57,7 +53,7 @@ VTElidedLabel *whiteLabel(QWidget *parent)
     auto *label = new VTElidedLabel(parent);
     label->setFont(VTFonts::text(Theme::bodySize, QFont::DemiBold));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(Theme::onAccent));
     label->setPalette(palette);
     // Inside a button a label would otherwise take the button-text role and ignore its own colour.
     label->setForegroundRole(QPalette::WindowText);
@@ -75,12 +71,12 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
         setFixedHeight(0);
         return;
     }
-    setFixedHeight(2 * margin + accountHeight);
+    setFixedHeight(2 * Theme::topbarPadding + Theme::topbarAccountHeight);
 
     m_logo = new QLabel(this);
     const QPixmap logo(QStringLiteral(":/assets/veltrane_logo_white_on_dark.png"));
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = logo.scaledToWidth(qRound(logoWidth * ratio), Qt::SmoothTransformation);
+    QPixmap scaled = logo.scaledToWidth(qRound(Theme::topbarLogoWidth * ratio), Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     m_logo->setPixmap(scaled);
     m_logo->setAccessibleName(QStringLiteral("logo"));
@@ -88,33 +84,35 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
 
     m_planButton = new BarButton(false, this);
     auto *planRow = new QHBoxLayout(m_planButton);
-    planRow->setContentsMargins(4, 4, 4, 4);
+    planRow->setContentsMargins(
+        Theme::topbarPlanPadding, Theme::topbarPlanPadding, Theme::topbarPlanPadding, Theme::topbarPlanPadding);
     m_plan = whiteLabel(m_planButton);
     m_plan->setAccessibleName(QStringLiteral("plan"));
     planRow->addWidget(m_plan);
     connect(m_planButton, &QAbstractButton::clicked, this, &VTTopbar::planClicked);
 
     m_account = new BarButton(true, this);
-    m_account->setMinimumHeight(accountHeight);
+    m_account->setMinimumHeight(Theme::topbarAccountHeight);
     connect(m_account, &QAbstractButton::clicked, this, &VTTopbar::openMenu);
     auto *accountRow = new QHBoxLayout(m_account);
-    accountRow->setContentsMargins(14, 0, 16, 0);
-    accountRow->setSpacing(8);
-    accountRow->addWidget(new VTIcon(MaterialIcon::person, 22, Qt::white, m_account));
+    accountRow->setContentsMargins(Theme::topbarAccountPaddingLeft, 0, Theme::topbarAccountPaddingRight, 0);
+    accountRow->setSpacing(Theme::topbarAccountIconGap);
+    accountRow->addWidget(
+        new VTIcon(MaterialIcon::person, Theme::topbarAccountIconSize, QColor(Theme::onAccent), m_account));
     m_name = whiteLabel(m_account);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
     accountRow->addWidget(m_name);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(margin, margin, margin, margin);
+    row->setContentsMargins(Theme::topbarPadding, Theme::topbarPadding, Theme::topbarPadding, Theme::topbarPadding);
     row->setSpacing(0);
-    row->addSpacing(10);
+    row->addSpacing(Theme::topbarEdgeGap);
     row->addWidget(m_logo);
     row->addStretch();
     row->addWidget(m_planButton);
-    row->addSpacing(20);
+    row->addSpacing(Theme::topbarButtonGap);
     row->addWidget(m_account);
-    row->addSpacing(10);
+    row->addSpacing(Theme::topbarEdgeGap);
 }
 
 void VTTopbar::setUserName(const QString &name)
@@ -145,7 +143,7 @@ QString VTTopbar::planText() const
 
 void VTTopbar::openMenu()
 {
-    const QPoint anchor = mapTo(window(), QPoint(width() - 20, height() + 5));
+    const QPoint anchor = mapTo(window(), QPoint(width() - Theme::menuAnchorInset, height() + Theme::menuAnchorDrop));
     auto *menu = new AccountMenu(anchor, window());
     connect(menu, &AccountMenu::chosen, this, &VTTopbar::menuChosen);
     menu->show();

@@ -33,6 +33,14 @@ QStringList distinct(const QList<VeltraneNode> &nodes, QString VeltraneNode::*fi
     return values;
 }
 
+// Equal lists of equal nodes, everything the daemon sent about each node counted.
+bool sameNodes(const std::array<QList<VeltraneNode>, 3> &a, const std::array<QList<VeltraneNode>, 3> &b)
+{
+    const auto sameNode = [](const VeltraneNode &x, const VeltraneNode &y) { return x.toJson() == y.toJson(); };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [&](const auto &x, const auto &y) { return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameNode); });
+}
+
 } // namespace
 
 UmbralAccessProvider::UmbralAccessProvider()
@@ -65,8 +73,20 @@ QCoro::Task<> UmbralAccessProvider::fetchData()
     lists[0] = co_await std::move(puRequest);
     lists[1] = co_await std::move(masterRequest);
     lists[2] = co_await std::move(zurazavuRequest);
-    const VeltraneNodePool pool = VeltraneNodePool::getPoolFromRPC(lists);
+    // A periodic refresh mostly brings the same lists back; what was drawn from them still holds.
+    if (!sameNodes(lists, m_lists)) {
+        m_lists = std::move(lists);
+        rebuildFromLists();
+    }
+    if (status() == UserRouteStatus::ROUTE_INACTIVE)
+        m_routeConstraint = VeltraneRouteConstraint();
+    m_dataReady = true;
+    emit changed();
+}
 
+void UmbralAccessProvider::rebuildFromLists()
+{
+    const VeltraneNodePool pool = VeltraneNodePool::getPoolFromRPC(m_lists);
     m_allNodes.clear();
     QSet<QString> addresses;
     for (const QList<VeltraneNode> *list : {&pool.vnodes, &pool.masters, &pool.holos}) {
@@ -83,10 +103,6 @@ QCoro::Task<> UmbralAccessProvider::fetchData()
         m_countryPool[role] = distinct(candidates, &VeltraneNode::country);
         m_continentPool[role] = distinct(candidates, &VeltraneNode::continent);
     }
-    if (status() == UserRouteStatus::ROUTE_INACTIVE)
-        m_routeConstraint = VeltraneRouteConstraint();
-    m_dataReady = true;
-    emit changed();
 }
 
 QCoro::Task<std::optional<QString>> UmbralAccessProvider::connectOrDisconnect()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 // The personal route of this device through five chosen or automatic hops: the node lists and what
@@ -100,6 +101,8 @@ signals:
 
 private:
     UmbralAccessProvider();
+    // The node lists and pools drawn from `m_lists`.
+    void rebuildFromLists();
 
     bool m_dataReady = false;
     bool m_autoReconnect = false;
@@ -107,6 +110,8 @@ private:
     bool m_showCustomNodes = false;
     bool m_canToggleMap = true;
     VeltraneRouteConstraint m_routeConstraint;
+    // The pu, master and zurazavu lists of the last load.
+    std::array<QList<VeltraneNode>, 3> m_lists;
     QList<VeltraneNode> m_allNodes;
     QMap<NodeRole, QList<VeltraneNode>> m_nodePool;
     QMap<NodeRole, QStringList> m_countryPool;

@@ -20,16 +20,17 @@ MessageBar::MessageBar(const QString &message, QWidget *window)
     setAccessibleName(QStringLiteral("message bar"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_text->setFont(VTFonts::text(Theme::bodySize));
-    m_text->setStyleSheet(QStringLiteral("color: white;"));
+    m_text->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(Theme::onAccent).name()));
     m_text->setWordWrap(true);
     // The action's label is the same in every language.
     auto *ok = new VTButton(QStringLiteral("OK"), VTButtonType::link, this);
     ok->setTextStyle({.size = Theme::bodySize, .colour = QColor(Theme::messageBarAction), .weight = {}});
-    ok->setFixedHeight(32);
+    ok->setFixedHeight(Theme::messageBarActionHeight);
     connect(ok, &QAbstractButton::clicked, this, &QWidget::close);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 8, 12, 8);
+    row->setContentsMargins(Theme::messageBarPaddingLeft, Theme::messageBarPaddingV, Theme::messageBarPaddingRight,
+        Theme::messageBarPaddingV);
     row->addWidget(m_text, 1);
     row->addWidget(ok);
 

@@ -22,7 +22,6 @@ namespace {
 constexpr int cardHeight = 360;
 constexpr int sideMargin = 45;
 constexpr int gap = 24;
-constexpr int buttonHeight = 44;
 constexpr int linkHeight = 24;
 } // namespace
 
@@ -158,7 +157,7 @@ VTButton *AuthCard::addMainButton(QVBoxLayout *column, QStringView labelKey)
     m_mainButton = new VTButton({}, VTButtonType::primary, m_form);
     translated(labelKey, std::bind_front(&VTButton::setLabel, m_mainButton));
     m_mainButton->setFullWidth();
-    m_mainButton->setFixedHeight(buttonHeight);
+    m_mainButton->setFixedHeight(Theme::buttonHeight);
     column->addWidget(m_mainButton);
     return m_mainButton;
 }

@@ -1,5 +1,7 @@
 #include "app/screens/auth/landing_background.h"
 
+#include "app/components/vt_theme.h"
+
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
@@ -61,7 +63,7 @@ void LandingBackground::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QImage picture = LandingBackground::picture().result();
     if (picture.isNull() || size().isEmpty()) {
-        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(rect(), QColor(Theme::surface));
         return;
     }
     // Scaled while drawn, and only where the paint is clipped to: no scaled copy to build first.

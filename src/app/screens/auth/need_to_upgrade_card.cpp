@@ -31,7 +31,7 @@ NeedToUpgradeCard::NeedToUpgradeCard(const std::optional<QString> &currentVersio
     column->addWidget(new Spacing(0, 20, this));
     auto *download = new VTButton(translate(u"landing_page.go_to_download"), VTButtonType::primary, this);
     download->setFullWidth();
-    download->setFixedHeight(44);
+    download->setFixedHeight(Theme::buttonHeight);
     connect(download, &QAbstractButton::clicked, this, [downloadUrl] { openUrlInBrowser(downloadUrl); });
     column->addWidget(download);
     column->addStretch();

@@ -2,6 +2,7 @@
 
 #include "app/components/layout_main.h"
 #include "app/components/vt_sidebar.h"
+#include "app/components/vt_theme.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
@@ -41,7 +42,7 @@ QWidget *modeScreen(AppRoute route)
     auto *screen = new QWidget;
     screen->setAutoFillBackground(true);
     QPalette palette = screen->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, QColor(Theme::surface));
     screen->setPalette(palette);
     return screen;
 }

@@ -13,16 +13,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int contentWidth = 316;
-constexpr int contentHeight = 210;
-constexpr int sideMargin = 20;
-constexpr int buttonHeight = 44;
+constexpr int questionContentHeight = 210;
 
 VTButton *answerButton(const QString &label, VTButtonType type, QWidget *parent)
 {
     auto *button = new VTButton(label, type, parent);
     button->setFullWidth();
-    button->setFixedHeight(buttonHeight);
+    button->setFixedHeight(Theme::buttonHeight);
     return button;
 }
 
@@ -41,9 +38,9 @@ QCoro::Task<> confirm(QPointer<VTButton> button, SDKConfig config)
 VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
 {
     auto *content = new QWidget;
-    content->setFixedSize(contentWidth, contentHeight);
+    content->setFixedSize(Theme::dialogContentWidth, questionContentHeight);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, 0);
     column->setSpacing(0);
     auto *question = new VTLabel(translate(u"settings.the_veltrane_service_will_need_to_be_restarted_do_you_w"),
         Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue), content);

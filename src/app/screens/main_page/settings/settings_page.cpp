@@ -21,9 +21,7 @@
 
 namespace {
 
-constexpr int contentWidth = 316;
-constexpr int contentHeight = 381;
-constexpr int sideMargin = 20;
+constexpr int settingsContentHeight = 381;
 constexpr std::chrono::milliseconds readDelay(10);
 constexpr std::chrono::milliseconds questionDelay(50);
 
@@ -60,12 +58,12 @@ SettingsContent::SettingsContent(QWidget *parent)
     , m_changePort(new VTButton(QString(), VTButtonType::secondary))
     , m_version(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
 {
-    setFixedSize(contentWidth, contentHeight);
+    setFixedSize(Theme::dialogContentWidth, settingsContentHeight);
     m_changePort->setFixedHeight(25);
     m_changePort->setTextStyle({.size = Theme::bodySmallSize, .colour = {}, .weight = {}});
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    column->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, 0);
     column->setSpacing(0);
     column->addWidget(new Spacing(0, 20, this));
     column->addLayout(checkRow(m_launchAtStartup, m_launchAtStartupText));

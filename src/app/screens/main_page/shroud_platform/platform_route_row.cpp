@@ -82,7 +82,7 @@ PlatformRouteRow::PlatformRouteRow(qint64 key, QObject *parent)
     , m_bootTick(new VTIcon(MaterialIcon::check, bootTickSize, QColor(Theme::eyeShown)))
     , m_bootBlank(cellText())
 {
-    m_restart->setContent(new VTIcon(MaterialIcon::refresh, restartIconSize, Qt::black));
+    m_restart->setContent(new VTIcon(MaterialIcon::refresh, restartIconSize, QColor(Theme::plainText)));
     m_restart->setFixedSize(restartIconSize + 2 * actionGap, restartIconSize + 2 * actionGap);
     m_period->setFont(VTFonts::text(periodTextSize));
     QVBoxLayout *refreshColumn = column(m_refreshCell);

@@ -29,7 +29,6 @@ constexpr int contentWidth = 500;
 constexpr int cardPadding = 16;
 constexpr int leftWidth = 200;
 constexpr int columnGap = 20;
-constexpr int selectHeight = 44;
 constexpr QSize saveSize(110, 30);
 constexpr int saveTextSize = 14;
 constexpr int headingSize = 15;
@@ -147,7 +146,7 @@ QWidget *ShroudPlatformAdvanced::buildLeftColumn()
     column->setSpacing(0);
     column->addWidget(new Spacing(0, 10));
     m_dataSource->setFullWidth();
-    m_dataSource->setFixedHeight(selectHeight);
+    m_dataSource->setFixedHeight(Theme::buttonHeight);
     column->addWidget(m_dataSource);
     column->addWidget(new Spacing(0, 15));
     column->addWidget(m_sourceFilter);

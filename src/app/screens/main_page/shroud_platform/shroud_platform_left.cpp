@@ -27,16 +27,13 @@
 namespace {
 
 constexpr int margin = 40;
-constexpr int titleSize = 26;
 constexpr QSize bulkSize(225, 30);
 constexpr QSize createSize(130, 30);
 constexpr int countWidth = 300;
 constexpr int optionsWidth = 550;
 constexpr int createTextSize = 14;
 constexpr int largeBodySize = 16;
-constexpr QSize deleteBodySize(316, 180);
-constexpr int deleteMargin = 20;
-constexpr int dialogButtonHeight = 44;
+constexpr int deleteBodyHeight = 180;
 const QString kBlank = QStringLiteral("         ");
 
 // The text headers of the routes table, after the tick column.
@@ -51,7 +48,7 @@ bool g_selectAllTicked = false;
 void paintWhite(VTDataTable *table)
 {
     QPalette palette = table->widget()->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, QColor(Theme::surface));
     table->widget()->setPalette(palette);
 }
 
@@ -84,7 +81,7 @@ bool ShroudPlatformLeft::selectAllTicked()
 
 ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
     : QWidget(parent)
-    , m_title(text(titleSize, QFont::Bold))
+    , m_title(text(Theme::pageTitleSize, QFont::Bold))
     , m_bulk(new VTButton(QString(), VTButtonType::primary))
     , m_activeCount(text(largeBodySize))
     , m_autoRetry(new VTCheckbox(false))
@@ -100,7 +97,7 @@ ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
     scroll->setWidgetResizable(true);
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("sheet"));
-    sheet->setStyleSheet(QStringLiteral("#sheet { background: white; }"));
+    sheet->setStyleSheet(QStringLiteral("#sheet { background: %1; }").arg(QColor(Theme::surface).name()));
     m_column = new QVBoxLayout(sheet);
     m_column->setContentsMargins(margin, 0, margin, margin);
     m_column->setSpacing(0);
@@ -332,9 +329,9 @@ void ShroudPlatformLeft::openEdit(qint64 key)
 void ShroudPlatformLeft::confirmDelete(qint64 key)
 {
     auto *body = new QWidget;
-    body->setFixedSize(deleteBodySize);
+    body->setFixedSize(Theme::dialogContentWidth, deleteBodyHeight);
     auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(deleteMargin, 0, deleteMargin, 0);
+    layout->setContentsMargins(Theme::dialogPadding, 0, Theme::dialogPadding, 0);
     layout->setSpacing(0);
     layout->addStretch();
     QLabel *question = text(Theme::bodySize);
@@ -347,7 +344,7 @@ void ShroudPlatformLeft::confirmDelete(qint64 key)
     auto *cancel = new VTButton(translate(u"common.cancel"), VTButtonType::secondary);
     for (VTButton *button : {remove, cancel}) {
         button->setFullWidth();
-        button->setFixedHeight(dialogButtonHeight);
+        button->setFixedHeight(Theme::buttonHeight);
         button->setAccessibleName(button->label());
     }
     layout->addWidget(remove);

@@ -115,7 +115,8 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
     m_mapButton->setFixedHeight(mapButtonHeight);
     m_mapButton->setTextStyle({mapButtonTextSize, {}, {}});
     connect(m_mapButton, &QAbstractButton::clicked, this, [this] { toggleMap(this); });
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UmbAccessLeft::placeMapButton);
+    m_mapButton->installEventFilter(this);
+    m_scroll->verticalScrollBar()->installEventFilter(this);
     refresh();
 }
 
@@ -311,11 +312,25 @@ void UmbAccessLeft::resizeEvent(QResizeEvent *event)
     placeMapButton();
 }
 
+bool UmbAccessLeft::eventFilter(QObject *watched, QEvent *event)
+{
+    // The floating button has no layout to size it: a new label takes its room only once shown.
+    if (watched == m_mapButton && event->type() == QEvent::LayoutRequest)
+        placeMapButton();
+    // It stays clear of the scroll bar as the bar comes and goes.
+    const bool barShownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (watched == m_scroll->verticalScrollBar() && barShownOrHidden)
+        placeMapButton();
+    return QWidget::eventFilter(watched, event);
+}
+
 void UmbAccessLeft::placeMapButton()
 {
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int right = width() - (bar->isVisible() ? bar->width() : 0);
     m_mapButton->adjustSize();
     m_mapButton->move(
-        width() - m_mapButton->width() - mapButtonMargin, height() - m_mapButton->height() - mapButtonMargin);
+        right - m_mapButton->width() - mapButtonMargin, height() - m_mapButton->height() - mapButtonMargin);
     m_mapButton->raise();
 }
 
