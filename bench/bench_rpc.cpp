@@ -207,15 +207,13 @@ void measureRoundTrips(benchmark::State &state, const std::string &what, const A
     Responder clientResponder(answers);
     RawPinger raw(floorResponder.path(), rawRequest);
     RPCClient client;
-    QEventLoop loop;
+    // Runs the event loop, as the program does, until the task ends; no loop is left per request,
+    // since leaving one wakes the loop once more and the program never does that.
     const auto runToEnd = [&](QCoro::Task<> task) {
-        if (!task.isReady())
-            loop.exec();
+        while (!task.isReady())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
-    runToEnd([&]() -> QCoro::Task<> {
-        co_await client.start(std::make_shared<RPCTransportLinux>(QString::fromStdString(clientResponder.path())));
-        loop.quit();
-    }());
+    runToEnd(client.start(std::make_shared<RPCTransportLinux>(QString::fromStdString(clientResponder.path()))));
 
     constexpr int kTurns = 20;
     constexpr int kPerTurn = 500;
@@ -245,7 +243,6 @@ void measureRoundTrips(benchmark::State &state, const std::string &what, const A
                             } catch (const std::exception &error) {
                                 failure = error.what();
                             }
-                            loop.quit();
                         }());
                     },
                     clientSamples);

@@ -93,12 +93,22 @@ QString escapeControlCharacters(const QString &text)
     return escaped;
 }
 
+namespace {
+
+// What follows the label: the message and the error, escaped.
+QString logLineBody(const QString &message, const std::optional<QString> &error)
+{
+    QString body = QStringLiteral("  ") + escapeControlCharacters(message);
+    if (error)
+        body += QStringLiteral("  ERROR: ") + escapeControlCharacters(*error);
+    return body;
+}
+
+} // namespace
+
 QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error, LogColours colours)
 {
-    QString line = label(level, colours) + QStringLiteral("  ") + escapeControlCharacters(message);
-    if (error)
-        line += QStringLiteral("  ERROR: ") + escapeControlCharacters(*error);
-    return line;
+    return label(level, colours) + logLineBody(message, error);
 }
 
 Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLogFile> file)
@@ -128,17 +138,18 @@ void Logger::error(const LogMessage &message, const std::optional<LogError> &err
 void Logger::log(LogLevel level, const LogMessage &message, const std::optional<LogError> &error)
 {
     const std::optional<QString> errorText = error ? std::optional(error->text()) : std::nullopt;
-    const QString line = formatLogLine(level, message.text(), errorText);
+    // Escaped once for both copies: the console's line differs from the file's by its label alone.
+    const QByteArray body = logLineBody(message.text(), errorText).toUtf8() + '\n';
+    const QByteArray bytes = label(level, LogColours::on).toUtf8() + body;
     if (!MyFilter::shouldLog(level))
         return;
 
-    const QByteArray bytes = line.toUtf8() + '\n';
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, bytes.size(), m_console) != std::size_t(bytes.size())
         || !flushesBeforeTheLoopWaits())
         flushConsole();
     if (m_file)
-        m_file->append(formatLogLine(level, message.text(), errorText, LogColours::off).toUtf8() + '\n');
+        m_file->append(label(level, LogColours::off).toUtf8() + body);
 }
 
 bool Logger::flushesBeforeTheLoopWaits()

@@ -8,8 +8,11 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QScopedValueRollback>
 
 #include <algorithm>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -36,7 +39,7 @@ ReceivePipeline::ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onDa
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, &ReceivePipeline::deliverSlice);
-    connect(socket, &QLocalSocket::readyRead, this, &ReceivePipeline::scheduleDelivery);
+    connect(socket, &QLocalSocket::readyRead, this, &ReceivePipeline::deliverOrSchedule);
     connect(socket, &QLocalSocket::disconnected, this, [this] {
         // What the socket still holds is all that will come, at most its read-ahead: it goes first.
         while (readChunk()) { }
@@ -54,6 +57,7 @@ void ReceivePipeline::detach()
 
 void ReceivePipeline::deliverSlice()
 {
+    const QScopedValueRollback delivering(m_delivering, true);
     const QDeadlineTimer passEnd(kPassBudget);
     while (!m_detached && !passEnd.hasExpired() && (!m_arrivals.empty() || readChunk())) {
         if (m_arrivals.empty())
@@ -71,10 +75,22 @@ void ReceivePipeline::deliverSlice()
 
 bool ReceivePipeline::readChunk()
 {
-    if (m_socket->bytesAvailable() <= 0)
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
         return false;
-    m_framer.push(m_socket->read(kReadChunkBytes));
+    // No more than is there: a read of a whole chunk allocates the whole chunk, and freeing a block
+    // that large makes the allocator tidy its heap, for every answer however small.
+    m_framer.push(m_socket->read(std::min(available, kReadChunkBytes)));
     return true;
+}
+
+void ReceivePipeline::deliverOrSchedule()
+{
+    // Nothing waits ahead of what just came, and no slice is running further up the stack.
+    if (!m_detached && !m_nextSlice.isActive() && !m_delivering && m_arrivals.empty())
+        deliverSlice();
+    else
+        scheduleDelivery();
 }
 
 void ReceivePipeline::scheduleDelivery()
@@ -143,12 +159,26 @@ void RPCTransportLinux::send(const QString &text)
     const QByteArray line = text.toUtf8() + '\n';
     std::vector<QLocalSocket *> failed;
     for (QLocalSocket *socket : m_sockets) {
-        if (socket->write(line) < 0) {
+        if (!writeLine(socket, line)) {
             logger().error("RPCTransportLinux: write error", LogError(socket->errorString()));
             failed.push_back(socket);
         }
     }
     std::erase_if(m_sockets, [&](QLocalSocket *socket) { return std::ranges::count(failed, socket) > 0; });
+}
+
+bool RPCTransportLinux::writeLine(QLocalSocket *socket, const QByteArray &line)
+{
+    // What the kernel takes at once is written directly while nothing waits in the socket's buffer,
+    // so order is kept: a buffered write arms and then disarms a write notifier, waking the event
+    // loop twice for every request. The rest, and every failure, take the socket's own way.
+    qsizetype written = 0;
+    if (socket->bytesToWrite() == 0 && socket->state() == QLocalSocket::ConnectedState) {
+        const ssize_t sent = ::send(
+            int(socket->socketDescriptor()), line.constData(), std::size_t(line.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        written = std::max<qsizetype>(0, sent);
+    }
+    return written == line.size() || socket->write(line.constData() + written, line.size() - written) >= 0;
 }
 
 void RPCTransportLinux::onReceive(const std::shared_ptr<ReceiveHandler> &handler)

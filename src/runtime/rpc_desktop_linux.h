@@ -22,7 +22,8 @@ inline constexpr const char *kRPCSocketPath = "/var/run/rarezudov.sock";
 // exactly as long as the socket does.
 //
 // A daemon may send thousands of lines at once. They are handed on in slices of a few milliseconds,
-// one slice per pass of the event loop, so the rest of the program keeps running meanwhile. Order is
+// one slice per pass of the event loop, so the rest of the program keeps running meanwhile; the
+// first slice of a quiet socket goes at once, sparing an answer a pass of its own. Order is
 // kept, the done callback comes after every line received before it, and the socket is read only as
 // fast as lines are handed on, so a flood waits in the kernel rather than in our memory.
 class ReceivePipeline : public QObject {
@@ -45,6 +46,7 @@ private:
     void deliverSlice();
     bool readChunk();
     void scheduleDelivery();
+    void deliverOrSchedule();
 
     QLocalSocket *m_socket;
     LineFramer::LineSink m_onData;
@@ -54,6 +56,7 @@ private:
     std::deque<Arrival> m_arrivals;
     // Runs the next slice on a later pass, after what else is waiting.
     QTimer m_nextSlice;
+    bool m_delivering = false;
     bool m_detached = false;
 };
 
@@ -81,6 +84,7 @@ private:
         ReceivePipeline *pipeline;
     };
 
+    static bool writeLine(QLocalSocket *socket, const QByteArray &line);
     void handleLine(const QString &line);
     void handleDone(QLocalSocket *socket);
 

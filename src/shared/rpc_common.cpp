@@ -2,6 +2,8 @@
 
 #include "shared/exceptions.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::string_view contentTypeName(RPCContentType member)
@@ -161,27 +163,124 @@ std::string RPCRequestWrapper::serialize() const
     return line.dump();
 }
 
+namespace {
+
+// Builds the JSON of a line as the parser reads it, refusing nesting deeper than any message of the
+// protocol before it is built; cheaper than a parse callback, which runs for every value.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> {
+public:
+    static constexpr int kMaxDepth = 256;
+
+    using json_sax_dom_parser::json_sax_dom_parser;
+
+    bool start_object(std::size_t elements)
+    {
+        enter();
+        return json_sax_dom_parser::start_object(elements);
+    }
+    bool start_array(std::size_t elements)
+    {
+        enter();
+        return json_sax_dom_parser::start_array(elements);
+    }
+    bool end_object()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    void enter()
+    {
+        if (++m_depth > kMaxDepth)
+            throw DecodingError(QStringLiteral("line nested too deeply"));
+    }
+
+    int m_depth = 0;
+};
+
+// Reads the first "type" of the outermost object and stops there, without building anything.
+class TypePeek : public nlohmann::json_sax<nlohmann::ordered_json> {
+public:
+    std::optional<std::string> type;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t &) override { return value(); }
+    bool binary(binary_t &) override { return value(); }
+    bool string(string_t &text) override
+    {
+        if (m_typeNext)
+            type = std::move(text);
+        return value();
+    }
+    bool start_object(std::size_t) override
+    {
+        if (!value())
+            return false;
+        ++m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        // The outermost value must be an object.
+        if (m_depth == 0 || !value())
+            return false;
+        ++m_depth;
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool key(string_t &name) override
+    {
+        m_typeNext = m_depth == 1 && name == "type";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
+
+private:
+    // False, ending the read, once the type's value has gone by.
+    bool value() { return !std::exchange(m_typeNext, false); }
+
+    int m_depth = 0;
+    bool m_typeNext = false;
+};
+
+} // namespace
+
 nlohmann::ordered_json parseJsonLine(std::string_view line)
 {
     // The JSON reader would skip one silently.
     if (line.starts_with("\xef\xbb\xbf"))
         throw DecodingError(QStringLiteral("line starts with a byte-order mark"));
-    constexpr int kMaxDepth = 256;
-    const auto limitDepth = [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json &) {
-        if (depth > kMaxDepth)
-            throw DecodingError(QStringLiteral("line nested too deeply"));
-        return true;
-    };
+    nlohmann::ordered_json json;
+    DepthLimitedBuilder builder(json);
     try {
-        return nlohmann::ordered_json::parse(line, limitDepth);
+        nlohmann::ordered_json::sax_parse(line, &builder);
     } catch (const nlohmann::ordered_json::exception &) {
         throw DecodingError(QStringLiteral("line is not JSON"));
     }
+    return json;
 }
 
 RPCResponseWrapper RPCResponseWrapper::deserialize(std::string_view line)
 {
-    const nlohmann::ordered_json json = parseJsonLine(line);
+    nlohmann::ordered_json json = parseJsonLine(line);
     if (!json.is_object())
         throw DecodingError(QStringLiteral("line is not a JSON object"));
     const auto reqId = json.find("reqId");
@@ -193,7 +292,15 @@ RPCResponseWrapper RPCResponseWrapper::deserialize(std::string_view line)
 
     RPCResponseWrapper envelope {QString::fromStdString(reqId->get_ref<const std::string &>()), *type, std::nullopt,
         optionalMember<RPCErrorClass>(json, "errorClass")};
+    // Taken, not copied: a node list is a large tree.
     if (const auto data = json.find("data"); data != json.end())
-        envelope.data = *data;
+        envelope.data = std::move(*data);
     return envelope;
+}
+
+std::optional<RPCContentType> RPCResponseWrapper::peekType(std::string_view line)
+{
+    TypePeek peek;
+    nlohmann::ordered_json::sax_parse(line, &peek, nlohmann::ordered_json::input_format_t::json, false);
+    return peek.type ? fromString<RPCContentType>(*peek.type) : std::nullopt;
 }

@@ -86,6 +86,11 @@ struct RPCResponseWrapper {
 
     // Throws DecodingError when the line is not an envelope.
     static RPCResponseWrapper deserialize(std::string_view line);
+    // The type named by the first "type" key of the line's outermost object, read only that far: a
+    // handler that wants one type skips a large response of the other without building its JSON.
+    // None when the line is no object or no member is named there. deserialize alone says whether
+    // the line is an envelope.
+    static std::optional<RPCContentType> peekType(std::string_view line);
 };
 
 // A procedure request: which procedure to call and its payload object.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,25 @@ TEST(ResponseWrapper, DecodesDataAndErrorClass)
     EXPECT_EQ(bare.type, RPCContentType::event);
     EXPECT_FALSE(bare.data);
     EXPECT_FALSE(bare.errorClass);
+}
+
+TEST(ResponseWrapper, PeeksTheTypeOfTheOutermostObjectOnly)
+{
+    const std::vector<std::pair<const char *, std::optional<RPCContentType>>> cases {
+        {R"({"reqId":"a","type":"event","data":{}})", RPCContentType::event},
+        {R"({"reqId":"a","data":{"type":"event","list":[{"type":"x"}]},"type":"procedure"})",
+            RPCContentType::procedure},
+        {R"({"data":{"type":"event"}})", std::nullopt},
+        {R"({"typ\u0065":"event"})", RPCContentType::event},
+        {R"({"type":["event"]})", std::nullopt},
+        {R"({"type":"push"})", std::nullopt},
+        {R"([{"type":"event"}])", std::nullopt},
+        {R"("type")", std::nullopt},
+        {R"({"reqId":"a",)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[line, type] : cases)
+        EXPECT_EQ(RPCResponseWrapper::peekType(line), type) << line;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
+#include "app/screens/auth/landing_background.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
 #include "support/run_task.h"
@@ -31,6 +32,8 @@ struct ScreenshotScreens : testing::Test {
         fill->addWidget(screen);
         window.resize(size);
         window.show();
+        // The landing picture follows the first frame; the screenshots show it.
+        LandingBackground::picture().waitForFinished();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/components/vt_topbar.h"
 #include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/boot_error_card.h"
+#include "app/screens/auth/landing_background.h"
 #include "app/screens/auth/landing_page_layout.h"
 #include "app/screens/auth/need_to_upgrade_card.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
@@ -30,6 +31,8 @@ struct ShellWindow : testing::Test {
         fill->addWidget(screen);
         window.resize(600, 720);
         window.show();
+        // The landing picture follows the first frame; the screenshots show it.
+        LandingBackground::picture().waitForFinished();
     }
 };
 

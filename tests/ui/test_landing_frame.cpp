@@ -6,6 +6,7 @@
 #include "app/screens/auth/landing_page_layout.h"
 #include "app/screens/auth/loading_screen.h"
 #include "i18n/locale_settings.h"
+#include "support/run_task.h"
 
 #include "app/components/vt_theme.h"
 
@@ -127,6 +128,25 @@ TEST_F(LandingFrame, EveryLoadingScreenShowsTheOnePictureDecodedForTheProcess)
         delete screen;
         EXPECT_EQ(LandingBackground::picture().result().cacheKey(), first.cacheKey());
     }
+}
+
+// The first frame goes without the picture; the shown background is painted again once the picture
+// is decoded, with nobody else asking for it.
+TEST_F(LandingFrame, AShownBackgroundIsPaintedWithThePictureOnceItIsDecoded)
+{
+    struct PaintWatch : QObject {
+        bool paintedWithPicture = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && LandingBackground::pictureReady())
+                paintedWithPicture = true;
+            return false;
+        }
+    } watch;
+    auto *background = new LandingBackground;
+    background->installEventFilter(&watch);
+    add(background);
+    EXPECT_TRUE(waitUntil([&] { return watch.paintedWithPicture; }));
 }
 
 TEST_F(LandingFrame, CentredContentIsPlacedAgainWhenItsSizeHintChanges)

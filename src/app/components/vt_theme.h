@@ -84,6 +84,8 @@ inline constexpr int bodySize = 14;
 inline constexpr int navLabelSize = 10;
 inline constexpr int footerSize = 15;
 inline constexpr int pageTitleSize = 26;
+// The label of a compact button (see compactButtonHeight).
+inline constexpr int compactButtonTextSize = 14;
 inline constexpr int dropdownTextSize = 12;
 inline constexpr int mapLabelTextSize = 12;
 inline constexpr qreal mapGroupCountSize = 18.6;
@@ -97,6 +99,8 @@ inline constexpr int inputLeadIn = 10;
 inline constexpr int inputHeight = 48;
 // A form's or a dialog's full-width buttons.
 inline constexpr int buttonHeight = 44;
+// Smaller buttons: in a table row, on a card, in a page's tool row, under an editor.
+inline constexpr int compactButtonHeight = 30;
 // Above the outline, for the label once it floats there.
 inline constexpr int inputLabelRoom = 8;
 inline constexpr int inputEyeSize = 24;
@@ -165,6 +169,13 @@ inline constexpr int navIconGap = 2;
 inline constexpr int navBarWidth = 2;
 inline constexpr int navBarHeight = 42;
 inline constexpr int navBadgeSize = 10;
+// Around a mode's page content: its sides, its end and above its title.
+inline constexpr int pageMargin = 40;
+inline constexpr int pageTitleGap = 20;
+// While a page waits for its first data.
+inline constexpr int pageLoadingIconSize = 50;
+// While the application starts, on the landing picture.
+inline constexpr int landingLoadingIconSize = 36;
 inline constexpr int leftPanelWidth = 380;
 inline constexpr int leftPanelBorder = 2;
 inline constexpr int footerBottom = 35;

@@ -18,8 +18,12 @@ EventChannelDesktop::EventChannelDesktop(std::shared_ptr<RPCTransport> transport
 
 void EventChannelDesktop::_handleRawEvent(const QString &line)
 {
+    const std::string bytes = line.toStdString();
+    // Most lines are responses, some of them large: those are passed over at their type.
+    if (RPCResponseWrapper::peekType(bytes) != RPCContentType::event)
+        return;
     try {
-        const auto envelope = RPCResponseWrapper::deserialize(line.toStdString());
+        const auto envelope = RPCResponseWrapper::deserialize(bytes);
         if (envelope.type == RPCContentType::event)
             m_stream->add(QString::fromStdString(envelope.data.value_or(nullptr).dump()));
     } catch (const DecodingError &) {

@@ -14,7 +14,7 @@ struct MethodChannelDesktop::ResponseAwaiter {
 
     bool await_ready() const noexcept { return completion.response || completion.failure; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { completion.waiter = waiter; }
-    QString await_resume()
+    RPCResponseWrapper await_resume()
     {
         if (completion.failure)
             std::rethrow_exception(completion.failure);
@@ -42,7 +42,8 @@ MethodChannelDesktop::~MethodChannelDesktop()
     }
 }
 
-QCoro::Task<QString> MethodChannelDesktop::invokeMethod(const QString &procedure, const QVariantMap &arguments)
+QCoro::Task<RPCResponseWrapper> MethodChannelDesktop::invokeMethod(
+    const QString &procedure, const QVariantMap &arguments)
 {
     const auto name = fromString<RPCProcedureName>(procedure.toStdString());
     if (!name)
@@ -76,22 +77,19 @@ void MethodChannelDesktop::_handleResponse(const QString &line)
         }
         return;
     }
-    auto &envelope = *decoded;
-    if (envelope.type != RPCContentType::procedure)
+    if (decoded->type != RPCContentType::procedure)
         return;
-    if (!m_pending.contains(envelope.reqId)) {
+    if (!m_pending.contains(decoded->reqId)) {
         logger().error(
-            QStringLiteral("MethodChannelDesktop: Cannot find completer for reqId %1, ignoring").arg(envelope.reqId));
+            QStringLiteral("MethodChannelDesktop: Cannot find completer for reqId %1, ignoring").arg(decoded->reqId));
         return;
     }
-    nlohmann::ordered_json response = nlohmann::ordered_json::object();
-    response["data"] = envelope.data ? std::move(*envelope.data) : nlohmann::ordered_json();
-    if (envelope.errorClass)
-        response["errorClass"] = toString(*envelope.errorClass);
-    complete(envelope.reqId, QString::fromStdString(response.dump()), nullptr);
+    const QString reqId = decoded->reqId;
+    complete(reqId, std::move(decoded), nullptr);
 }
 
-void MethodChannelDesktop::complete(const QString &reqId, std::optional<QString> response, std::exception_ptr failure)
+void MethodChannelDesktop::complete(
+    const QString &reqId, std::optional<RPCResponseWrapper> response, std::exception_ptr failure)
 {
     Completion *completion = m_pending.take(reqId);
     completion->response = std::move(response);

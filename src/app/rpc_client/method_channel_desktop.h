@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/rpc_desktop.h"
+#include "shared/rpc_common.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -24,22 +25,23 @@ public:
     MethodChannelDesktop &operator=(const MethodChannelDesktop &) = delete;
 
     // Sends `procedure` with the payload under "json_data" and waits, without limit, for its
-    // response: the JSON text of an object with "data" and, for a failure, "errorClass".
-    // Throws std::invalid_argument at once for an unknown procedure.
-    QCoro::Task<QString> invokeMethod(const QString &procedure, const QVariantMap &arguments);
+    // response: the decoded envelope, whose data and error class the caller reads. It is handed on
+    // as decoded, not as text, so that a large answer is read once. Throws std::invalid_argument at
+    // once for an unknown procedure.
+    QCoro::Task<RPCResponseWrapper> invokeMethod(const QString &procedure, const QVariantMap &arguments);
 
     qsizetype pendingCount() const { return m_pending.size(); }
 
 private:
     struct Completion {
         std::coroutine_handle<> waiter;
-        std::optional<QString> response;
+        std::optional<RPCResponseWrapper> response;
         std::exception_ptr failure;
     };
     struct ResponseAwaiter;
 
     void _handleResponse(const QString &line);
-    void complete(const QString &reqId, std::optional<QString> response, std::exception_ptr failure);
+    void complete(const QString &reqId, std::optional<RPCResponseWrapper> response, std::exception_ptr failure);
 
     std::shared_ptr<RPCTransport> m_transport;
     std::shared_ptr<ReceiveHandler> m_handler;

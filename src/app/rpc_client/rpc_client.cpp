@@ -1,6 +1,7 @@
 #include "app/rpc_client/rpc_client.h"
 
 #include "app/rpc_client/event_channel_desktop.h"
+#include "app/rpc_client/masked_json.h"
 #include "app/rpc_client/method_channel_desktop.h"
 #include "i18n/human_readable_error.h"
 #include "runtime/log_desktop.h"
@@ -20,17 +21,29 @@ constexpr qsizetype kLoggedResponseLength = 120;
 constexpr std::array<std::string_view, 4> kRequestSecrets {"password", "mfaResponse", "mfaId", "sessionID"};
 constexpr std::array<std::string_view, 4> kResponseSecrets {"value", "mfaId", "ssoSessionId", "redirectUri"};
 
+// Bytes of masked answer text enough for the logged characters and word that more followed: a
+// character takes at most three bytes.
+constexpr auto kLoggedResponseBytes = std::size_t(3 * (kLoggedResponseLength + 1));
+
 QString requestLogLine(const QString &procedure, const nlohmann::ordered_json &payload)
 {
     return kSparkles + QStringLiteral(" [RPCClient] invokeMethod<String>(") + procedure
-        + QStringLiteral(", { \"json_data\": ") + QString::fromStdString(maskSecrets(payload, kRequestSecrets).dump())
+        + QStringLiteral(", { \"json_data\": ") + QString::fromStdString(maskedJsonText(payload, kRequestSecrets))
         + QStringLiteral(" })");
 }
 
-QString responseLogLine(const QString &procedure, const nlohmann::ordered_json &response)
+// The answer as its text would read, {"data":...,"errorClass":...}, masked and cut; only as much of
+// it is written as the line shows.
+QString responseLogLine(const QString &procedure, nlohmann::ordered_json &data, std::optional<RPCErrorClass> errorClass)
 {
+    nlohmann::ordered_json response = nlohmann::ordered_json::object();
+    response["data"] = std::move(data);
+    if (errorClass)
+        response["errorClass"] = toString(*errorClass);
+    const std::string shown = maskedJsonText(response, kResponseSecrets, kLoggedResponseBytes);
+    data = std::move(response["data"]);
     return kSparkles + QStringLiteral(" [RPCClient] ") + procedure + QStringLiteral(" ==> ")
-        + truncateString(QString::fromStdString(maskSecrets(response, kResponseSecrets).dump()));
+        + truncateString(QString::fromStdString(shown));
 }
 
 QVariantMap jsonDataArguments(const nlohmann::ordered_json &payload)
@@ -39,23 +52,16 @@ QVariantMap jsonDataArguments(const nlohmann::ordered_json &payload)
 }
 
 // The data of a success, or the typed error of a failure.
-nlohmann::ordered_json responseData(const QString &procedure, const QString &responseText)
+nlohmann::ordered_json responseData(const QString &procedure, RPCResponseWrapper response)
 {
-    if (responseText.isNull())
-        throw GeneralError(QStringLiteral("RPCClient: jsonResponse is null"));
-    auto response = nlohmann::ordered_json::parse(responseText.toStdString(), nullptr, false);
-    if (!response.is_object())
-        throw DecodingError(QStringLiteral("response is not a JSON object"));
-    logger().debug(responseLogLine(procedure, response));
-
-    nlohmann::ordered_json data = response.contains("data") ? std::move(response["data"]) : nullptr;
-    const auto errorClass = response.find("errorClass");
-    if (errorClass == response.end() || errorClass->is_null()) {
+    nlohmann::ordered_json data = response.data ? std::move(*response.data) : nullptr;
+    logger().debug(responseLogLine(procedure, data, response.errorClass));
+    if (!response.errorClass) {
         if (!data.is_object())
             throw DecodingError(QStringLiteral("response data of %1 is not an object").arg(procedure));
         return data;
     }
-    switch (fromString<RPCErrorClass>(errorClass->get<std::string>()).value()) {
+    switch (*response.errorClass) {
     case RPCErrorClass::platform:
         throw VeltraneAPIException(data, getHumanReableError);
     case RPCErrorClass::sdk:
@@ -159,8 +165,8 @@ QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureR
     if (!channelMethod)
         throw GeneralError(QString::fromLatin1("RPCClient: not started"));
 
-    const QString responseText = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload));
-    co_return responseData(procedure, responseText);
+    RPCResponseWrapper response = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload));
+    co_return responseData(procedure, std::move(response));
 }
 
 void RPCClient::handleEvent(const QString &text)
@@ -197,20 +203,4 @@ QString truncateString(const QString &text)
     const qsizetype cut
         = text.at(kLoggedResponseLength - 1).isHighSurrogate() ? kLoggedResponseLength - 1 : kLoggedResponseLength;
     return text.left(cut) + QStringLiteral("... (truncated)");
-}
-
-nlohmann::ordered_json maskSecrets(nlohmann::ordered_json json, std::span<const std::string_view> keys)
-{
-    if (json.is_object()) {
-        for (auto &[key, value] : json.items()) {
-            if (std::ranges::find(keys, key) != keys.end())
-                value = "***";
-            else
-                value = maskSecrets(std::move(value), keys);
-        }
-    } else if (json.is_array()) {
-        for (auto &element : json)
-            element = maskSecrets(std::move(element), keys);
-    }
-    return json;
 }

@@ -20,8 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
-#include <string_view>
 #include <vector>
 
 class EventChannelDesktop;
@@ -136,6 +134,3 @@ private:
 
 // `text` whole up to 120 characters; otherwise its first 120 and "... (truncated)".
 QString truncateString(const QString &text);
-
-// A copy of `json` in which the value of every key named in `keys`, at any depth, is masked.
-nlohmann::ordered_json maskSecrets(nlohmann::ordered_json json, std::span<const std::string_view> keys);

@@ -51,7 +51,7 @@ TEST(MethodChannel, ReturnsDataTogetherWithTheErrorClass)
 {
     auto transport = std::make_shared<MemoryTransport>();
     MethodChannelDesktop channel(transport);
-    auto outcome = std::make_shared<Outcome<QString>>();
+    auto outcome = std::make_shared<Outcome<RPCResponseWrapper>>();
     collect(channel.invokeMethod(QStringLiteral("get_sdk_config"), payload("{}")), outcome);
     ASSERT_EQ(transport->sent.size(), 1);
     EXPECT_EQ(channel.pendingCount(), 1);
@@ -59,7 +59,9 @@ TEST(MethodChannel, ReturnsDataTogetherWithTheErrorClass)
     transport->receive(QStringLiteral(R"({"errorClass":"sdk","data":{"code":1000},"type":"procedure","reqId":"%1"})")
                            .arg(reqIdOf(transport->sent.front())));
     ASSERT_TRUE(outcome->done);
-    EXPECT_EQ(outcome->value, QStringLiteral(R"({"data":{"code":1000},"errorClass":"sdk"})"));
+    ASSERT_TRUE(outcome->value);
+    EXPECT_EQ(outcome->value->data, (Json {{"code", 1000}}));
+    EXPECT_EQ(outcome->value->errorClass, RPCErrorClass::sdk);
     EXPECT_EQ(channel.pendingCount(), 0);
 }
 
@@ -70,8 +72,10 @@ TEST(MethodChannel, AcceptsAResponseThatArrivesBeforeTheCallerWaits)
     transport->onSend = [&](const QString &line) {
         transport->receive(QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(line)));
     };
-    EXPECT_EQ(runTask(channel.invokeMethod(QStringLiteral("get_route"), payload(R"({"routeId":1})"))),
-        QStringLiteral(R"({"data":{}})"));
+    const RPCResponseWrapper response
+        = runTask(channel.invokeMethod(QStringLiteral("get_route"), payload(R"({"routeId":1})")));
+    EXPECT_EQ(response.data, Json::object());
+    EXPECT_FALSE(response.errorClass);
 }
 
 TEST(MethodChannel, RejectsAnUnknownProcedureWithoutSending)
@@ -87,7 +91,7 @@ TEST(MethodChannel, IgnoresEventLinesEvenWithAWaitingId)
 {
     auto transport = std::make_shared<MemoryTransport>();
     MethodChannelDesktop channel(transport);
-    auto outcome = std::make_shared<Outcome<QString>>();
+    auto outcome = std::make_shared<Outcome<RPCResponseWrapper>>();
     collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}")), outcome);
     transport->receive(
         QStringLiteral(R"({"reqId":"%1","type":"event","data":{}})").arg(reqIdOf(transport->sent.front())));
@@ -98,7 +102,7 @@ TEST(MethodChannel, DestroyedChannelEndsWaitingRequestsAsAbandoned)
 {
     auto transport = std::make_shared<MemoryTransport>();
     auto channel = std::make_unique<MethodChannelDesktop>(transport);
-    auto outcome = std::make_shared<Outcome<QString>>();
+    auto outcome = std::make_shared<Outcome<RPCResponseWrapper>>();
     collect(channel->invokeMethod(QStringLiteral("get_route"), payload("{}")), outcome);
     EXPECT_TRUE(outcome->frameAlive);
     channel.reset();

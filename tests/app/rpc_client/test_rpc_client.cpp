@@ -188,6 +188,21 @@ TEST_F(ClientTest, ResponseLineIsTruncatedAfter120Characters)
     EXPECT_TRUE(log.text().contains(" get_log ==> " + whole.left(120) + "... (truncated)\n"));
 }
 
+TEST_F(ClientTest, ATruncatedResponseLineIsTheMaskedLineCut)
+{
+    CapturedStdout log;
+    auto pending = request(RPCProcedureName::do_platform_user_login);
+    // The masked token straddles the cut; the secret itself would have stood there.
+    const std::string pad(92, 'p');
+    respond(reqIdOf(0), {{"data", {{"pad", pad}, {"value", "tok-SECRET-" + std::string(400, 's')}}}});
+    ASSERT_TRUE(waitUntil([&] { return pending->done; }));
+    const QString whole
+        = QStringLiteral("{\"data\":{\"pad\":\"") + QString::fromStdString(pad) + "\",\"value\":\"***\"}}";
+    EXPECT_TRUE(log.text().contains(" do_platform_user_login ==> " + whole.left(120) + "... (truncated)\n"))
+        << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains("SECRET"));
+}
+
 TEST(TruncateString, KeepsUpTo120CharactersWhole)
 {
     EXPECT_EQ(truncateString(QString(120, 'a')), QString(120, 'a'));

@@ -185,7 +185,7 @@ const MapPointDisplay::Picture &MapPointDisplay::groupDisc(const QString &countT
         painter.setBrush(QColor(Theme::mapMarker));
         painter.drawEllipse(centre, Theme::mapGroupInnerRadius, Theme::mapGroupInnerRadius);
         painter.setFont(VTFonts::text(qRound(Theme::mapGroupCountSize)));
-        painter.setPen(Qt::white);
+        painter.setPen(QColor(Theme::onAccent));
         painter.drawText(QRectF(0, 0, 2 * radius, 2 * radius), Qt::AlignCenter, countText);
     }
     QPixmap pixmap = QPixmap::fromImage(image);

@@ -2,13 +2,16 @@
 
 #include "app/components/vt_theme.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -33,12 +36,25 @@ QImage decode(const QSizeF &shownAtMost)
     QImageReader reader(QStringLiteral(":/assets/veltrane_background.jpg"));
     const QSizeF full = reader.size();
     if (!full.isEmpty() && !shownAtMost.isEmpty()) {
-        // Decoded no larger than it covers the screen: a smaller screen keeps a smaller picture.
+        // Decoded no larger than it covers the screen, so a smaller screen keeps a smaller picture;
+        // but only in the halvings that the decoder makes as it decodes. Any other size is a full
+        // decode followed by a smooth rescale, which costs more time than it saves memory.
         const qreal scale = qMax(shownAtMost.width() / full.width(), shownAtMost.height() / full.height());
-        if (scale < 1)
-            reader.setScaledSize(QSize(int(std::ceil(full.width() * scale)), int(std::ceil(full.height() * scale))));
+        int divisor = 1;
+        while (divisor < 8 && scale * divisor * 2 <= 1)
+            divisor *= 2;
+        if (divisor > 1)
+            reader.setScaledSize(
+                QSize(int(std::ceil(full.width() / divisor)), int(std::ceil(full.height() / divisor))));
     }
     return reader.read();
+}
+
+// The decode of the picture, once it has been asked for.
+std::optional<QFuture<QImage>> &decoding()
+{
+    static std::optional<QFuture<QImage>> future;
+    return future;
 }
 
 } // namespace
@@ -47,21 +63,42 @@ LandingBackground::LandingBackground(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    picture();
 }
 
 QFuture<QImage> LandingBackground::picture()
 {
     // Once per process: a decode per loading screen, each on some pool thread, left a copy behind in
     // every thread's heap, so memory grew with every reconnect.
-    static const QFuture<QImage> decoded = QtConcurrent::run(decode, screenPixels());
-    return decoded;
+    auto &future = decoding();
+    if (!future)
+        future = QtConcurrent::run(decode, screenPixels());
+    return *future;
+}
+
+bool LandingBackground::pictureReady()
+{
+    const auto &decoded = decoding();
+    return decoded && decoded->isFinished();
 }
 
 void LandingBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QImage picture = LandingBackground::picture().result();
+    const bool ready = pictureReady();
+    if (!ready && !m_waiting) {
+        // The first frame neither waits for the picture nor shares the processor with its decode,
+        // which starts once the frame is done; until the picture is there the background is plain.
+        m_waiting = true;
+        QTimer::singleShot(0, this, [this] {
+            auto *watcher = new QFutureWatcher<QImage>(this);
+            connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+                update();
+                watcher->deleteLater();
+            });
+            watcher->setFuture(picture());
+        });
+    }
+    const QImage picture = ready ? decoding()->result() : QImage();
     if (picture.isNull() || size().isEmpty()) {
         painter.fillRect(rect(), QColor(Theme::surface));
         return;

@@ -38,7 +38,6 @@ LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, Q
     : QWidget(parent)
     , m_content(content)
 {
-    // First, so that its picture decodes while the rest is built.
     auto *background = new LandingBackground;
     auto *centre = new QWidget;
     auto *column = new QVBoxLayout(centre);

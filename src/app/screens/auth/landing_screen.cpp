@@ -53,5 +53,5 @@ void LandingScreen::setContent(QWidget *content)
 
 QWidget *LandingScreen::loadingIcon()
 {
-    return new VTLoadingIcon(36, QColor(Theme::darkBlue));
+    return new VTLoadingIcon(Theme::landingLoadingIconSize, QColor(Theme::darkBlue));
 }

@@ -17,12 +17,11 @@
 
 namespace {
 
-constexpr QSize actionSize(125, 30);
+constexpr QSize actionSize(125, Theme::compactButtonHeight);
 constexpr int actionGap = 5;
 constexpr int restartIconSize = 18;
 constexpr int bootTickSize = 30;
 constexpr int periodTextSize = 12;
-constexpr int actionTextSize = 14;
 const QString kBlank = QStringLiteral("         ");
 
 QLabel *cellText(bool wraps = false)
@@ -40,7 +39,7 @@ VTButton *actionButton()
     auto *button = new VTButton(QString(), VTButtonType::primary);
     button->setFixedSize(actionSize);
     // "Disconnecting..." has to fit the button's fixed width.
-    button->setTextStyle({.size = actionTextSize, .colour = std::nullopt, .weight = std::nullopt});
+    button->setTextStyle({.size = Theme::compactButtonTextSize, .colour = std::nullopt, .weight = std::nullopt});
     return button;
 }
 

@@ -29,8 +29,7 @@ constexpr int contentWidth = 500;
 constexpr int cardPadding = 16;
 constexpr int leftWidth = 200;
 constexpr int columnGap = 20;
-constexpr QSize saveSize(110, 30);
-constexpr int saveTextSize = 14;
+constexpr QSize saveSize(110, Theme::compactButtonHeight);
 constexpr int headingSize = 15;
 constexpr int bootGap = 160;
 const QString kLocalTrafficCapture = QStringLiteral("local_traffic_capture");
@@ -44,7 +43,7 @@ QLabel *text(int size, QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel;
     label->setFont(VTFonts::text(size, weight));
-    label->setStyleSheet(QStringLiteral("color: black;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(Theme::plainText).name()));
     return label;
 }
 
@@ -176,7 +175,7 @@ QWidget *ShroudPlatformAdvanced::buildLeftColumn()
     buttons->addWidget(m_cancel);
     buttons->addWidget(new Spacing(10, 0));
     m_save->setFixedSize(saveSize);
-    m_save->setTextStyle({.size = saveTextSize, .colour = std::nullopt, .weight = std::nullopt});
+    m_save->setTextStyle({.size = Theme::compactButtonTextSize, .colour = std::nullopt, .weight = std::nullopt});
     buttons->addWidget(m_save);
     buttons->addStretch();
     column->addLayout(buttons);

@@ -26,12 +26,10 @@
 
 namespace {
 
-constexpr int margin = 40;
-constexpr QSize bulkSize(225, 30);
-constexpr QSize createSize(130, 30);
+constexpr QSize bulkSize(225, Theme::compactButtonHeight);
+constexpr QSize createSize(130, Theme::compactButtonHeight);
 constexpr int countWidth = 300;
 constexpr int optionsWidth = 550;
-constexpr int createTextSize = 14;
 constexpr int largeBodySize = 16;
 constexpr int deleteBodyHeight = 180;
 const QString kBlank = QStringLiteral("         ");
@@ -94,17 +92,19 @@ ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("sheet"));
     sheet->setStyleSheet(QStringLiteral("#sheet { background: %1; }").arg(QColor(Theme::surface).name()));
     m_column = new QVBoxLayout(sheet);
-    m_column->setContentsMargins(margin, 0, margin, margin);
+    m_column->setContentsMargins(Theme::pageMargin, 0, Theme::pageMargin, Theme::pageMargin);
     m_column->setSpacing(0);
-    m_column->addWidget(new Spacing(0, 40));
+    m_column->addWidget(new Spacing(0, Theme::pageMargin));
     m_title->setStyleSheet(QStringLiteral("color: #%1;").arg(Theme::darkBlue, 6, 16, QLatin1Char('0')));
     m_column->addWidget(m_title);
-    m_column->addWidget(new Spacing(0, 20));
+    m_column->addWidget(new Spacing(0, Theme::pageTitleGap));
     m_column->addWidget(buildTopRow());
     m_emptyState = buildEmptyState();
     m_column->addWidget(m_emptyState);
@@ -143,7 +143,7 @@ QWidget *ShroudPlatformLeft::buildTopRow()
     layout->addWidget(options, 2);
 
     m_create->setFixedSize(createSize);
-    m_create->setTextStyle({.size = createTextSize, .colour = std::nullopt, .weight = std::nullopt});
+    m_create->setTextStyle({.size = Theme::compactButtonTextSize, .colour = std::nullopt, .weight = std::nullopt});
     layout->addWidget(m_create);
 
     connect(m_bulk, &QAbstractButton::clicked, this, &ShroudPlatformLeft::runBulkAction);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int hopButtonHeight = 44;
 // Lets the first dialog finish closing before the list opens.
 constexpr std::chrono::milliseconds secondDialogDelay(50);
 
@@ -59,7 +58,7 @@ RouteConstraintCustomization::RouteConstraintCustomization(QWidget *parent)
             if (role != group.roles.first())
                 m_column->addWidget(new Spacing(0, 10));
             auto *button = new VTButton({}, VTButtonType::select);
-            button->setFixedHeight(hopButtonHeight);
+            button->setFixedHeight(Theme::buttonHeight);
             button->setFullWidth();
             connect(button, &QAbstractButton::clicked, this, [this, role] { selectConstraint(role); });
             m_hopButtons.insert(role, button);

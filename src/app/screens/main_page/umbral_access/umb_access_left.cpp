@@ -27,10 +27,7 @@
 
 namespace {
 
-constexpr int sideMargin = 40;
-constexpr int loadingSize = 50;
 constexpr int statusDotSize = 14;
-constexpr int mainButtonHeight = 44;
 constexpr int mapButtonHeight = 25;
 constexpr int mapButtonTextSize = 12;
 constexpr int mapButtonMargin = 10;
@@ -95,18 +92,20 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, QColor(Theme::surface));
     setPalette(palette);
 
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    m_error->setContentsMargins(Theme::pageMargin, 0, Theme::pageMargin, 0);
     m_pages->addWidget(m_error);
 
     auto *centre = new QVBoxLayout(m_loading);
-    centre->addWidget(new VTLoadingIcon(loadingSize, QColor(Theme::darkBlue)), 0, Qt::AlignCenter);
+    centre->addWidget(new VTLoadingIcon(Theme::pageLoadingIconSize, QColor(Theme::darkBlue)), 0, Qt::AlignCenter);
     m_pages->addWidget(m_loading);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(buildContent());
@@ -126,14 +125,14 @@ QWidget *UmbAccessLeft::buildContent()
     content->setAutoFillBackground(true);
     content->setPalette(palette());
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(sideMargin, 30, sideMargin, 40);
+    m_column->setContentsMargins(Theme::pageMargin, 30, Theme::pageMargin, Theme::pageMargin);
     m_column->setSpacing(0);
 
     // The product's name is the same in every language.
     m_title = textLabel(Theme::pageTitleSize, QFont::Bold);
     m_title->setText(QStringLiteral("Umbral Access"));
     m_column->addWidget(m_title);
-    m_column->addWidget(new Spacing(0, 20));
+    m_column->addWidget(new Spacing(0, Theme::pageTitleGap));
 
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
@@ -158,7 +157,7 @@ QWidget *UmbAccessLeft::buildContent()
     m_column->addWidget(new Spacing(0, 20));
 
     m_mainButton = new VTButton({}, VTButtonType::primary);
-    m_mainButton->setFixedHeight(mainButtonHeight);
+    m_mainButton->setFixedHeight(Theme::buttonHeight);
     m_mainButton->setFullWidth();
     connect(m_mainButton, &QAbstractButton::clicked, this, [this] { startDetached(pressMainButton()); });
     m_column->addWidget(m_mainButton);

@@ -25,8 +25,6 @@ namespace {
 constexpr int cardPadding = 12;
 constexpr int indicatorSize = 15;
 constexpr int statusGap = 5;
-constexpr int buttonHeight = 30;
-constexpr int buttonTextSize = 14;
 constexpr int infoWidth = 50;
 constexpr int infoHeight = 25;
 constexpr int infoIconSize = 15;
@@ -70,9 +68,9 @@ VTStatusIndicatorState indicatorStateOf(UserRouteStatus status)
 VTButton *cardButton(VTButtonType type, QWidget *parent)
 {
     auto *button = new VTButton(QString(), type, parent);
-    button->setFixedHeight(buttonHeight);
+    button->setFixedHeight(Theme::compactButtonHeight);
     button->setFullWidth();
-    button->setTextStyle({.size = buttonTextSize, .colour = {}, .weight = {}});
+    button->setTextStyle({.size = Theme::compactButtonTextSize, .colour = {}, .weight = {}});
     return button;
 }
 

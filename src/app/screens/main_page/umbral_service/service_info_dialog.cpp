@@ -12,7 +12,6 @@
 namespace {
 constexpr int contentWidth = 350;
 constexpr int sideSpace = 15;
-constexpr int frameSize = 500;
 } // namespace
 
 VTModal *showServiceInfoDialog(QWidget *context, const VeltraneTenantAccess &service)
@@ -42,7 +41,7 @@ VTModal *showServiceInfoDialog(QWidget *context, const VeltraneTenantAccess &ser
     column->addWidget(new Spacing(0, 20, content));
 
     auto *modal = new VTModal(translate(u"umbral_services.service_info"), content, context);
-    modal->setMaximumCardSize({frameSize, frameSize});
+    modal->setMaximumCardSize({Theme::dialogMaxSize, Theme::dialogMaxSize});
     modal->show();
     return modal;
 }

@@ -18,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int loadingSize = 50;
-constexpr int sideMargin = 40;
 constexpr int cardGap = 10;
 constexpr std::chrono::milliseconds readyStateClearDelay(10);
 } // namespace
@@ -36,17 +34,17 @@ UmbServLeft::UmbServLeft(QWidget *parent)
           [] { return UmbralServiceProvider::instance().fetchData(true); }))
 {
     auto *loadingBox = new QVBoxLayout(m_loading);
-    loadingBox->addWidget(new VTLoadingIcon(loadingSize, QColor(Theme::darkBlue)), 0, Qt::AlignCenter);
+    loadingBox->addWidget(new VTLoadingIcon(Theme::pageLoadingIconSize, QColor(Theme::darkBlue)), 0, Qt::AlignCenter);
 
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    column->setContentsMargins(Theme::pageMargin, 0, Theme::pageMargin, 0);
     column->setSpacing(0);
-    column->addWidget(new Spacing(0, 40, list));
+    column->addWidget(new Spacing(0, Theme::pageMargin, list));
     // The same title in every language.
     column->addWidget(new VTLabel(
         QStringLiteral("Umbral Services"), Theme::pageTitleSize, QFont::Bold, QColor(Theme::darkBlue), list));
-    column->addWidget(new Spacing(0, 20, list));
+    column->addWidget(new Spacing(0, Theme::pageTitleGap, list));
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(cardGap);
     column->addLayout(m_cardColumn);
@@ -58,6 +56,8 @@ UmbServLeft::UmbServLeft(QWidget *parent)
     m_scroll->setWidget(list);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_views->addWidget(m_loading);
     m_views->addWidget(m_scroll);
