@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "runtime/log_desktop.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "shared/process_scope.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     if (asksForHelp(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The state objects and the service client end with this scope, before the application object.
+    const ProcessScope scope;
     QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrane QOVR"));
 
