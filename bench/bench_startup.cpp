@@ -15,6 +15,7 @@
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "shared/process_scope.h"
 #include "sim_process.h"
 #include "stand_in_notifier.h"
 #include "verdict.h"
@@ -133,6 +134,7 @@ void reconnectsAndBurst(const QString &controlPath)
 int runClient(int argc, char *argv[], const QString &socketPath, const QString &controlPath)
 {
     QApplication app(argc, argv);
+    const ProcessScope scope;
     QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
     VeltraneApplication::instance().setTransportFactory([socketPath]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {
         co_return std::make_shared<RPCTransportLinux>(socketPath);

@@ -4,32 +4,39 @@
 #include "config/config.h"
 #include "runtime/log_desktop.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "shared/process_scope.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
 
 #include <algorithm>
-#include <string_view>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-// Help is printed before any window opens, so it must not need a display: a terminal reached over
-// ssh has none, and without one the application object cannot be made.
-bool asksForHelp(int argc, char *argv[])
+// Help and option errors are printed before any window opens, so they must not need a display: a
+// terminal reached over ssh has none, and without one the application object cannot be made.
+bool hasNoDisplay(int argc, char *argv[])
 {
-    constexpr std::string_view helpOptions[] {"-h", "-?", "--help", "--help-all"};
-    return std::any_of(argv + 1, argv + argc,
-        [&](const char *argument) { return std::ranges::find(helpOptions, argument) != std::end(helpOptions); });
+    const bool platformGiven = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+        || std::any_of(
+            argv + 1, argv + argc, [](const char *argument) { return std::strcmp(argument, "-platform") == 0; });
+    return !platformGiven && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (asksForHelp(argc, argv))
+    const bool noDisplay = hasNoDisplay(argc, argv);
+    if (noDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The state objects and the service client end with this scope, before the application object.
+    const ProcessScope scope;
     QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrane QOVR"));
 
@@ -41,6 +48,10 @@ int main(int argc, char *argv[])
         QStringLiteral("PATH"));
     parser.addOption(daemonSocket);
     parser.process(app);
+    if (noDisplay) {
+        std::fputs("veltrane-qovr: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
+        return EXIT_FAILURE;
+    }
 
     logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
     if (parser.isSet(daemonSocket)) {
