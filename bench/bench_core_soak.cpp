@@ -12,6 +12,7 @@
 #include "app/providers/veltrane_preferences.h"
 #include "offscreen_bench_main.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "shared/process_scope.h"
 #include "sim_process.h"
 #include "stand_in_notifier.h"
 #include "support/run_task.h"
@@ -47,11 +48,28 @@ bool isRunning()
         && !GlobalProvider::instance().preBootError();
 }
 
+struct SoakWindow {
+    std::unique_ptr<MainAppOnDesktop> window;
+};
+
+// The client's window, open from one benchmark to the next. It closes as the scope ends, while the
+// state objects it shows are still there.
+std::unique_ptr<MainAppOnDesktop> &soakWindow()
+{
+    return ProcessScope::current()
+        .object<SoakWindow>([] {
+            auto *soak = new SoakWindow;
+            ProcessScope::current().atClose([soak] { soak->window.reset(); });
+            return soak;
+        })
+        .window;
+}
+
 // Points the client at `sim` and brings it up with its window, or lets it reconnect to `sim` when
 // the window is already open.
 void startClientOn(SimProcess &sim)
 {
-    static std::unique_ptr<MainAppOnDesktop> window;
+    std::unique_ptr<MainAppOnDesktop> &window = soakWindow();
     auto &application = VeltraneApplication::instance();
     application.setRetryDelay(std::chrono::milliseconds(1));
     application.setTransportFactory([path = sim.socketPath()]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {

@@ -8,6 +8,7 @@
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 #include "app/map/direct_grouping.h"
+#include "shared/process_scope.h"
 #include "verdict.h"
 
 #include <QApplication>
@@ -201,6 +202,7 @@ BENCHMARK(BM_Grouping)->Arg(1)->ArgName("grid")->Iterations(300)->UseManualTime(
 int runMemoryChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const ProcessScope scope;
     QWidget window;
     window.resize(frameSize);
     auto *text = new QLabel(QStringLiteral("Veltrane QOVR"), &window);
@@ -260,6 +262,7 @@ int main(int argc, char **argv)
         return runMemoryChild(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const ProcessScope scope;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

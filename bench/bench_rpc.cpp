@@ -8,6 +8,7 @@
 #include "figures_output.h"
 #include "runtime/line_framer.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "shared/process_scope.h"
 #include "verdict.h"
 
 #include <QCoreApplication>
@@ -356,6 +357,7 @@ int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
+    const ProcessScope scope;
     QCoreApplication::setApplicationName(QStringLiteral("veltrane-qovr-bench"));
 
     FiguresOutput figures;

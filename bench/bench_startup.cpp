@@ -14,6 +14,7 @@
 #include "app/providers/global_provider.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
+#include "shared/process_scope.h"
 #include "sim_process.h"
 #include "stand_in_notifier.h"
 #include "verdict.h"
@@ -137,6 +138,7 @@ int runClient(char *program, const QString &socketPath, const QString &controlPa
     char *arguments[] {program, option.data(), path.data(), nullptr};
     int argumentCount = 3;
     QApplication app(argumentCount, arguments);
+    const ProcessScope scope;
     // The program waits 5 s before reconnecting; the benchmark would mostly measure that wait.
     VeltraneApplication::instance().setRetryDelay(std::chrono::milliseconds(50));
     std::unique_ptr<FirstFrame> frame;
@@ -150,7 +152,7 @@ int runClient(char *program, const QString &socketPath, const QString &controlPa
             MainView::staticMetaObject, [controlPath] { reconnectsAndBurst(controlPath); });
     }
     std::unique_ptr<MainAppOnDesktop> window;
-    startProgram(app, window);
+    startProgram(app, false, window);
     return app.exec();
 }
 

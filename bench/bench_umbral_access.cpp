@@ -195,8 +195,8 @@ void BM_RouteEventWithThousandNodes(benchmark::State &state)
     runTask(access.connectOrDisconnect());
     waitUntil([&] { return access.status() == UserRouteStatus::ROUTE_ACTIVE; });
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
-    const QByteArray event
-        = "event " + QByteArray::number(GlobalProvider::instance().getPrivacyRoute()->id) + " ROUTE_ACTIVE\n";
+    const QByteArray event = "event "
+        + QByteArray::number(GlobalProvider::instance().routeTable().getPrivacyRoute()->id) + " ROUTE_ACTIVE\n";
     const Pause idle = idlePause();
     Pause longest;
     for (auto _ : state) {

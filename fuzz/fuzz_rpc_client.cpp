@@ -4,6 +4,7 @@
 #include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "shared/exceptions.h"
+#include "shared/process_scope.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -83,6 +84,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // The client releases a finished connection through the event loop.
     static QCoreApplication application(*argc, *argv);
+    // Error texts come from the locale, owned by a scope that ends before the application object.
+    static ProcessScope scope;
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
 #include <QStringList>
@@ -39,8 +40,7 @@ VeltraneApplication::VeltraneApplication()
 
 VeltraneApplication &VeltraneApplication::instance()
 {
-    static auto *application = new VeltraneApplication;
-    return *application;
+    return ProcessScope::current().object<VeltraneApplication>([] { return new VeltraneApplication; });
 }
 
 QCoro::Task<> VeltraneApplication::boot(QObject *element)
@@ -86,7 +86,7 @@ QCoro::Task<> VeltraneApplication::signInOrChooseMode(quint64 generation)
         co_await AuthProvider::instance().init(std::move(user));
         if (!isCurrent(generation))
             co_return;
-        if (!GlobalProvider::instance().isAnyRouteActive()) {
+        if (!GlobalProvider::instance().routeTable().isAnyRouteActive()) {
             router.navigateTo(AppRoute::umbralAccess);
             co_return;
         }

@@ -22,6 +22,8 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 // Creates the state objects in the order in which they depend on each other.
@@ -52,7 +54,7 @@ QCoro::Task<> startClient(std::unique_ptr<MainAppOnDesktop> &window)
     window->activateWindow();
 }
 
-void startProgram(QApplication &app, std::unique_ptr<MainAppOnDesktop> &window)
+bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDesktop> &window)
 {
     QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrane QOVR"));
@@ -65,6 +67,10 @@ void startProgram(QApplication &app, std::unique_ptr<MainAppOnDesktop> &window)
         QStringLiteral("PATH"));
     parser.addOption(daemonSocket);
     parser.process(app);
+    if (noDisplay) {
+        std::fputs("veltrane-qovr: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
+        return false;
+    }
 
     logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
     if (parser.isSet(daemonSocket)) {
@@ -76,4 +82,5 @@ void startProgram(QApplication &app, std::unique_ptr<MainAppOnDesktop> &window)
     }
 
     QTimer::singleShot(0, &app, [&window] { startDetached(startClient(window)); });
+    return true;
 }

@@ -15,5 +15,5 @@ QCoro::Task<> startClient(std::unique_ptr<MainAppOnDesktop> &window);
 
 // Everything the program does once its application object exists: names it, reads its command line
 // (which ends the program on --help or an unknown option), writes the first log line and starts the
-// client on the event loop's first pass, into `window`.
-void startProgram(QApplication &app, std::unique_ptr<MainAppOnDesktop> &window);
+// client on the event loop's first pass, into `window`. Without a display it says so and returns false.
+bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDesktop> &window);

@@ -1,6 +1,7 @@
 #include "i18n/locale_settings.h"
 
 #include "i18n/app_locale_utils.h"
+#include "shared/process_scope.h"
 
 #include <cstddef>
 
@@ -8,8 +9,7 @@ LocaleSettings::LocaleSettings() = default;
 
 LocaleSettings &LocaleSettings::instance()
 {
-    static LocaleSettings settings;
-    return settings;
+    return ProcessScope::current().object<LocaleSettings>([] { return new LocaleSettings; });
 }
 
 const Translations &LocaleSettings::translations() const

@@ -56,6 +56,13 @@ void requireNestingWithin(const Json &value, std::string_view key)
     }
 }
 
+NestingChecked nestingCheckedCopy(const Json &value)
+{
+    if (value.is_object())
+        requireNestingWithin(value, {});
+    return {std::make_shared<const Json>(value)};
+}
+
 QString jsonTextForm(const Json &value, std::string_view key)
 {
     if (value.is_string())

@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,22 @@ inline constexpr int kMaxJsonNesting = 100;
 
 // Throws RecordDecodingError for `key` when `value` nests arrays or objects deeper than kMaxJsonNesting.
 void requireNestingWithin(const nlohmann::ordered_json &value, std::string_view key);
+
+// A shared, never changed value whose nesting is checked. A record built from a part of it keeps that
+// part by reference instead of copying it, and does not walk its nesting again.
+struct NestingChecked {
+    std::shared_ptr<const nlohmann::ordered_json> whole;
+
+    // A reference to `part`, which lies inside `whole`, that keeps `whole` alive.
+    std::shared_ptr<const nlohmann::ordered_json> share(const nlohmann::ordered_json &part) const
+    {
+        return {whole, &part};
+    }
+};
+
+// A shared copy of `value`, checked by requireNestingWithin when it is an object; anything else is
+// left to the record's reader to refuse.
+NestingChecked nestingCheckedCopy(const nlohmann::ordered_json &value);
 
 // The ordinary text form of one JSON value: a text as it is, anything else as compact JSON (443 becomes
 // "443"). Throws RecordDecodingError for `key` when the value nests too deeply to print.

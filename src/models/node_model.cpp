@@ -76,9 +76,18 @@ const NodeRoleInfo &nodeRoleInfo(NodeRole role)
 }
 
 VeltraneNode::VeltraneNode(const Json &json)
+    : VeltraneNode(nestingCheckedCopy(json))
+{
+}
+
+VeltraneNode::VeltraneNode(const NestingChecked &copy)
+    : VeltraneNode(*copy.whole, copy)
+{
+}
+
+VeltraneNode::VeltraneNode(const Json &json, const NestingChecked &checked)
 {
     const JsonObjectReader object(json);
-    requireNestingWithin(json, {});
     id = object.text("_id");
     masterCompatible = object.flag("masterCompatible");
     active = object.object("status", [](const JsonObjectReader &status) { return status.flag("active"); });
@@ -89,7 +98,13 @@ VeltraneNode::VeltraneNode(const Json &json)
         lng = location.number("lng");
     });
     address = object.text("address");
-    rawJson = json;
+    m_json = checked.share(json);
+}
+
+VeltraneNode::VeltraneNode()
+{
+    static const auto empty = std::make_shared<const Json>(Json::object());
+    m_json = empty;
 }
 
 VeltraneNode VeltraneNode::emptyNode()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/base_model.h"
 #include "shared/utils.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -45,11 +47,13 @@ class VeltraneNode {
 public:
     // Throws RecordDecodingError when a required key is missing or has the wrong type.
     explicit VeltraneNode(const nlohmann::ordered_json &json);
+    // The same from `json`, a part of `checked`'s value, which the record keeps by reference.
+    VeltraneNode(const nlohmann::ordered_json &json, const NestingChecked &checked);
 
     // Stands in for a node that none of the fetched lists holds.
     static VeltraneNode emptyNode();
 
-    const nlohmann::ordered_json &toJson() const { return rawJson; }
+    const nlohmann::ordered_json &toJson() const { return *m_json; }
     QString toString() const;
 
     // Nodes are the same node when they have the same address; nothing else counts.
@@ -63,10 +67,13 @@ public:
     QString address;
     double lat = 0;
     double lng = 0;
-    nlohmann::ordered_json rawJson = nlohmann::ordered_json::object();
 
 private:
-    VeltraneNode() = default;
+    explicit VeltraneNode(const NestingChecked &copy);
+    VeltraneNode();
+
+    // Shared, never changed: lists of nodes are copied often and a copy only counts a reference.
+    std::shared_ptr<const nlohmann::ordered_json> m_json;
 };
 
 inline std::size_t qHash(const VeltraneNode &node, std::size_t seed = 0)

@@ -95,16 +95,32 @@ VeltraneURI VeltraneURI::fromJSON(const Json &service)
 }
 
 VeltraneTenantAccess::VeltraneTenantAccess(const Json &json)
+    : VeltraneTenantAccess(nestingCheckedCopy(json))
+{
+}
+
+VeltraneTenantAccess::VeltraneTenantAccess(const NestingChecked &copy)
+    : VeltraneTenantAccess(*copy.whole, copy)
+{
+}
+
+VeltraneTenantAccess::VeltraneTenantAccess(const Json &json, const NestingChecked &checked)
 {
     const JsonObjectReader object(json);
-    requireNestingWithin(json, {});
     id = object.text("_id");
     nickname = object.text("nickname");
     publicIP = object.text("publicIP");
     localURI = VeltraneURI::fromJSON(json);
     active = object.object("status", [](const JsonObjectReader &status) { return status.flag("active"); });
     tenantName = object.object("tenant", [](const JsonObjectReader &tenant) { return tenant.text("name"); });
-    rawData = json;
+    m_json = checked.share(json);
+}
+
+bool VeltraneTenantAccess::operator==(const VeltraneTenantAccess &other) const
+{
+    return id == other.id && nickname == other.nickname && publicIP == other.publicIP && localURI == other.localURI
+        && active == other.active && tenantName == other.tenantName
+        && (m_json == other.m_json || *m_json == *other.m_json);
 }
 
 QString VeltraneTenantAccess::toString() const

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "models/base_model.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
+
+#include <memory>
 
 // The local address of a tenant service.
 struct VeltraneURI {
@@ -29,13 +33,15 @@ class VeltraneTenantAccess {
 public:
     // Throws RecordDecodingError when a required key is missing or has the wrong type.
     explicit VeltraneTenantAccess(const nlohmann::ordered_json &json);
+    // The same from `json`, a part of `checked`'s value, which the record keeps by reference.
+    VeltraneTenantAccess(const nlohmann::ordered_json &json, const NestingChecked &checked);
 
-    const nlohmann::ordered_json &toJson() const { return rawData; }
+    const nlohmann::ordered_json &toJson() const { return *m_json; }
     QString toString() const;
 
     const QString &localIP() const { return localURI.address; }
 
-    bool operator==(const VeltraneTenantAccess &) const = default;
+    bool operator==(const VeltraneTenantAccess &other) const;
 
     QString id;
     QString nickname;
@@ -43,5 +49,9 @@ public:
     VeltraneURI localURI;
     bool active = false;
     QString tenantName;
-    nlohmann::ordered_json rawData;
+
+private:
+    explicit VeltraneTenantAccess(const NestingChecked &copy);
+    // Shared, never changed: a copy only counts a reference.
+    std::shared_ptr<const nlohmann::ordered_json> m_json;
 };

@@ -3,6 +3,7 @@
 #include "models/base_model.h"
 
 #include <charconv>
+#include <type_traits>
 
 using Json = nlohmann::ordered_json;
 
@@ -31,10 +32,23 @@ Json RouteStartResponse::toJson() const
     return Json {{"routeId", routeId}};
 }
 
+namespace {
+
+// parseRPCResponse, the only maker of list responses, has checked the nesting of the whole data.
+template <typename Record> QList<Record> recordList(const std::shared_ptr<const Json> &data, std::string_view key)
+{
+    if constexpr (std::is_constructible_v<Record, const Json &, const NestingChecked &>)
+        return JsonObjectReader(*data).records<Record>(key, NestingChecked {data});
+    else
+        return JsonObjectReader(*data).records<Record>(key);
+}
+
+} // namespace
+
 template <typename Record>
 PRecordListResponse<Record>::PRecordListResponse(Json responseData, std::string_view listKey)
     : IProcedureResponse(std::move(responseData))
-    , result(JsonObjectReader(data).records<Record>(listKey))
+    , result(recordList<Record>(sharedData(), listKey))
     , m_key(listKey)
 {
 }

@@ -1,5 +1,8 @@
 #include "runtime/notification_desktop.h"
 
+#include "shared/process_scope.h"
+
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -18,8 +21,17 @@ QString notifierProgram()
 
 PushNotificationSingleton &PushNotificationSingleton::instance()
 {
-    static auto *sender = new PushNotificationSingleton;
-    return *sender;
+    return ProcessScope::current().object<PushNotificationSingleton>([] { return new PushNotificationSingleton; });
+}
+
+PushNotificationSingleton::~PushNotificationSingleton()
+{
+    // A notifier destroyed while running is killed, so a notification raised just before the
+    // application ends would be lost; messages still waiting are dropped.
+    m_waiting.clear();
+    const QDeadlineTimer deadline(kLastNotifierWait);
+    for (QProcess *process : m_running.findChildren<QProcess *>(Qt::FindDirectChildrenOnly))
+        process->waitForFinished(int(deadline.remainingTime()));
 }
 
 QCoro::Task<> PushNotificationSingleton::send(QString message, QString subject)

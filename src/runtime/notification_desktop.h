@@ -4,12 +4,15 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <deque>
 
 // Shows desktop notifications through the desktop's own notification command.
 class PushNotificationSingleton {
 public:
     static PushNotificationSingleton &instance();
+    // Notifiers still running get a moment to show their message before they go with this sender.
+    ~PushNotificationSingleton();
 
     // Starts one notification process with `message` as its body and returns once it has started or
     // could not start. Failures are swallowed: a missing notifier must never disturb the application.
@@ -32,8 +35,10 @@ private:
     // A notifier ended or failed to start: the oldest waiting message takes its place.
     void ended();
 
-    // Parent of the notification processes still running; never destroyed, so a notification raised
-    // just before the application ends is not killed with it.
+    // The longest the end of the sender waits for the notifiers still running.
+    static constexpr std::chrono::seconds kLastNotifierWait {2};
+
+    // Parent of the notification processes still running.
     QObject m_running;
     int m_runningCount = 0;
     std::deque<Waiting> m_waiting;

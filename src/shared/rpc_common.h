@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,11 +106,18 @@ public:
 class IProcedureResponse {
 public:
     explicit IProcedureResponse(nlohmann::ordered_json responseData)
-        : data(std::move(responseData))
+        : m_data(std::make_shared<const nlohmann::ordered_json>(std::move(responseData)))
     {
     }
     virtual ~IProcedureResponse() = default;
     virtual nlohmann::ordered_json toJson() const = 0;
 
-    nlohmann::ordered_json data;
+    // Shared and never changed, so that records may keep their parts of it without copying them.
+    const std::shared_ptr<const nlohmann::ordered_json> &sharedData() const { return m_data; }
+
+private:
+    std::shared_ptr<const nlohmann::ordered_json> m_data;
+
+public:
+    const nlohmann::ordered_json &data = *m_data;
 };

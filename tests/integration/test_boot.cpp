@@ -44,7 +44,7 @@ TEST_F(BootTest, SavedModeCountsOnlyWhileARouteIsActive)
     runTask(VeltraneApplication::instance().reboot());
     ASSERT_TRUE(running());
     EXPECT_EQ(router().currentRoute(), AppRoute::shroudPlatform);
-    EXPECT_TRUE(global().isAnyRouteActive());
+    EXPECT_TRUE(global().routeTable().isAnyRouteActive());
 }
 
 TEST_F(BootTest, NewerReleaseWithNobodySignedInShowsSignInDemandingAnUpgrade)

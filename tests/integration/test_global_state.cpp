@@ -24,22 +24,22 @@ TEST_F(GlobalStateTest, EmptyTableHasNoActiveRoutesAndIsNotAllActive)
     boot();
     ASSERT_TRUE(running());
     EXPECT_TRUE(global().routeTable().isEmpty());
-    EXPECT_FALSE(global().areAllRoutesActive());
-    EXPECT_EQ(global().getTotalActiveRoutes(), 0);
-    EXPECT_FALSE(global().isAnyRouteActive());
-    EXPECT_FALSE(global().getPrivacyRoute().has_value());
+    EXPECT_FALSE(global().routeTable().areAllRoutesActive());
+    EXPECT_EQ(global().routeTable().getTotalActiveRoutes(), 0);
+    EXPECT_FALSE(global().routeTable().isAnyRouteActive());
+    EXPECT_FALSE(global().routeTable().getPrivacyRoute().has_value());
     EXPECT_EQ(global().routeStatus(7), UserRouteStatus::ROUTE_INACTIVE);
 }
 
 TEST_F(GlobalStateTest, InactivePrivacyRouteStillCountsAsThePrivacyRoute)
 {
     bootWithInactiveRoute();
-    ASSERT_TRUE(global().getPrivacyRoute().has_value());
-    EXPECT_EQ(global().getPrivacyRoute()->id, m_routeId);
-    EXPECT_FALSE(global().isAnyRouteActive());
-    EXPECT_FALSE(global().areAllRoutesActive());
-    EXPECT_FALSE(global().isAnyServiceActive());
-    EXPECT_TRUE(global().getServiceRoutes().isEmpty());
+    ASSERT_TRUE(global().routeTable().getPrivacyRoute().has_value());
+    EXPECT_EQ(global().routeTable().getPrivacyRoute()->id, m_routeId);
+    EXPECT_FALSE(global().routeTable().isAnyRouteActive());
+    EXPECT_FALSE(global().routeTable().areAllRoutesActive());
+    EXPECT_FALSE(global().routeTable().isAnyServiceActive());
+    EXPECT_TRUE(global().routeTable().getServiceRoutes().isEmpty());
 }
 
 TEST_F(GlobalStateTest, ModeWithItsRouteUpCannotBeLeftUnlessForced)

@@ -333,7 +333,7 @@ TEST_F(PlatformStateTest, BulkActionsStartInTickOrderAndAFullStopAlsoStopsHidden
         ASSERT_TRUE(reaches(key, UserRouteStatus::ROUTE_ACTIVE)) << key;
     EXPECT_LT(*platform().getRouteId(1), *platform().getRouteId(2));
     EXPECT_LT(*platform().getRouteId(2), *platform().getRouteId(3));
-    EXPECT_EQ(global().getTotalActiveRoutes(), 3);
+    EXPECT_EQ(global().routeTable().getTotalActiveRoutes(), 3);
 
     const int hidden = m_daemon.startPrivacyRoute();
     ASSERT_TRUE(waitUntil([&] { return global().routeStatus(hidden) == UserRouteStatus::ROUTE_ACTIVE; }));

@@ -36,7 +36,7 @@ protected:
         return waitUntil([&] { return access.status() == status; });
     }
 
-    int routeId() const { return global().getPrivacyRoute()->id; }
+    int routeId() const { return global().routeTable().getPrivacyRoute()->id; }
 
     UmbralAccessProvider &access = UmbralAccessProvider::instance();
 };
@@ -120,7 +120,7 @@ TEST_F(UmbralAccessTest, ConnectsWithTheOptionsAndChoiceThenDisconnects)
     EXPECT_EQ(press(), std::nullopt);
     EXPECT_EQ(m_daemon.connectionSettings(), std::make_pair(true, true));
     EXPECT_EQ(global().applicationMode(), ApplicationMode::umbralAccess);
-    const auto started = global().getPrivacyRoute();
+    const auto started = global().routeTable().getPrivacyRoute();
     ASSERT_TRUE(started);
     EXPECT_NE(started->status, UserRouteStatus::ROUTE_INACTIVE);
 

@@ -42,7 +42,7 @@ protected:
     }
     static UserRouteStatus statusOf(const QString &nickname)
     {
-        const QMap<QString, VeltraneRoute> routes = global().getServiceRoutes();
+        const QMap<QString, VeltraneRoute> routes = global().routeTable().getServiceRoutes();
         const auto route = routes.constFind(service(nickname).id);
         return route == routes.cend() ? UserRouteStatus::ROUTE_INACTIVE : global().routeStatus(route->id);
     }
@@ -66,7 +66,7 @@ TEST_F(UmbralServicesTest, ConnectsAServiceInItsModeAndDisconnectsIt)
 
     EXPECT_EQ(press(QStringLiteral("Payroll")), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return statusOf(QStringLiteral("Payroll")) == UserRouteStatus::ROUTE_INACTIVE; }));
-    EXPECT_FALSE(global().isAnyRouteActive());
+    EXPECT_FALSE(global().routeTable().isAnyRouteActive());
 }
 
 TEST_F(UmbralServicesTest, AServiceThatWentOfflineCanStillBeDisconnected)
@@ -89,7 +89,7 @@ TEST_F(UmbralServicesTest, AStartTheDaemonRefusesLeavesNoRouteBehind)
     bootSignedIn();
     // The daemon starts no tunnel to an offline service and answers with route id -1.
     EXPECT_EQ(press(kGitServer), std::nullopt);
-    EXPECT_FALSE(global().getServiceRoutes().contains(service(kGitServer).id));
+    EXPECT_FALSE(global().routeTable().getServiceRoutes().contains(service(kGitServer).id));
     EXPECT_TRUE(global().routeTable().isEmpty());
 
     m_daemon.failNext("do_route_start", 1, 0, true);

@@ -20,8 +20,15 @@ done
 desktop-file-validate "$usr/share/applications/veltrane-qovr.desktop"
 appstreamcli validate --no-net --pedantic "$usr/share/metainfo/net.veltrane.qovr.metainfo.xml"
 manual=$(gzip -dc "$usr/share/man/man1/veltrane-qovr.1.gz" | sed 's/\\-/-/g')
-# Help is asked for in terminals without a display too.
-help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/veltrane-qovr" --help)
+# Help is asked for in terminals without a display too, and a mistyped option or the lack of a display
+# must end with a message there rather than a crash.
+headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/veltrane-qovr" "$@"; }
+help=$(headless --help)
+for call in --no-such-option --daemon-socket ""; do
+  status=0
+  message=$(headless $call 2>&1) || status=$?
+  [ "$status" -eq 1 ] && [ -n "$message" ] || { echo "'veltrane-qovr $call' without a display ended with $status"; exit 1; }
+done
 for option in $(echo "$help" | grep -o -- '--[a-z-]*'); do
   echo "$manual" | grep -q -- "$option" || { echo "the manual page lacks $option"; exit 1; }
 done

@@ -265,6 +265,34 @@ TEST(ProcedureResponses, ReadsTheEdgesOfEachResult)
     }
 }
 
+TEST(ProcedureResponses, ListedRecordsKeepTheirObjectsAfterTheResponseIsGone)
+{
+    const Json node = Json::parse(R"({"_id": "n1", "masterCompatible": false, "status": {"active": true},
+        "location": {"country": "DE", "continent": "Europe", "lat": 1, "lng": 2}, "address": "10.0.0.1", "x": [1]})");
+    Json other = node;
+    other["address"] = "10.0.0.2";
+    const Json nodes {{"list", {node, other}}};
+    QList<VeltraneNode> listed
+        = parseRPCResponseAs<PGetNodeListResponse>(RPCProcedureName::get_nodes_list, nodes)->result;
+    QList<VeltraneTenantAccess> services = parseRPCResponseAs<PUserAccessesResponse>(
+        RPCProcedureName::get_user_services_accesses,
+        Json {{"list", {kService}}})->result;
+
+    const QList<VeltraneNode> copies = listed;
+    listed.clear();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[0].toJson(), node);
+    EXPECT_EQ(copies[1].toJson(), other);
+    EXPECT_EQ(copies[1].address, "10.0.0.2");
+    const QList<VeltraneTenantAccess> serviceCopies = services;
+    services.clear();
+    EXPECT_EQ(serviceCopies[0].toJson(), kService);
+    EXPECT_EQ(serviceCopies[0], VeltraneTenantAccess(kService));
+    Json changed = kService;
+    changed["extra"] = 1;
+    EXPECT_NE(serviceCopies[0], VeltraneTenantAccess(changed));
+}
+
 TEST(ProcedureResponses, RejectDataThatIsNotAnObjectOrBreaksTheRecord)
 {
     Json deep = Json::object();

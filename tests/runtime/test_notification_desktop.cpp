@@ -1,5 +1,6 @@
 #include "runtime/notification_desktop.h"
 
+#include "shared/process_scope.h"
 #include "support/fake_notifier.h"
 #include "support/run_task.h"
 
@@ -51,6 +52,19 @@ TEST(Notification, ABurstRunsAFewNotifiersAtATimeAndShowsTheNewestWaitingStatusO
     ASSERT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(notifier.calls().size(), 5);
+}
+
+// A notification raised just before the application ends still shows: the sender's end waits for the
+// notifiers still running instead of killing them.
+TEST(Notification, ANotifierStillRunningWhenTheSenderEndsFinishesItsMessage)
+{
+    ASSERT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
+    FakeNotifier notifier(0.3);
+    {
+        const ProcessScope scope;
+        runTask(PushNotification().send(QStringLiteral("Status: Disconnected")));
+    }
+    EXPECT_EQ(notifier.messages(), QStringList {QStringLiteral("Status: Disconnected")});
 }
 
 qsizetype openDescriptors()

@@ -1,3 +1,5 @@
+#include "shared/process_scope.h"
+
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
+    const ProcessScope scope;
     TestApplication::setApplicationName(QStringLiteral("veltrane-qovr-test"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -142,7 +142,7 @@ TEST_F(MainAppAgainstSim, AModeWithARouteUpIsNotLeftUntilTheRouteStops)
     EXPECT_TRUE(entryIs("Access", &NavItemButton::isSelected));
 
     m_daemon.stopRoute(routeId);
-    ASSERT_TRUE(waitUntil([&] { return !global().isAnyRouteActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return !global().routeTable().isAnyRouteActive(); }));
     QPointer<QWidget> accessScreen = shown<MainView>()->content();
     tapEntry("Services");
     ASSERT_TRUE(waitUntil([&] { return entryIs("Services", &NavItemButton::isSelected); }));
@@ -157,7 +157,7 @@ TEST_F(MainAppAgainstSim, SigningOutWithARouteUpStopsItWaitsASecondAndShowsTheSi
     showApp();
     ASSERT_TRUE(showsSoon<MainView>());
     const int routeId = m_daemon.startPrivacyRoute();
-    ASSERT_TRUE(waitUntil([&] { return global().isAnyRouteActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return global().routeTable().isAnyRouteActive(); }));
 
     QElapsedTimer clock;
     clock.start();

@@ -210,7 +210,7 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
     EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2}));
     ASSERT_NE(shown<VTButton>(QStringLiteral("Connect all")), nullptr);
     QTest::mouseClick(shown<VTButton>(QStringLiteral("Connect all")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().getTotalActiveRoutes() == 2; }));
+    ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().routeTable().getTotalActiveRoutes() == 2; }));
     ASSERT_TRUE(waitUntil([] { return platform().selectedRouteKeys().isEmpty(); }));
     EXPECT_FALSE(ShroudPlatformLeft::selectAllTicked());
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Disconnect one")) != nullptr; }));

@@ -3,18 +3,19 @@
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "i18n/locale_settings.h"
+#include "shared/process_scope.h"
 
 AppRouterProvider &AppRouterProvider::instance()
 {
-    static auto *provider = new AppRouterProvider;
-    return *provider;
+    return ProcessScope::current().object<AppRouterProvider>([] { return new AppRouterProvider; });
 }
 
 void AppRouterProvider::navigateTo(AppRoute route, bool forced)
 {
     if (route == m_currentRoute)
         return;
-    if (!forced && GlobalProvider::instance().routesUpIn(m_currentRoute))
+    const auto &global = GlobalProvider::instance();
+    if (!forced && global.routeTable().routesUpIn(m_currentRoute, global.applicationMode()))
         throw NavigateError(translate(u"error.please_firstly_disconnect"));
     if (route == AppRoute::umbralAccess)
         UmbralAccessProvider::instance().clearReadyState();

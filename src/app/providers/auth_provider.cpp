@@ -7,6 +7,7 @@
 #include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/log_desktop.h"
+#include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -17,8 +18,7 @@ constexpr std::chrono::seconds routesWindDown(1);
 
 AuthProvider &AuthProvider::instance()
 {
-    static auto *provider = new AuthProvider;
-    return *provider;
+    return ProcessScope::current().object<AuthProvider>([] { return new AuthProvider; });
 }
 
 QCoro::Task<> AuthProvider::init(std::optional<VeltraneUser> user)
@@ -91,8 +91,8 @@ QCoro::Task<> AuthProvider::signOut()
     }
     UmbralAccessProvider::instance().clearUmbralAccess();
     ShroudPlatformProvider::instance().clearShroudPlatform();
-    const auto &global = GlobalProvider::instance();
-    if (global.getPrivacyRoute() || global.isAnyServiceActive() || global.isanyShroudPlatformRouteActive())
+    const RouteTable &routes = GlobalProvider::instance().routeTable();
+    if (routes.getPrivacyRoute() || routes.isAnyServiceActive() || routes.isanyShroudPlatformRouteActive())
         co_await QCoro::sleepFor(routesWindDown);
     startDetached(logout());
     setStatus();

@@ -9,25 +9,11 @@
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "runtime/notification_desktop.h"
+#include "shared/process_scope.h"
 
 #include <QStringList>
 
-#include <algorithm>
 #include <exception>
-
-namespace {
-
-bool isServiceRoute(const VeltraneRoute &route)
-{
-    return (route.service || route.mode == VeltraneMode::tunnel) && !route.pr;
-}
-
-bool isPrivacyRoute(const VeltraneRoute &route)
-{
-    return (route.pr || route.mode == VeltraneMode::privacy) && !route.service;
-}
-
-} // namespace
 
 QString routeStatusText(UserRouteStatus status)
 {
@@ -50,8 +36,7 @@ QString routeStatusText(UserRouteStatus status)
 
 GlobalProvider &GlobalProvider::instance()
 {
-    static auto *provider = new GlobalProvider;
-    return *provider;
+    return ProcessScope::current().object<GlobalProvider>([] { return new GlobalProvider; });
 }
 
 UserRouteStatus GlobalProvider::routeStatus(qint64 routeId) const
@@ -196,73 +181,7 @@ void GlobalProvider::dispatchSendNotification(UserRouteStatus status, std::optio
 
 void GlobalProvider::_getRouteConnectionStatus()
 {
-    const auto inactive = std::find_if(m_routeTable.begin(), m_routeTable.end(),
-        [](const RouteTable::Entry &entry) { return entry.second.status == UserRouteStatus::ROUTE_INACTIVE; });
-    if (inactive != m_routeTable.end())
-        m_routeTable.remove(inactive->first);
-}
-
-bool GlobalProvider::isAnyRouteActive() const
-{
-    return getTotalActiveRoutes() > 0;
-}
-
-bool GlobalProvider::isAnyServiceActive() const
-{
-    return std::any_of(m_routeTable.begin(), m_routeTable.end(),
-        [](const RouteTable::Entry &entry) { return isServiceRoute(entry.second); });
-}
-
-bool GlobalProvider::isanyShroudPlatformRouteActive() const
-{
-    return std::any_of(m_routeTable.begin(), m_routeTable.end(),
-        [](const RouteTable::Entry &entry) { return entry.second.status == UserRouteStatus::ROUTE_ACTIVE; });
-}
-
-bool GlobalProvider::areAllRoutesActive() const
-{
-    return !m_routeTable.isEmpty() && getTotalActiveRoutes() == int(m_routeTable.size());
-}
-
-int GlobalProvider::getTotalActiveRoutes() const
-{
-    return int(std::count_if(m_routeTable.begin(), m_routeTable.end(),
-        [](const RouteTable::Entry &entry) { return entry.second.status != UserRouteStatus::ROUTE_INACTIVE; }));
-}
-
-QMap<QString, VeltraneRoute> GlobalProvider::getServiceRoutes() const
-{
-    QMap<QString, VeltraneRoute> routes;
-    for (const auto &[routeId, route] : m_routeTable) {
-        if (route.service && !route.pr)
-            routes.insert(route.service->id, route);
-    }
-    return routes;
-}
-
-std::optional<VeltraneRoute> GlobalProvider::getPrivacyRoute() const
-{
-    for (const auto &[routeId, route] : m_routeTable) {
-        if (isPrivacyRoute(route))
-            return route;
-    }
-    return std::nullopt;
-}
-
-bool GlobalProvider::routesUpIn(AppRoute screen) const
-{
-    switch (screen) {
-    case AppRoute::umbralAccess:
-        return getPrivacyRoute() && m_applicationMode == ApplicationMode::umbralAccess;
-    case AppRoute::umbralServices:
-        return isAnyServiceActive();
-    case AppRoute::shroudPlatform:
-        return getPrivacyRoute() && m_applicationMode == ApplicationMode::shroudPlatform;
-    case AppRoute::loading:
-    case AppRoute::signin:
-        break;
-    }
-    return false;
+    m_routeTable.removeFirstInactive();
 }
 
 void GlobalProvider::setAppCrash()

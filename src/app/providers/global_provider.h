@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/providers/app_route.h"
 #include "app/providers/route_table.h"
 #include "app/rpc_client/user_route_event_args.h"
 #include "models/application_mode.h"
@@ -10,7 +9,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
-#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -32,6 +30,7 @@ public:
     bool platformRouteStarted() const { return m_platformRouteStarted; }
     void setPlatformRouteStarted(bool started) { m_platformRouteStarted = started; }
 
+    // The routes as last reported; ask it which routes are up.
     const RouteTable &routeTable() const { return m_routeTable; }
     // Stores `route` under `routeId`, replacing what the table held for it, without notifying: a mode
     // records the route it has just started before the daemon reports it.
@@ -57,16 +56,6 @@ public:
     void dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId = std::nullopt);
     // Removes the first inactive route, if any.
     void _getRouteConnectionStatus();
-
-    bool isAnyRouteActive() const;
-    bool isAnyServiceActive() const;
-    bool isanyShroudPlatformRouteActive() const;
-    bool areAllRoutesActive() const;
-    int getTotalActiveRoutes() const;
-    QMap<QString, VeltraneRoute> getServiceRoutes() const;
-    std::optional<VeltraneRoute> getPrivacyRoute() const;
-    // Whether leaving the mode screen `screen` would leave that mode's routes up.
-    bool routesUpIn(AppRoute screen) const;
 
     // The daemon connection ended: shows the lost-connection text on the loading screen.
     void setAppCrash();

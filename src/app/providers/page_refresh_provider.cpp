@@ -2,11 +2,11 @@
 
 #include "app/providers/app_router_provider.h"
 #include "runtime/log_desktop.h"
+#include "shared/process_scope.h"
 
 PageRefreshProvider &PageRefreshProvider::instance()
 {
-    static auto *provider = new PageRefreshProvider;
-    return *provider;
+    return ProcessScope::current().object<PageRefreshProvider>([] { return new PageRefreshProvider; });
 }
 
 const QStringList &PageRefreshProvider::periodNames()

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/providers/app_route.h"
+#include "models/application_mode.h"
 #include "models/route_model.h"
+
+#include <QMap>
+#include <QString>
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +14,7 @@
 
 // The daemon's routes by route identifier, kept in the order in which they were first stored: that
 // order decides which route counts as "first". The daemon runs a handful of routes, so a flat list
-// beats any index.
+// beats any index. The queries change nothing.
 class RouteTable {
 public:
     using Entry = std::pair<qint64, VeltraneRoute>;
@@ -27,6 +32,8 @@ public:
         if (auto it = find(routeId); it != m_entries.end())
             m_entries.erase(it);
     }
+    // Removes the first route whose status is inactive, if any: one per call.
+    void removeFirstInactive();
     std::optional<VeltraneRoute> value(qint64 routeId) const
     {
         const auto it
@@ -39,6 +46,25 @@ public:
     std::size_t size() const { return m_entries.size(); }
     auto begin() const { return m_entries.begin(); }
     auto end() const { return m_entries.end(); }
+
+    // Some route's status is other than inactive.
+    bool isAnyRouteActive() const;
+    // Some service route is stored, whatever its status.
+    bool isAnyServiceActive() const;
+    // Some route of any kind is active.
+    bool isanyShroudPlatformRouteActive() const;
+    // The table holds routes and none is inactive.
+    bool areAllRoutesActive() const;
+    // Routes whose status is other than inactive.
+    int getTotalActiveRoutes() const;
+    // Every route with a service and no exit node, by service identifier; a later route of the same
+    // service replaces an earlier one.
+    QMap<QString, VeltraneRoute> getServiceRoutes() const;
+    // The first privacy route, whatever its status.
+    std::optional<VeltraneRoute> getPrivacyRoute() const;
+    // Whether leaving the mode screen `screen` while `mode` is the application mode would leave that
+    // mode's routes up.
+    bool routesUpIn(AppRoute screen, ApplicationMode mode) const;
 
 private:
     std::vector<Entry>::iterator find(qint64 routeId)

@@ -9,6 +9,7 @@
 #include "models/base_model.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
+#include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSet>
@@ -61,8 +62,7 @@ ShroudPlatformProvider::ShroudPlatformProvider()
 
 ShroudPlatformProvider &ShroudPlatformProvider::instance()
 {
-    static auto *provider = new ShroudPlatformProvider;
-    return *provider;
+    return ProcessScope::current().object<ShroudPlatformProvider>([] { return new ShroudPlatformProvider; });
 }
 
 QCoro::Task<> ShroudPlatformProvider::fetchData()
@@ -352,7 +352,7 @@ QCoro::Task<> ShroudPlatformProvider::disconnectRoute(ScreenContext screen, qint
             m_platformRoutes[key].route.reset();
             co_await saveRouteLocally(key, m_platformRoutes.value(key));
         }
-        if (!global.isanyShroudPlatformRouteActive())
+        if (!global.routeTable().isanyShroudPlatformRouteActive())
             global.setPlatformRouteStarted(false);
     } catch (const std::exception &error) {
         logger().error(errorText(error));
@@ -402,7 +402,7 @@ MultirouteSelectionStatus ShroudPlatformProvider::getButtonMessage() const
 {
     const qsizetype ticked = m_selectedRouteKeys.size();
     const qsizetype all = m_platformRoutes.size();
-    if (ticked == all && GlobalProvider::instance().areAllRoutesActive())
+    if (ticked == all && GlobalProvider::instance().routeTable().areAllRoutesActive())
         return MultirouteSelectionStatus::disconnectAll;
     if (ticked != all && ticked > 0) {
         return getRouteStatusByKey(m_selectedRouteKeys.first()) == UserRouteStatus::ROUTE_INACTIVE

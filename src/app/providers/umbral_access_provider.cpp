@@ -8,6 +8,7 @@
 #include "models/base_model.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
+#include "shared/process_scope.h"
 
 #include <QSet>
 
@@ -53,13 +54,12 @@ UmbralAccessProvider::UmbralAccessProvider()
 
 UmbralAccessProvider &UmbralAccessProvider::instance()
 {
-    static auto *provider = new UmbralAccessProvider;
-    return *provider;
+    return ProcessScope::current().object<UmbralAccessProvider>([] { return new UmbralAccessProvider; });
 }
 
 UserRouteStatus UmbralAccessProvider::status() const
 {
-    const auto route = GlobalProvider::instance().getPrivacyRoute();
+    const auto route = GlobalProvider::instance().routeTable().getPrivacyRoute();
     return route ? route->status : UserRouteStatus::ROUTE_INACTIVE;
 }
 
@@ -276,7 +276,7 @@ VeltraneNode UmbralAccessProvider::getNodeByIP(const QString &address) const
 std::optional<QString> UmbralAccessProvider::getConnectedNodeIP(NodeRole role) const
 {
     const auto &global = GlobalProvider::instance();
-    const auto route = global.getPrivacyRoute();
+    const auto route = global.routeTable().getPrivacyRoute();
     if (!route || global.platformRouteStarted())
         return std::nullopt;
     return route->address(role);
@@ -294,7 +294,7 @@ QHash<QString, NodeRole> UmbralAccessProvider::nodeRoles() const
     // The Master's slot comes before the Slave's here, unlike the route order of the hops.
     static constexpr std::array<NodeRole, 5> kLookupOrder {
         NodeRole::pu1, NodeRole::pu2, NodeRole::master, NodeRole::slave, NodeRole::holo};
-    const auto route = GlobalProvider::instance().getPrivacyRoute();
+    const auto route = GlobalProvider::instance().routeTable().getPrivacyRoute();
     QHash<QString, NodeRole> roles;
     const auto claim = [&roles](const std::optional<QString> &address, NodeRole role) {
         if (address && !roles.contains(*address))

@@ -6,6 +6,7 @@
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
+#include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -20,8 +21,7 @@ UmbralServiceProvider::UmbralServiceProvider()
 
 UmbralServiceProvider &UmbralServiceProvider::instance()
 {
-    static auto *provider = new UmbralServiceProvider;
-    return *provider;
+    return ProcessScope::current().object<UmbralServiceProvider>([] { return new UmbralServiceProvider; });
 }
 
 QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
@@ -62,7 +62,7 @@ QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
 
 QCoro::Task<std::optional<QString>> UmbralServiceProvider::connectOrDisconnect(VeltraneTenantAccess service)
 {
-    const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().getServiceRoutes();
+    const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().routeTable().getServiceRoutes();
     const auto route = routes.constFind(service.id);
     try {
         if (route == routes.cend() || route->status == UserRouteStatus::ROUTE_INACTIVE)

@@ -1,6 +1,7 @@
 #include "app/providers/veltrane_preferences.h"
 
 #include "i18n/app_locale_utils.h"
+#include "shared/process_scope.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,10 +13,14 @@ namespace {
 
 const QString kPrefix = QStringLiteral("veltrane_");
 
+struct OpenStore {
+    std::unique_ptr<QSettings> settings;
+};
+
+// Held by the process scope, so the last changes are written while the application object still is.
 std::unique_ptr<QSettings> &storeSlot()
 {
-    static std::unique_ptr<QSettings> store;
-    return store;
+    return ProcessScope::current().object<OpenStore>([] { return new OpenStore; }).settings;
 }
 
 // QSettings keeps its own in-memory copy and writes it back from the event loop, which is exactly

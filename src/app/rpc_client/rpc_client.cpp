@@ -6,11 +6,11 @@
 #include "i18n/human_readable_error.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
-
-#include <QCoreApplication>
+#include "shared/process_scope.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -76,13 +76,21 @@ nlohmann::ordered_json responseData(const QString &procedure, RPCResponseWrapper
 
 RPCClient &RPCClient::instance()
 {
-    static RPCClient client;
-    return client;
+    return ProcessScope::current().object<RPCClient>([] {
+        auto *client = new RPCClient;
+        // Requests still waiting end before any state object that awaits them goes.
+        ProcessScope::current().atClose([client] { client->close(); });
+        return client;
+    });
 }
 
 RPCClient::RPCClient() = default;
 
-RPCClient::~RPCClient() = default;
+RPCClient::~RPCClient()
+{
+    // The callers of requests still waiting unwind while the client is whole.
+    close();
+}
 
 QCoro::Task<> RPCClient::start(std::shared_ptr<RPCTransport> transport)
 {
@@ -121,22 +129,32 @@ void RPCClient::reset()
     retireConnection();
 }
 
+void RPCClient::close()
+{
+    reset();
+    releaseRetired();
+}
+
 void RPCClient::retireConnection()
 {
     ++m_generation;
     if (!m_transport && !channelMethod && !m_eventChannel)
         return;
     // Reset may be reached from inside the transport's own callbacks, so the old connection is
-    // released from the event loop. Its channel then abandons the requests still waiting.
-    struct Retired {
-        std::shared_ptr<RPCTransport> transport;
-        std::unique_ptr<MethodChannelDesktop> channelMethod;
-        std::unique_ptr<EventChannelDesktop> eventChannel;
-    };
-    auto retired = std::make_shared<Retired>(
-        Retired {std::move(m_transport), std::move(channelMethod), std::move(m_eventChannel)});
+    // released from the event loop, unless the client closes first. Its channel then abandons the
+    // requests still waiting.
+    m_retired.push_back({std::move(m_transport), std::move(channelMethod), std::move(m_eventChannel)});
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [retired]() mutable { retired.reset(); }, Qt::QueuedConnection);
+        &m_releaser, [this] { releaseRetired(); }, Qt::QueuedConnection);
+}
+
+void RPCClient::releaseRetired()
+{
+    // The callers of abandoned requests resume during the release and may retire yet another connection.
+    while (!m_retired.empty()) {
+        std::vector<RetiredConnection> releasing = std::exchange(m_retired, {});
+        releasing.clear();
+    }
 }
 
 QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureRequest &request)

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class EventChannelDesktop;
 class MethodChannelDesktop;
@@ -31,6 +33,7 @@ public:
     static RPCClient &instance();
 
     RPCClient();
+    // Closes first.
     ~RPCClient();
     RPCClient(const RPCClient &) = delete;
     RPCClient &operator=(const RPCClient &) = delete;
@@ -42,6 +45,9 @@ public:
     // Back to idle: the transport stops delivering, the route-status subscribers are removed, and
     // requests still waiting are abandoned (they end with RequestAbandoned).
     void reset();
+    // Resets, and ends at once the requests still waiting on any connection, retired ones too: their
+    // callers unwind now, while everything they may touch is still alive.
+    void close();
 
     MulticastEvent<UserRouteEventArgs> &routeStatusEvent() { return m_routeStatusEvent; }
     // Called once each time the daemon connection is lost, before the client resets itself.
@@ -104,6 +110,7 @@ private:
     void handleEvent(const QString &text);
     void handleEventStreamDone();
     void retireConnection();
+    void releaseRetired();
 
     MulticastEvent<UserRouteEventArgs> m_routeStatusEvent;
     std::function<void()> m_connectionLost;
@@ -112,6 +119,17 @@ private:
     std::unique_ptr<EventChannelDesktop> m_eventChannel;
     // Counts connections, so callbacks of a retired one are recognised and ignored.
     quint64 m_generation = 0;
+
+    struct RetiredConnection {
+        std::shared_ptr<RPCTransport> transport;
+        std::unique_ptr<MethodChannelDesktop> channelMethod;
+        std::unique_ptr<EventChannelDesktop> eventChannel;
+    };
+    // Connections retired but not yet released; their channels still hold the requests that wait.
+    std::vector<RetiredConnection> m_retired;
+    // Carries the release of retired connections to the event loop; a release still queued when the
+    // client goes is dropped with it.
+    QObject m_releaser;
 };
 
 // `text` whole up to 120 characters; otherwise its first 120 and "... (truncated)".

@@ -107,8 +107,9 @@ void MainView::refresh()
 QList<NavItem> MainView::navItems() const
 {
     const auto &global = GlobalProvider::instance();
-    const auto badge
-        = [&global](ApplicationMode mode) { return global.isAnyRouteActive() && global.applicationMode() == mode; };
+    const auto badge = [&global](ApplicationMode mode) {
+        return global.routeTable().isAnyRouteActive() && global.applicationMode() == mode;
+    };
     // The labels are the same in every language.
     return {
         {int(AppRoute::umbralAccess), QStringLiteral("Access"), QStringLiteral(":/assets/icons/icon_bulb.png"),

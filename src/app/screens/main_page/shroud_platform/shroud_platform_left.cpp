@@ -198,7 +198,7 @@ void ShroudPlatformLeft::refresh()
         offer == MultirouteSelectionStatus::connectAll || offer == MultirouteSelectionStatus::connectSelected
             ? VTButtonType::primary
             : VTButtonType::secondary);
-    const int active = global.getTotalActiveRoutes();
+    const int active = global.routeTable().getTotalActiveRoutes();
     m_activeCount->setText(active == 0 ? QString()
                                        : translate(u"shroud_platform.total_number_of_active_routes_activeroutes",
                                            {{QStringLiteral("activeRoutes"), QString::number(active)}}));

@@ -90,7 +90,7 @@ void UmbServLeft::refresh()
     m_views->setCurrentWidget(provider.isReady() ? static_cast<QWidget *>(m_scroll) : m_loading);
 
     const QList<VeltraneTenantAccess> &services = provider.services();
-    const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().getServiceRoutes();
+    const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().routeTable().getServiceRoutes();
     QHash<QString, ServiceCard *> kept;
     for (int index = 0; index < services.size(); ++index) {
         const VeltraneTenantAccess &service = services[index];
