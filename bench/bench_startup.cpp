@@ -7,7 +7,7 @@
 // program (startup_client) that runs the client's real start: for the loading screen against a daemon
 // that never answers, otherwise against the stand-in daemon, reached as a developer would with
 // --daemon-socket. Each figure comes from a fresh process, since a warm process would hide font,
-// style and resource loading.
+// style and resource loading, and is the median of 15 such starts.
 
 #include "sim_process.h"
 #include "stand_in_notifier.h"
@@ -21,8 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -76,7 +78,7 @@ void BM_StartUp(benchmark::State &state)
     silentDaemon.listen(home.filePath(QStringLiteral("silent.sock")));
     const QString floorProgram = QStringLiteral(VELTRANE_FLOOR_PROGRAM);
     const QString client = QStringLiteral(VELTRANE_STARTUP_CLIENT);
-    std::map<std::string, double> sum;
+    std::map<std::string, std::vector<double>> samples;
     for (auto _ : state) {
         auto floor = launch(floorProgram, {}, home.path());
         auto textFloor = launch(floorProgram, {QStringLiteral("--text")}, home.path());
@@ -87,43 +89,47 @@ void BM_StartUp(benchmark::State &state)
             state.SkipWithError("a child did not report all its figures");
             return;
         }
-        sum["floor_ms"] += floor["frame"].ms;
-        sum["text_floor_ms"] += textFloor["frame"].ms;
-        sum["loading_frame_ms"] += loading["frame"].ms;
-        sum["main_view_ms"] += signedIn["signed-in"].ms;
-        sum["floor_rss"] += floor["frame"].residentMiB;
-        sum["floor_hwm"] += floor["frame"].peakMiB;
+        samples["floor_ms"].push_back(floor["frame"].ms);
+        samples["text_floor_ms"].push_back(textFloor["frame"].ms);
+        samples["loading_frame_ms"].push_back(loading["frame"].ms);
+        samples["main_view_ms"].push_back(signedIn["signed-in"].ms);
+        samples["floor_rss"].push_back(floor["frame"].residentMiB);
         for (const char *stage : {"signed-in", "reconnects", "burst"}) {
-            sum[std::string(stage) + "_rss"] += signedIn[stage].residentMiB;
-            sum[std::string(stage) + "_hwm"] += signedIn[stage].peakMiB;
+            samples[std::string(stage) + "_rss"].push_back(signedIn[stage].residentMiB);
+            samples[std::string(stage) + "_hwm"].push_back(signedIn[stage].peakMiB);
         }
         state.SetIterationTime(loading["frame"].ms / 1000);
     }
-    const double runs = double(state.iterations());
-    const auto mean = [&](const std::string &key) { return sum[key] / runs; };
-    state.counters["floor_ms"] = mean("floor_ms");
-    state.counters["loading_frame_ms"] = mean("loading_frame_ms");
-    state.counters["time_ratio"] = mean("loading_frame_ms") / mean("floor_ms");
-    state.counters["text_floor_time_ratio"] = mean("text_floor_ms") / mean("floor_ms");
-    state.counters["main_view_ms"] = mean("main_view_ms");
-    state.counters["floor_rss_MiB"] = mean("floor_rss");
+    // Medians: a start that the rest of the machine happened to slow down says little about ours.
+    const auto median = [&](const std::string &key) {
+        std::vector<double> &values = samples[key];
+        std::ranges::sort(values);
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    state.counters["floor_ms"] = median("floor_ms");
+    state.counters["loading_frame_ms"] = median("loading_frame_ms");
+    state.counters["time_ratio"] = median("loading_frame_ms") / median("floor_ms");
+    state.counters["text_floor_time_ratio"] = median("text_floor_ms") / median("floor_ms");
+    state.counters["main_view_ms"] = median("main_view_ms");
+    state.counters["floor_rss_MiB"] = median("floor_rss");
     for (const char *stage : {"signed-in", "reconnects", "burst"}) {
-        state.counters[std::string(stage) + "_rss_MiB"] = mean(std::string(stage) + "_rss");
-        state.counters[std::string(stage) + "_hwm_MiB"] = mean(std::string(stage) + "_hwm");
+        state.counters[std::string(stage) + "_rss_MiB"] = median(std::string(stage) + "_rss");
+        state.counters[std::string(stage) + "_hwm_MiB"] = median(std::string(stage) + "_hwm");
     }
-    Verdicts::atMost(
-        "loading screen's first frame to the empty window's", mean("loading_frame_ms") / mean("floor_ms"), 1.5, "x");
+    Verdicts::atMost("loading screen's first frame to the empty window's",
+        median("loading_frame_ms") / median("floor_ms"), 1.5, "x");
     Verdicts::figure(
-        "one line of text's first frame to the empty window's", mean("text_floor_ms") / mean("floor_ms"), "x");
-    Verdicts::figure("painted main view of a signed-in user", mean("main_view_ms"), " ms");
-    Verdicts::below("resident memory with the main view painted", mean("signed-in_rss"), 60, " MiB");
+        "one line of text's first frame to the empty window's", median("text_floor_ms") / median("floor_ms"), "x");
+    Verdicts::figure("painted main view of a signed-in user", median("main_view_ms"), " ms");
+    Verdicts::below("resident memory with the main view painted", median("signed-in_rss"), 60, " MiB");
     Verdicts::atMost("resident memory after 20 reconnects to after sign-in",
-        mean("reconnects_rss") / mean("signed-in_rss"), 1.05, "x");
-    Verdicts::figure("peak resident memory after the burst", mean("burst_hwm"), " MiB");
+        median("reconnects_rss") / median("signed-in_rss"), 1.05, "x");
+    Verdicts::figure("peak resident memory after the burst", median("burst_hwm"), " MiB");
     Verdicts::figure(
-        "resident memory after the burst to after sign-in", mean("burst_rss") / mean("signed-in_rss"), "x");
+        "resident memory after the burst to after sign-in", median("burst_rss") / median("signed-in_rss"), "x");
 }
-BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
