@@ -2,32 +2,15 @@
 // text in the system's font, and reports the first painted frame. Built on its own so that none of
 // the client's libraries are loaded.
 
+#include "process_memory.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
-
-// Resident memory and its peak, in KiB.
-void printFrame()
-{
-    long resident = -1, peak = -1;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                resident = line.mid(6).trimmed().split(' ').first().toLong();
-            else if (line.startsWith("VmHWM:"))
-                peak = line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    std::printf("frame %ld %ld\n", resident, peak);
-    std::fflush(stdout);
-}
 
 class FirstPaint : public QObject {
 public:
@@ -43,7 +26,7 @@ public:
             m_seen = true;
             // Queued, so that the rest of the frame is painted first.
             QTimer::singleShot(0, [] {
-                printFrame();
+                reportMemory("frame");
                 QApplication::quit();
             });
         }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "control_socket.h"
 #include "support/run_task.h"
 
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,23 +50,6 @@ public:
     void control(const QByteArray &commands, int answers) { sendControl(controlPath(), commands, answers); }
 
     QString controlPath() const { return m_dir.filePath(QStringLiteral("control.sock")); }
-
-    static void sendControl(const QString &path, const QByteArray &commands, int answers)
-    {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        socket.write(commands);
-        int lines = 0;
-        waitUntil(
-            [&] {
-                while (socket.canReadLine()) {
-                    socket.readLine();
-                    ++lines;
-                }
-                return lines >= answers;
-            },
-            std::chrono::minutes(5));
-    }
 
 private:
     QString m_scenarioFile;

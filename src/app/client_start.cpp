@@ -42,7 +42,6 @@ void registerStateObjects()
 
 QCoro::Task<> startClient(std::unique_ptr<MainAppOnDesktop> &window)
 {
-    VTFonts::preload();
     co_await VeltranePreferences::init();
     LocaleSettings::instance().setLocaleRaw(VeltranePreferences::getLanguage());
     co_await RunOnBoot::init();
@@ -71,6 +70,8 @@ bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDe
         std::fputs("veltrane-qovr: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
         return false;
     }
+    // Started before anything else: reading the system's fonts is the longest step to the first frame.
+    VTFonts::preload();
 
     logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
     if (parser.isSet(daemonSocket)) {

@@ -8,6 +8,7 @@
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "i18n/locale_settings.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,8 +19,13 @@ constexpr QSize logoSize(350, 100);
 // The logo is drawn for ratios 1 and 2; other ratios scale the nearer drawing.
 QPixmap logoPicture(qreal ratio)
 {
-    QPixmap picture(
-        ratio > 1.5 ? QStringLiteral(":/assets/veltrane_logo@2x.png") : QStringLiteral(":/assets/veltrane_logo.png"));
+    QImageReader reader(
+        ratio > 1.5 ? QStringLiteral(":/assets/veltrane_logo@2x.png") : QStringLiteral(":/assets/veltrane_logo.png"),
+        "png");
+    // Told, not guessed: a reader that guesses first loads every image plugin to ask it, on the
+    // loading screen's way to its first frame.
+    reader.setAutoDetectImageFormat(false);
+    QPixmap picture = QPixmap::fromImage(reader.read());
     if (picture.size() != logoSize * ratio)
         picture = picture.scaled(logoSize * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(ratio);

@@ -1,0 +1,130 @@
+// The client as bench_startup measures it: the program's real start, from its command line, with a
+// hook that reports the first painted frame of a screen and the memory at that moment. A program of
+// its own, linked like the client and with nothing more, so that no benchmark library is loaded
+// into the start being measured.
+//
+//   startup_client loading SOCKET            the loading screen against a daemon that never answers
+//   startup_client signed-in SOCKET CONTROL  the main view, then 20 daemon reconnects and a burst of
+//                                            route events, sent through the stand-in's control socket
+
+#include "app/application.h"
+#include "app/client_start.h"
+#include "app/providers/app_router_provider.h"
+#include "app/providers/global_provider.h"
+#include "app/screens/auth/loading_screen.h"
+#include "app/screens/main_page/main_view.h"
+#include "control_socket.h"
+#include "process_memory.h"
+#include "shared/process_scope.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr int kReconnects = 20;
+constexpr int kBurstEvents = 1000;
+
+// Runs `next` once the first frame that paints a widget of `screen` is complete.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(const QMetaObject &screen, std::function<void()> next)
+        : m_screen(screen)
+        , m_next(std::move(next))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen && isOnScreen(watched)) {
+            m_seen = true;
+            // Queued, so that the rest of the frame is painted first.
+            QMetaObject::invokeMethod(this, m_next, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    // A screen covered by its children is not painted itself; the first of its children is.
+    bool isOnScreen(QObject *watched) const
+    {
+        for (QObject *object = watched; object; object = object->parent()) {
+            if (object->inherits(m_screen.className()))
+                return true;
+        }
+        return false;
+    }
+
+    const QMetaObject &m_screen;
+    std::function<void()> m_next;
+    bool m_seen = false;
+};
+
+bool isRunning()
+{
+    return AppRouterProvider::instance().currentRoute() != AppRoute::loading
+        && !GlobalProvider::instance().preBootError();
+}
+
+// With the main view painted: the daemon drops the connection 20 times, each time waiting for the
+// main view to come back, then pushes a burst of route events and waits for the client to go quiet.
+void reconnectsAndBurst(const QString &controlPath)
+{
+    reportMemory("signed-in");
+    for (int i = 0; i < kReconnects; ++i) {
+        sendControl(controlPath, "drop\n", 1);
+        waitUntil([] { return !isRunning(); });
+        waitUntil(isRunning);
+    }
+    // A few passes so that the main view is painted again.
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    reportMemory("reconnects");
+
+    QByteArray commands;
+    for (int i = 0; i < kBurstEvents; ++i)
+        commands += "event 424242 ROUTE_INACTIVE\n";
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    const auto connection
+        = QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed, [&] { sinceChange.restart(); });
+    sendControl(controlPath, commands, kBurstEvents);
+    waitUntil([&] { return sinceChange.elapsed() > 500; }, std::chrono::minutes(5));
+    QObject::disconnect(connection);
+    reportMemory("burst");
+    QApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool loading = argc == 3 && std::strcmp(argv[1], "loading") == 0;
+    const bool signedIn = argc == 4 && std::strcmp(argv[1], "signed-in") == 0;
+    if (!loading && !signedIn) {
+        std::fputs("usage: startup_client loading SOCKET | signed-in SOCKET CONTROL\n", stderr);
+        return 2;
+    }
+    // The client's own command line, as a developer would start it against this daemon.
+    QByteArray option("--daemon-socket");
+    char *arguments[] {argv[0], option.data(), argv[2], nullptr};
+    int argumentCount = 3;
+    QApplication app(argumentCount, arguments);
+    const ProcessScope scope;
+    // The program waits 5 s before reconnecting; the benchmark would mostly measure that wait.
+    VeltraneApplication::instance().setRetryDelay(std::chrono::milliseconds(50));
+    const QString controlPath = signedIn ? QString::fromLocal8Bit(argv[3]) : QString();
+    const FirstFrame frame = loading
+        ? FirstFrame(LoadingScreen::staticMetaObject,
+            [] {
+                reportMemory("frame");
+                QApplication::quit();
+            })
+        : FirstFrame(MainView::staticMetaObject, [controlPath] { reconnectsAndBurst(controlPath); });
+    std::unique_ptr<MainAppOnDesktop> window;
+    startProgram(app, false, window);
+    return app.exec();
+}
