@@ -86,6 +86,24 @@ private:
     int m_connection = -1;
 };
 
+// Puts back the default action of SIGPIPE, ending the program, for as long as it lives: the test
+// daemons' Qt Network ignores the signal for the whole process once used.
+class DefaultSigpipe {
+public:
+    DefaultSigpipe()
+    {
+        struct sigaction byDefault { };
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &byDefault, &m_saved);
+    }
+    ~DefaultSigpipe() { ::sigaction(SIGPIPE, &m_saved, nullptr); }
+    DefaultSigpipe(const DefaultSigpipe &) = delete;
+    DefaultSigpipe &operator=(const DefaultSigpipe &) = delete;
+
+private:
+    struct sigaction m_saved { };
+};
+
 // A socket connected to a Peer, counting its disconnects.
 class Connected : public testing::Test {
 protected:
@@ -243,11 +261,7 @@ TEST_F(Connected, ReadsAheadNoMoreThanItsBoundAndResumesAsTheOwnerReads)
 
 TEST_F(Connected, APeerGoneWhileWritingIsAnErrorAndADisconnectNeverASignal)
 {
-    // A SIGPIPE would end this test program.
-    struct sigaction action { };
-    ::sigaction(SIGPIPE, nullptr, &action);
-    ASSERT_EQ(action.sa_handler, SIG_DFL);
-
+    const DefaultSigpipe sigpipe;
     peer.close();
     EXPECT_FALSE(socket.write("request\n"));
     EXPECT_EQ(socket.errorString(), QStringLiteral("Broken pipe"));
@@ -257,6 +271,7 @@ TEST_F(Connected, APeerGoneWhileWritingIsAnErrorAndADisconnectNeverASignal)
 
 TEST_F(Connected, APeerGoneWithAWriteQueuedEndsTheConnectionOnce)
 {
+    const DefaultSigpipe sigpipe;
     ASSERT_TRUE(socket.write(pattern(kLargeBytes)));
     peer.close();
     ASSERT_TRUE(waitUntil([&] { return disconnects > 0; }));
