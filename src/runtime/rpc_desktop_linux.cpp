@@ -1,18 +1,16 @@
 #include "runtime/rpc_desktop_linux.h"
 
 #include "runtime/log_desktop.h"
+#include "runtime/unix_stream_socket.h"
 #include "shared/exceptions.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QScopedValueRollback>
 
 #include <algorithm>
-
-#include <sys/socket.h>
 
 namespace {
 
@@ -23,7 +21,7 @@ constexpr qint64 kReadAheadBytes = qint64(1024) * 1024;
 
 } // namespace
 
-ReceivePipeline::ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone)
+ReceivePipeline::ReceivePipeline(UnixStreamSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone)
     : QObject(socket)
     , m_socket(socket)
     , m_onData(std::move(onData))
@@ -39,8 +37,8 @@ ReceivePipeline::ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onDa
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, &ReceivePipeline::deliverSlice);
-    connect(socket, &QLocalSocket::readyRead, this, &ReceivePipeline::deliverOrSchedule);
-    connect(socket, &QLocalSocket::disconnected, this, [this] {
+    connect(socket, &UnixStreamSocket::readyRead, this, &ReceivePipeline::deliverOrSchedule);
+    connect(socket, &UnixStreamSocket::disconnected, this, [this] {
         // What the socket still holds is all that will come, at most its read-ahead: it goes first.
         while (readChunk()) { }
         m_framer.finish();
@@ -99,7 +97,7 @@ void ReceivePipeline::scheduleDelivery()
         m_nextSlice.start();
 }
 
-ReceivePipeline *registerCallback(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone)
+ReceivePipeline *registerCallback(UnixStreamSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone)
 {
     return new ReceivePipeline(socket, std::move(onData), std::move(onDone));
 }
@@ -133,15 +131,15 @@ QCoro::Task<> RPCTransportLinux::start()
     if (!QFileInfo::exists(m_socketPath))
         throw GeneralError(QStringLiteral("Cannot open UNIX socket path ") + m_socketPath);
 
-    auto socket = std::make_unique<QLocalSocket>();
-    socket->connectToServer(m_socketPath);
+    auto socket = std::make_unique<UnixStreamSocket>();
+    socket->connectToPath(m_socketPath);
     // A local connect usually settles at once; a full backlog keeps it connecting, without a time limit.
-    while (socket->state() == QLocalSocket::ConnectingState)
-        co_await qCoro(socket.get(), &QLocalSocket::stateChanged);
-    if (socket->state() != QLocalSocket::ConnectedState)
+    while (socket->state() == UnixStreamSocket::State::Connecting)
+        co_await qCoro(socket.get(), &UnixStreamSocket::stateChanged);
+    if (socket->state() != UnixStreamSocket::State::Connected)
         throw GeneralError(socket->errorString());
 
-    QLocalSocket *open = socket.release();
+    UnixStreamSocket *open = socket.release();
     m_sockets.push_back(open);
     m_connections.push_back({open,
         registerCallback(
@@ -157,28 +155,14 @@ QCoro::Task<> RPCTransportLinux::stop()
 void RPCTransportLinux::send(const QString &text)
 {
     const QByteArray line = text.toUtf8() + '\n';
-    std::vector<QLocalSocket *> failed;
-    for (QLocalSocket *socket : m_sockets) {
-        if (!writeLine(socket, line)) {
+    std::vector<UnixStreamSocket *> failed;
+    for (UnixStreamSocket *socket : m_sockets) {
+        if (!socket->write(line)) {
             logger().error("RPCTransportLinux: write error", LogError(socket->errorString()));
             failed.push_back(socket);
         }
     }
-    std::erase_if(m_sockets, [&](QLocalSocket *socket) { return std::ranges::count(failed, socket) > 0; });
-}
-
-bool RPCTransportLinux::writeLine(QLocalSocket *socket, const QByteArray &line)
-{
-    // What the kernel takes at once is written directly while nothing waits in the socket's buffer,
-    // so order is kept: a buffered write arms and then disarms a write notifier, waking the event
-    // loop twice for every request. The rest, and every failure, take the socket's own way.
-    qsizetype written = 0;
-    if (socket->bytesToWrite() == 0 && socket->state() == QLocalSocket::ConnectedState) {
-        const ssize_t sent = ::send(
-            int(socket->socketDescriptor()), line.constData(), std::size_t(line.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        written = std::max<qsizetype>(0, sent);
-    }
-    return written == line.size() || socket->write(line.constData() + written, line.size() - written) >= 0;
+    std::erase_if(m_sockets, [&](UnixStreamSocket *socket) { return std::ranges::count(failed, socket) > 0; });
 }
 
 void RPCTransportLinux::onReceive(const std::shared_ptr<ReceiveHandler> &handler)
@@ -209,7 +193,7 @@ void RPCTransportLinux::handleLine(const QString &line)
         (*handler)(line);
 }
 
-void RPCTransportLinux::handleDone(QLocalSocket *socket)
+void RPCTransportLinux::handleDone(UnixStreamSocket *socket)
 {
     logger().debug("RPCTransportLinux: Client disconnected");
     std::erase(m_sockets, socket);

@@ -12,7 +12,7 @@
 #include <deque>
 #include <vector>
 
-class QLocalSocket;
+class UnixStreamSocket;
 
 // The daemon's socket. Tests reach another path through the constructor, never through a setting.
 inline constexpr const char *kRPCSocketPath = "/var/run/rarezudov.sock";
@@ -31,7 +31,7 @@ public:
     // The time one pass of the event loop spends handing on lines, before it lets other work run.
     static constexpr std::chrono::milliseconds kPassBudget {5};
 
-    ReceivePipeline(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone);
+    ReceivePipeline(UnixStreamSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone);
 
     // No callback is called after this, even from a slice that is still being handed on.
     void detach();
@@ -48,7 +48,7 @@ private:
     void scheduleDelivery();
     void deliverOrSchedule();
 
-    QLocalSocket *m_socket;
+    UnixStreamSocket *m_socket;
     LineFramer::LineSink m_onData;
     std::function<void()> m_onDone;
     LineFramer m_framer;
@@ -60,7 +60,7 @@ private:
     bool m_detached = false;
 };
 
-ReceivePipeline *registerCallback(QLocalSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone);
+ReceivePipeline *registerCallback(UnixStreamSocket *socket, LineFramer::LineSink onData, std::function<void()> onDone);
 
 // The transport over the daemon's Unix domain socket.
 class RPCTransportLinux : public RPCTransport {
@@ -80,13 +80,12 @@ public:
 
 private:
     struct Connection {
-        QLocalSocket *socket;
+        UnixStreamSocket *socket;
         ReceivePipeline *pipeline;
     };
 
-    static bool writeLine(QLocalSocket *socket, const QByteArray &line);
     void handleLine(const QString &line);
-    void handleDone(QLocalSocket *socket);
+    void handleDone(UnixStreamSocket *socket);
 
     QString m_socketPath;
     std::vector<std::weak_ptr<ReceiveHandler>> m_receiveHandlers;
@@ -94,5 +93,5 @@ private:
     // Every connection ever made, closed ones too: a closed connection may still drain lines.
     std::vector<Connection> m_connections;
     // The open connections, in the order they were made.
-    std::vector<QLocalSocket *> m_sockets;
+    std::vector<UnixStreamSocket *> m_sockets;
 };

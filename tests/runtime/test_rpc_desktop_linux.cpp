@@ -107,6 +107,22 @@ TEST_F(TransportTest, DaemonClosingRunsTheDisconnectHandlerAndEmptiesTheSockets)
     transport->send(QStringLiteral("goes nowhere"));
 }
 
+TEST_F(TransportTest, AWriteToADaemonThatIsGoneIsLoggedAndEndsTheConnectionOnce)
+{
+    int disconnects = 0;
+    transport->onDisconnectFromServer([&] { ++disconnects; });
+    CapturedStdout log;
+    server.disconnectClient();
+    // Before the event loop could tell the transport that the daemon left.
+    transport->send(QStringLiteral("request"));
+    EXPECT_EQ(transport->socketCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return disconnects > 0; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(20));
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_TRUE(log.text().contains("RPCTransportLinux: write error")) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("Broken pipe")) << log.text().toStdString();
+}
+
 TEST_F(TransportTest, ClosingWithoutDisconnectHandlerLogsAnError)
 {
     CapturedStdout log;
