@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     // The program waits 5 s before reconnecting; the benchmark would mostly measure that wait.
     VeltraneApplication::instance().setRetryDelay(std::chrono::milliseconds(50));
     const QString controlPath = signedIn ? QString::fromLocal8Bit(argv[3]) : QString();
-    const FirstFrame frame = loading
+    FirstFrame frame = loading
         ? FirstFrame(LoadingScreen::staticMetaObject,
             [] {
                 reportMemory("frame");
