@@ -14,7 +14,12 @@ protected:
         panel = show(new UmbAccessAdvancedCustomization);
     }
 
-    QString label(NodeRole role) const { return panel->hopButton(role)->label(); }
+    // As shown once the choice's change has reached the panel.
+    QString label(NodeRole role) const
+    {
+        QCoreApplication::processEvents();
+        return panel->hopButton(role)->label();
+    }
     // Opens `role`'s choice with the mouse and picks `kind`, then `item` from the list that follows.
     bool choose(NodeRole role, const char *kind, const QString &item)
     {
