@@ -36,12 +36,20 @@ QPointF VTMapMarker::mapPosition(const LatLong &point) const
 
 void VTMapMarker::paint(QPainter &painter)
 {
+    // A node beyond the poles has no place on the map.
+    const auto placed = [](const MapPoint &point) { return std::isfinite(point.x) && std::isfinite(point.y); };
     for (const MapPointGroup &group : m_markers.groups)
         m_display.paintGroup(painter, group);
     for (const MapPoint &point : m_markers.points) {
-        // A node beyond the poles has no place on the map.
-        if (std::isfinite(point.x) && std::isfinite(point.y))
+        if (placed(point))
             m_display.paintPoint(painter, point);
+    }
+    // A label names its marker: no other marker may cover it.
+    for (const MapPointGroup &group : m_markers.groups)
+        m_display.paintGroupLabel(painter, group);
+    for (const MapPoint &point : m_markers.points) {
+        if (placed(point))
+            m_display.paintPointLabel(painter, point);
     }
 }
 

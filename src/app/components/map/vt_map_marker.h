@@ -40,7 +40,7 @@ public:
     // The markers on the map, groups first and single points after them, as they are stacked.
     QList<Stop> stops() const;
 
-    // Groups first, single points on top.
+    // Groups first, single points on top of them, and every label above all markers.
     void paint(QPainter &painter);
     // The topmost marker whose box holds `position`.
     MarkerTap hitTest(QPointF position) const;
