@@ -138,4 +138,23 @@ TEST_F(PageRefreshScreens, TheMenuShowsTheChoiceAndChangesItByKeyboardAndMouse)
     EXPECT_EQ(dropdown->currentText(), QStringLiteral("5m"));
 }
 
+TEST_F(PageRefreshScreens, TheMenuShowsAllEightPeriodsWithinItsHeight)
+{
+    QWidget host;
+    auto *menu = new RefreshMenu(&host);
+    host.resize(400, 60);
+    host.show();
+    VTDropdown *dropdown = menu->dropdown();
+    ASSERT_EQ(dropdown->count(), 8);
+    dropdown->showPopup();
+    QAbstractItemView *list = dropdown->view();
+    ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
+    EXPECT_LE(list->window()->height(), 150);
+    for (int row = 0; row < dropdown->count(); ++row) {
+        const QRect shown = list->visualRect(list->model()->index(row, 0));
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << dropdown->itemText(row).toStdString();
+    }
+    dropdown->hidePopup();
+}
+
 } // namespace
