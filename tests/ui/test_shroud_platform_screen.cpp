@@ -10,6 +10,7 @@
 
 #include "models/base_model.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -216,7 +217,7 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Disconnect one")) != nullptr; }));
 }
 
-TEST_F(Screen, DeleteAsksFirstAndBrokenProtocolTextIsRefused)
+TEST_F(Screen, DeleteAsksFirst)
 {
     addRoute(QStringLiteral("gone"));
     showPage();
@@ -231,16 +232,51 @@ TEST_F(Screen, DeleteAsksFirstAndBrokenProtocolTextIsRefused)
     QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("placeholder table")) != nullptr; }));
     EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
+}
 
+TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheText)
+{
+    showPage();
     QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
-    const QList<VTInput *> inputs = openDialog()->findChildren<VTInput *>();
+    VTModal *editor = openDialog();
+    const QList<VTInput *> inputs = editor->findChildren<VTInput *>();
+    ASSERT_EQ(inputs.size(), 3);
     type(inputs[0], QStringLiteral("broken"));
-    type(inputs[2], QStringLiteral(R"({"name": "web"})"));
-    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Create +")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return alert() == "Unknown error, please try again."; }));
+    type(inputs[1], QStringLiteral("eth0"));
+    EXPECT_TRUE(showsText(editor, QStringLiteral("A JSON list of rules, or empty")));
+    EXPECT_EQ(inputs[2]->field()->placeholderText(), QString());
+    inputs[2]->field()->setFocus();
+    EXPECT_EQ(inputs[2]->field()->placeholderText(), QStringLiteral(R"([{"dport": [443]}])"));
+
+    const QString refusal
+        = QStringLiteral("Not a JSON list of rules. Follow the example in the field, or leave it empty.");
+    VTButton *create = button(editor->findChildren<VTButton *>(), QStringLiteral("Create +"));
+    for (const char *broken : {R"({"name": "web"})", "[443]", "web:443", R"([{"dport": 443}])", "[{]", " "}) {
+        SCOPED_TRACE(broken);
+        inputs[2]->field()->clear();
+        type(inputs[2], QString::fromUtf8(broken));
+        EXPECT_FALSE(showsText(editor, refusal));
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_EQ(openDialog(), editor);
+        EXPECT_TRUE(showsText(editor, refusal));
+        EXPECT_EQ(inputs[2]->text(), QString::fromUtf8(broken));
+        EXPECT_EQ(inputs[0]->text(), QStringLiteral("broken"));
+        EXPECT_EQ(inputs[1]->text(), QStringLiteral("eth0"));
+        EXPECT_EQ(QApplication::focusWidget(), inputs[2]->field());
+        EXPECT_EQ(alert(), QString());
+    }
     EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
-    EXPECT_TRUE(platform().filterNameText().isEmpty());
+
+    // Mended, the same editor saves.
+    inputs[2]->field()->clear();
+    type(inputs[2], QStringLiteral(R"([{"dport": [443]}])"));
+    EXPECT_FALSE(showsText(editor, refusal));
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return runTask(RPCClient::instance().getPlatformRoute()).contains(1); }));
+    EXPECT_EQ(runTask(RPCClient::instance().getPlatformRoute()).value(1).filterName, "broken");
 }
 
 TEST_F(Screen, KillSwitchNeedsAutoRetry)
