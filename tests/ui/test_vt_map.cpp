@@ -1,4 +1,5 @@
 #include "app/components/map/vt_map.h"
+#include "app/components/vt_theme.h"
 #include "i18n/locale_settings.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +118,39 @@ TEST_F(VTMapTest, TapsReachTheTopmostMarker)
     EXPECT_TRUE(map.markers().points.isEmpty());
     tap(screenOf(paris));
     EXPECT_EQ(nodeTaps.size(), 1);
+}
+
+TEST_F(VTMapTest, LabelsLieAboveEveryMarker)
+{
+    map.setNodes(europe);
+    ASSERT_EQ(map.markers().groups.size(), 1);
+    const MapPointGroup group = map.markers().groups[0];
+    ASSERT_EQ(group.label, QStringLiteral("Pu1"));
+    // The group's label stands to its upper right; a lone node lies right under it.
+    const QPointF underLabel(group.x + 32, group.y - 18);
+    const auto placeProbe = [this](double lat, double lng) {
+        map.setNodes(europe + QList<MapNode> {{lat, lng, QString(), QStringLiteral("probe")}});
+        QList<MapPoint> all = map.markers().points;
+        for (const MapPointGroup &near : map.markers().groups)
+            all += near.points;
+        const auto probe = std::find_if(
+            all.cbegin(), all.cend(), [](const MapPoint &point) { return point.node.id == QStringLiteral("probe"); });
+        return QPointF(probe->x, probe->y);
+    };
+    double south = 40, north = 60, west = 0, east = 20;
+    for (int step = 0; step < 40; ++step) {
+        const QPointF at = placeProbe((south + north) / 2, (west + east) / 2);
+        (at.y() > underLabel.y() ? south : north) = (south + north) / 2;
+        (at.x() < underLabel.x() ? west : east) = (west + east) / 2;
+    }
+    const QPointF probe = placeProbe((south + north) / 2, (west + east) / 2);
+    ASSERT_NEAR(probe.x(), underLabel.x(), 0.5);
+    ASSERT_NEAR(probe.y(), underLabel.y(), 0.5);
+    ASSERT_EQ(map.markers().groups.size(), 1);
+    ASSERT_EQ(map.markers().points.size(), 2);
+
+    const QImage drawn = map.grab().toImage();
+    EXPECT_NE(drawn.pixelColor(underLabel.toPoint()), QColor(Theme::mapMarker));
 }
 
 TEST_F(VTMapTest, ANodeBeyondThePolesIsLeftOffTheMap)
