@@ -247,7 +247,7 @@ TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheTex
     EXPECT_TRUE(showsText(editor, QStringLiteral("A JSON list of rules, or empty")));
     EXPECT_EQ(inputs[2]->field()->placeholderText(), QString());
     inputs[2]->field()->setFocus();
-    EXPECT_EQ(inputs[2]->field()->placeholderText(), QStringLiteral(R"([{"dport": [443]}])"));
+    EXPECT_EQ(inputs[2]->field()->placeholderText(), QStringLiteral(R"([{"dport" : [443]}])"));
 
     const QString refusal
         = QStringLiteral("Not a JSON list of rules. Follow the example in the field, or leave it empty.");
@@ -271,7 +271,7 @@ TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheTex
 
     // Mended, the same editor saves.
     inputs[2]->field()->clear();
-    type(inputs[2], QStringLiteral(R"([{"dport": [443]}])"));
+    type(inputs[2], QStringLiteral(R"([{"dport" : [443]}])"));
     EXPECT_FALSE(showsText(editor, refusal));
     QTest::mouseClick(create, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
