@@ -126,6 +126,12 @@ TEST_F(PageRefreshScreens, TheMenuShowsTheChoiceAndChangesItByKeyboardAndMouse)
     QAbstractItemView *list = dropdown->view();
     ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
     EXPECT_LE(list->window()->height(), 150 + 2 * list->window()->contentsMargins().top());
+    // All eight periods, none behind a scroll.
+    ASSERT_EQ(dropdown->count(), 8);
+    for (int row = 0; row < dropdown->count(); ++row) {
+        const QRect shown = list->visualRect(list->model()->index(row, 0));
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << dropdown->itemText(row).toStdString();
+    }
     // The list ignores the release of the click that opened it for a double-click's time.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect off = list->visualRect(list->model()->index(0, 0));
@@ -136,25 +142,6 @@ TEST_F(PageRefreshScreens, TheMenuShowsTheChoiceAndChangesItByKeyboardAndMouse)
     // Another chooser's change shows here too.
     choose("5m");
     EXPECT_EQ(dropdown->currentText(), QStringLiteral("5m"));
-}
-
-TEST_F(PageRefreshScreens, TheMenuShowsAllEightPeriodsWithinItsHeight)
-{
-    QWidget host;
-    auto *menu = new RefreshMenu(&host);
-    host.resize(400, 60);
-    host.show();
-    VTDropdown *dropdown = menu->dropdown();
-    ASSERT_EQ(dropdown->count(), 8);
-    dropdown->showPopup();
-    QAbstractItemView *list = dropdown->view();
-    ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
-    EXPECT_LE(list->window()->height(), 150);
-    for (int row = 0; row < dropdown->count(); ++row) {
-        const QRect shown = list->visualRect(list->model()->index(row, 0));
-        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << dropdown->itemText(row).toStdString();
-    }
-    dropdown->hidePopup();
 }
 
 } // namespace
