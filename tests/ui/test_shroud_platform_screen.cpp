@@ -7,6 +7,7 @@
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
+#include "i18n/locale_settings.h"
 
 #include "models/base_model.h"
 
@@ -277,6 +278,47 @@ TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheTex
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
     ASSERT_TRUE(waitUntil([] { return runTask(RPCClient::instance().getPlatformRoute()).contains(1); }));
     EXPECT_EQ(runTask(RPCClient::instance().getPlatformRoute()).value(1).filterName, "broken");
+}
+
+TEST_F(Screen, TheOptionsAndCreateFitTheFirstWindowSizeInEveryLanguage)
+{
+    addRoute(QStringLiteral("web"));
+    runTask(platform().connectOrDisconnect(quietScreen(), 1));
+    ASSERT_TRUE(waitUntil([] { return platform().getRouteStatusByKey(1) == UserRouteStatus::ROUTE_ACTIVE; }));
+    // The page's share of a 600-pixel window, beside the side bar.
+    showPage({600 - 77, 720});
+    ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
+    for (const char *language : {"en", "de", "es", "fr", "it"}) {
+        SCOPED_TRACE(language);
+        LocaleSettings::instance().setLocaleRaw(QString::fromLatin1(language));
+        QTest::qWait(20);
+        const QRect page = m_page->rect().adjusted(40, 0, -40, 0);
+        const QString options[] {translate(u"umbral_access.auto_retry_on_connection_lost_npreserve_connectivity"),
+            translate(u"umbral_access.kill_switch_mode_npreserve_anonymity")};
+        QList<QWidget *> controls {shown<VTButton>(translate(u"shroud_platform.create"))};
+        for (const QString &option : options) {
+            controls.append(shown<VTCheckbox>(option));
+            for (QLabel *label : m_page->findChildren<QLabel *>()) {
+                if (label->isVisible() && label->text() == option) {
+                    controls.append(label);
+                    // Its two lines as written, neither wrapped again nor cut.
+                    EXPECT_GE(label->width(), label->sizeHint().width());
+                    EXPECT_LE(label->height(), 2 * label->fontMetrics().lineSpacing() + 2);
+                }
+            }
+        }
+        ASSERT_EQ(controls.size(), 5);
+        QList<QRect> placed;
+        for (QWidget *control : controls) {
+            ASSERT_NE(control, nullptr);
+            const QRect rect(control->mapTo(m_page, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(page.contains(rect)) << control->accessibleName().toStdString();
+            for (const QRect &other : placed)
+                EXPECT_FALSE(rect.intersects(other)) << control->accessibleName().toStdString();
+            placed.append(rect);
+        }
+    }
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
 }
 
 TEST_F(Screen, KillSwitchNeedsAutoRetry)
