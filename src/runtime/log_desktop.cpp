@@ -7,11 +7,10 @@
 #include <QJsonDocument>
 #include <QThread>
 
-#include <algorithm>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -67,28 +66,62 @@ LogMessage::LogMessage(const QVariantList &list)
 {
 }
 
+namespace {
+
+// Characters that would move, hide or end what a reader of the line sees: controls, line and
+// paragraph separators, and format characters such as bidirectional overrides.
+bool needsEscape(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The code point at `at` and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(const QString &text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text.at(at + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+} // namespace
+
 QString escapeControlCharacters(const QString &text)
 {
-    const auto isControl = [](QChar c) {
-        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-    };
-    if (std::none_of(text.begin(), text.end(), isControl))
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto [c, width] = codePointAt(text, at);
+        if (needsEscape(c))
+            break;
+        at += width;
+    }
+    if (at == text.size())
         return text;
-    QString escaped;
+    QString escaped = text.first(at);
     escaped.reserve(text.size() + 16);
-    for (const QChar c : text) {
-        if (!isControl(c))
-            escaped += c;
+    while (at < text.size()) {
+        const auto [c, width] = codePointAt(text, at);
+        if (!needsEscape(c))
+            escaped += QStringView(text).sliced(at, width);
         else if (c == u'\n')
             escaped += QStringLiteral("\\n");
         else if (c == u'\r')
             escaped += QStringLiteral("\\r");
         else if (c == u'\t')
             escaped += QStringLiteral("\\t");
-        else if (c.unicode() < 0x80)
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (c < 0x80)
+            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
         else
-            escaped += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+            escaped += QStringLiteral("\\u{%1}").arg(uint(c), 0, 16);
+        at += width;
     }
     return escaped;
 }

@@ -96,12 +96,13 @@ private:
 enum class LogColours { on, off };
 
 // The single line printed for one event: label, two blanks, message, and the error when present.
-// Control characters and line breaks in the message and the error are escaped, so a value from
-// outside can neither forge a line nor drive the terminal.
+// Control and format characters and line breaks in the message and the error are escaped, so a value
+// from outside can neither forge a line, nor drive the terminal, nor reorder what a reader sees.
 QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error = {},
     LogColours colours = LogColours::on);
 
-// `text` with every control character written as a visible escape (\n, \r, \t, \x1b, \u{85}).
+// `text` with every control, separator and format character written as a visible escape (\n, \r,
+// \t, \x1b, \u{85}, \u{202e}).
 QString escapeControlCharacters(const QString &text);
 
 // Lets every event through whatever its level: debug and trace lines are printed in every build.

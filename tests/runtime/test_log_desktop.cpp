@@ -156,6 +156,13 @@ INSTANTIATE_TEST_SUITE_P(ControlCharacters, LogLineEscaping,
         EscapeCase {"delete", QStringLiteral("a\x7f"), QStringLiteral("a\\x7f")},
         EscapeCase {"c1_control_sequence", QStringLiteral("\u009b2J"), QStringLiteral("\\u{9b}2J")},
         EscapeCase {"unicode_line_separator", QStringLiteral("a\u2028b"), QStringLiteral("a\\u{2028}b")},
+        // Format characters reorder or hide what a reader sees: a name can pass for another.
+        EscapeCase {
+            "right_to_left_override", QStringLiteral("cod\u202Eexe.txt"), QStringLiteral("cod\\u{202e}exe.txt")},
+        EscapeCase {"directional_isolates", QStringLiteral("\u2066a\u2069\u200F"),
+            QStringLiteral("\\u{2066}a\\u{2069}\\u{200f}")},
+        EscapeCase {
+            "tag_character_beyond_the_first_plane", QStringLiteral("a\U000E0041b"), QStringLiteral("a\\u{e0041}b")},
         EscapeCase {
             "plain_text_unchanged", QStringLiteral("caf\u00e9 \U0001F600"), QStringLiteral("caf\u00e9 \U0001F600")}),
     [](const auto &row) { return std::string(row.param.name); });
