@@ -1,6 +1,7 @@
 #include "runtime/log_desktop.h"
 
 #include "runtime/log_file.h"
+#include "runtime/log_signals.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -14,30 +15,25 @@
 
 namespace {
 
-QString label(LogLevel level, LogColours colours)
+// The level's label, with its colour where asked for. Made once per level, since every line needs one.
+QByteArrayView label(LogLevel level, LogColours colours)
 {
-    const auto coloured = [colours](int colour, const char *text) {
-        if (colours == LogColours::off)
-            return QString::fromLatin1(text);
-        return QStringLiteral("\x1b[38;5;%1m%2\x1b[0m").arg(colour).arg(QLatin1String(text));
+    struct Label {
+        LogLevel level;
+        QByteArrayView plain;
+        QByteArrayView coloured;
     };
-    switch (level) {
-    case LogLevel::trace:
-        return coloured(244, "[T]");
-    case LogLevel::debug:
-        return QStringLiteral("[D]");
-    case LogLevel::info:
-        return coloured(12, "[I]");
-    case LogLevel::warning:
-        return coloured(208, "[W]");
-    case LogLevel::error:
-        return coloured(196, "[E]");
-    case LogLevel::fatal:
-        return coloured(199, "[FATAL]");
-    case LogLevel::all:
-    case LogLevel::nothing:
-    case LogLevel::off:
-        break;
+    static constexpr Label labels[] = {
+        {LogLevel::trace, "[T]", "\x1b[38;5;244m[T]\x1b[0m"},
+        {LogLevel::debug, "[D]", "[D]"},
+        {LogLevel::info, "[I]", "\x1b[38;5;12m[I]\x1b[0m"},
+        {LogLevel::warning, "[W]", "\x1b[38;5;208m[W]\x1b[0m"},
+        {LogLevel::error, "[E]", "\x1b[38;5;196m[E]\x1b[0m"},
+        {LogLevel::fatal, "[FATAL]", "\x1b[38;5;199m[FATAL]\x1b[0m"},
+    };
+    for (const Label &candidate : labels) {
+        if (candidate.level == level)
+            return colours == LogColours::on ? candidate.coloured : candidate.plain;
     }
     throw std::invalid_argument("Log events cannot use the level all, nothing or off");
 }
@@ -141,7 +137,7 @@ QString logLineBody(const QString &message, const std::optional<QString> &error)
 
 QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error, LogColours colours)
 {
-    return label(level, colours) + logLineBody(message, error);
+    return QString::fromLatin1(label(level, colours)) + logLineBody(message, error);
 }
 
 Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLogFile> file)
@@ -149,9 +145,15 @@ Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLog
     , m_fallback(fallback)
     , m_file(std::move(file))
 {
+    m_consoleOutput.setDescriptor(::fileno(console));
 }
 
-Logger::~Logger() = default;
+Logger::~Logger()
+{
+    stopFlushingOnFatalSignals(*this);
+    QObject::disconnect(m_flushingConnection);
+    flush();
+}
 
 void Logger::debug(const LogMessage &message, const std::optional<LogError> &error)
 {
@@ -170,26 +172,49 @@ void Logger::error(const LogMessage &message, const std::optional<LogError> &err
 
 void Logger::log(LogLevel level, const LogMessage &message, const std::optional<LogError> &error)
 {
-    const std::optional<QString> errorText = error ? std::optional(error->text()) : std::nullopt;
-    // Escaped once for both copies: the console's line differs from the file's by its label alone.
-    const QByteArray body = logLineBody(message.text(), errorText).toUtf8() + '\n';
-    const QByteArray bytes = label(level, LogColours::on).toUtf8() + body;
+    const QByteArrayView colouredLabel = label(level, LogColours::on);
+    const QByteArrayView plainLabel = label(level, LogColours::off);
     if (!MyFilter::shouldLog(level))
         return;
+    // Escaped once for both copies: the console's line differs from the file's by its label alone.
+    const std::optional<QString> errorText = error ? std::optional(error->text()) : std::nullopt;
+    const QByteArray body = logLineBody(message.text(), errorText).toUtf8() + '\n';
 
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, bytes.size(), m_console) != std::size_t(bytes.size())
-        || !flushesBeforeTheLoopWaits())
-        flushConsole();
+    const std::lock_guard lock(m_mutex);
+    if (m_file) {
+        m_file->append(plainLabel);
+        m_file->append(body);
+    }
+    bool written = m_consoleOutput.append(colouredLabel) && m_consoleOutput.append(body);
+    int failure = errno;
+    // A warning or worse leaves at once, so it is on record even if the process is then killed outright.
+    if ((level >= LogLevel::warning || !flushesBeforeTheLoopWaits()) && !flushLocked() && written) {
+        written = false;
+        failure = errno;
+    }
+    if (!written)
+        reportFailure(failure);
+}
+
+void Logger::flush()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!flushLocked())
+        reportFailure(errno);
+}
+
+void Logger::flushFromSignalHandler() noexcept
+{
+    m_consoleOutput.flushFromSignalHandler();
     if (m_file)
-        m_file->append(label(level, LogColours::off).toUtf8() + body);
+        m_file->flushFromSignalHandler();
 }
 
 bool Logger::flushesBeforeTheLoopWaits()
 {
-    // While the event loop runs, the console is flushed each time the loop is about to wait rather
-    // than once per line: each flush is a system call, and every request writes two lines. The log
-    // file still gets each line at once, so a crash loses at most the last one there.
+    // While the event loop runs, the lines leave each time the loop is about to wait, one write for
+    // each output, rather than one per line: every request writes two lines, and the writes are then
+    // done while the daemon works on the answer. A crash writes out what is held (flushOnCrash).
     if (!QCoreApplication::instance() || QThread::currentThread() != qApp->thread() || qApp->thread()->loopLevel() == 0)
         return false;
     auto *dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
@@ -197,25 +222,33 @@ bool Logger::flushesBeforeTheLoopWaits()
         return false;
     if (m_flushingDispatcher != dispatcher) {
         m_flushingDispatcher = dispatcher;
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] {
-            errno = 0;
-            flushConsole();
-        });
+        QObject::disconnect(m_flushingConnection);
+        m_flushingConnection
+            = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] { flush(); });
     }
     return true;
 }
 
-void Logger::flushConsole()
+bool Logger::flushLocked()
 {
-    if (std::fflush(m_console) == 0 && !std::ferror(m_console))
-        return;
-    std::clearerr(m_console);
-    std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(errno ? errno : EIO));
+    if (m_file)
+        m_file->flush();
+    if (m_consoleOutput.isEmpty())
+        return true;
+    // Whatever else was printed on the same stream goes first, in the order it was printed.
+    std::fflush(m_console);
+    return m_consoleOutput.flush();
+}
+
+void Logger::reportFailure(int error)
+{
+    std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(error ? error : EIO));
     std::fflush(m_fallback);
 }
 
 Logger &logger()
 {
     static Logger instance(stdout, stdout, std::make_unique<DatedLogFile>());
+    [[maybe_unused]] static const bool flushingOnCrash = (flushOnFatalSignals(instance), true);
     return instance;
 }

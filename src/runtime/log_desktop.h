@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/log_output.h"
+
 #include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QString>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -111,12 +114,14 @@ struct MyFilter {
 };
 
 // The application logger: one line per event on standard output, copied without colours into today's
-// log file.
-// Output failures never reach the caller.
+// log file. Inside the event loop the lines are held and leave when the loop is about to wait, so a
+// pass writes each output once; warnings and worse, and lines logged outside the loop or from another
+// thread, leave at once. Output failures never reach the caller.
 class Logger {
 public:
     // `console` receives the lines; `fallback` reports a failure to write them.
     Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLogFile> file);
+    // Writes out what is held.
     ~Logger();
     Logger(const Logger &) = delete;
     Logger &operator=(const Logger &) = delete;
@@ -124,20 +129,32 @@ public:
     void debug(const LogMessage &message, const std::optional<LogError> &error = {});
     void info(const LogMessage &message, const std::optional<LogError> &error = {});
     void error(const LogMessage &message, const std::optional<LogError> &error = {});
-    // Throws std::invalid_argument for the filter-only levels all, nothing and off.
+    // Throws std::invalid_argument for the filter-only levels all, nothing and off. Safe from any thread.
     void log(LogLevel level, const LogMessage &message, const std::optional<LogError> &error = {});
 
-private:
-    std::FILE *m_console;
-    // Whether the console is flushed when the event loop is about to wait, instead of at once.
-    bool flushesBeforeTheLoopWaits();
-    // Flushes the console, reporting a failure on the fallback stream.
-    void flushConsole();
+    // Writes out the lines held, for whoever reads the outputs now.
+    void flush();
+    // Writes out the lines held with nothing but write(2), for a handler of a fatal signal.
+    void flushFromSignalHandler() noexcept;
 
+private:
+    // Whether the lines wait for the event loop to be about to wait, instead of leaving at once.
+    bool flushesBeforeTheLoopWaits();
+    // False, with errno set, when the console could not be written.
+    bool flushLocked();
+    // Reports on the fallback stream that the console could not be written.
+    void reportFailure(int error);
+
+    std::FILE *m_console;
     std::FILE *m_fallback;
+    LogOutput m_consoleOutput;
     std::unique_ptr<DatedLogFile> m_file;
     QPointer<QAbstractEventDispatcher> m_flushingDispatcher;
+    QMetaObject::Connection m_flushingConnection;
+    // Qt's own messages come from any thread, and one may be raised while a line is being logged.
+    std::recursive_mutex m_mutex;
 };
 
-// The process-wide application logger, created on first use.
+// The process-wide application logger, created on first use; from then on, abort and the fatal
+// signals write out the lines it holds before the process ends.
 Logger &logger();
