@@ -3,7 +3,6 @@
 #include "runtime/log_file.h"
 #include "runtime/log_signals.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QThread>
@@ -151,7 +150,7 @@ Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLog
 Logger::~Logger()
 {
     stopFlushingOnFatalSignals(*this);
-    QObject::disconnect(m_flushingConnection);
+    m_flusher.reset();
     flush();
 }
 
@@ -188,7 +187,10 @@ void Logger::log(LogLevel level, const LogMessage &message, const std::optional<
     bool written = m_consoleOutput.append(colouredLabel) && m_consoleOutput.append(body);
     int failure = errno;
     // A warning or worse leaves at once, so it is on record even if the process is then killed outright.
-    if ((level >= LogLevel::warning || !flushesBeforeTheLoopWaits()) && !flushLocked() && written) {
+    if (level < LogLevel::warning && holdsLines()) {
+        if (!std::exchange(m_flushPending, true))
+            flusher().wake();
+    } else if (!flushLocked() && written) {
         written = false;
         failure = errno;
     }
@@ -210,27 +212,26 @@ void Logger::flushFromSignalHandler() noexcept
         m_file->flushFromSignalHandler();
 }
 
-bool Logger::flushesBeforeTheLoopWaits()
+bool Logger::holdsLines()
 {
-    // While the event loop runs, the lines leave each time the loop is about to wait, one write for
-    // each output, rather than one per line: every request writes two lines, and the writes are then
-    // done while the daemon works on the answer. A crash writes out what is held (flushOnCrash).
-    if (!QCoreApplication::instance() || QThread::currentThread() != qApp->thread() || qApp->thread()->loopLevel() == 0)
-        return false;
-    auto *dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
-    if (!dispatcher)
-        return false;
-    if (m_flushingDispatcher != dispatcher) {
-        m_flushingDispatcher = dispatcher;
-        QObject::disconnect(m_flushingConnection);
-        m_flushingConnection
-            = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] { flush(); });
-    }
-    return true;
+    // While the event loop runs, every request writes two lines: they are held and written a little
+    // later from the flusher's thread, a few passes' lines at once, so the loop never waits for a
+    // write. Outside the loop, at start and at the end, a line leaves at once; a crash writes out
+    // what is held (flushOnFatalSignals).
+    return QCoreApplication::instance() && QThread::currentThread() == qApp->thread()
+        && qApp->thread()->loopLevel() > 0;
+}
+
+LogFlusher &Logger::flusher()
+{
+    if (!m_flusher)
+        m_flusher = std::make_unique<LogFlusher>([this] { flush(); }, kFlushDelay);
+    return *m_flusher;
 }
 
 bool Logger::flushLocked()
 {
+    m_flushPending = false;
     if (m_file)
         m_file->flush();
     if (m_consoleOutput.isEmpty())

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "runtime/log_flusher.h"
 #include "runtime/log_output.h"
 
-#include <QAbstractEventDispatcher>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <concepts>
 #include <cstdio>
 #include <exception>
@@ -114,9 +114,9 @@ struct MyFilter {
 };
 
 // The application logger: one line per event on standard output, copied without colours into today's
-// log file. Inside the event loop the lines are held and leave when the loop is about to wait, so a
-// pass writes each output once; warnings and worse, and lines logged outside the loop or from another
-// thread, leave at once. Output failures never reach the caller.
+// log file. Lines logged inside the event loop are held, and written a moment later from a thread of
+// the logger's own, many in one write; warnings and worse, and lines logged outside the loop or from
+// another thread, leave at once. Output failures never reach the caller.
 class Logger {
 public:
     // `console` receives the lines; `fallback` reports a failure to write them.
@@ -138,8 +138,12 @@ public:
     void flushFromSignalHandler() noexcept;
 
 private:
-    // Whether the lines wait for the event loop to be about to wait, instead of leaving at once.
-    bool flushesBeforeTheLoopWaits();
+    // How long the first held line waits for others to join its write.
+    static constexpr std::chrono::milliseconds kFlushDelay {20};
+
+    // Whether a line logged now is held, instead of leaving at once.
+    static bool holdsLines();
+    LogFlusher &flusher();
     // False, with errno set, when the console could not be written.
     bool flushLocked();
     // Reports on the fallback stream that the console could not be written.
@@ -149,10 +153,11 @@ private:
     std::FILE *m_fallback;
     LogOutput m_consoleOutput;
     std::unique_ptr<DatedLogFile> m_file;
-    QPointer<QAbstractEventDispatcher> m_flushingDispatcher;
-    QMetaObject::Connection m_flushingConnection;
     // Qt's own messages come from any thread, and one may be raised while a line is being logged.
     std::recursive_mutex m_mutex;
+    // Whether the flusher has been woken for the lines held.
+    bool m_flushPending = false;
+    std::unique_ptr<LogFlusher> m_flusher;
 };
 
 // The process-wide application logger, created on first use; from then on, abort and the fatal
