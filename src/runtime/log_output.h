@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <memory>
 
-// Log lines bound for one file descriptor, held until flushed, so that the lines of one pass of the
-// event loop leave in one write. What is held can still be written from a signal handler, so a
-// crash loses none of it.
+// Log lines bound for one file descriptor, held until flushed, so that many lines leave in one write.
+// What is held can still be written from a signal handler, so a crash loses none of it.
 class LogOutput {
 public:
-    // Enough for every line of a busy pass; a line longer than this is written at once.
+    // Enough for the lines of a busy moment; a line longer than this is written at once.
     static constexpr std::size_t kCapacity = 64 * 1024;
 
     LogOutput();

@@ -1,5 +1,6 @@
 #include "runtime/log_desktop.h"
 #include "runtime/log_file.h"
+#include "support/run_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -100,6 +102,31 @@ TEST_F(LoggerTest, WritesOneLinePerEventToConsoleAndTodaysFile)
     QFile file(QDir(dir.path()).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("[D]  first\n[E]  second  ERROR: boom\n"));
+}
+
+TEST_F(LoggerTest, LinesHeldInsideTheEventLoopLeaveByThemselvesAndAWarningTakesThemAlong)
+{
+    Logger log(console, fallback, std::make_unique<DatedLogFile>(dir.path(), QStringLiteral("gui")));
+    const auto fileText = [&] {
+        QFile file(QDir(dir.path()).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QString atTheWarning;
+    bool logged = false;
+    const bool written = waitUntil([&] {
+        if (!std::exchange(logged, true)) {
+            log.debug("first");
+            log.log(LogLevel::warning, "second");
+            atTheWarning = fileText();
+            log.debug("third");
+        }
+        return fileText().endsWith(QStringLiteral("[D]  third\n"));
+    });
+
+    EXPECT_EQ(atTheWarning, QStringLiteral("[D]  first\n[W]  second\n"));
+    EXPECT_TRUE(written) << fileText().toStdString();
+    EXPECT_EQ(
+        readAll(console), QStringLiteral("[D]  first\n") + esc + "[38;5;208m[W]" + esc + "[0m  second\n[D]  third\n");
 }
 
 TEST_F(LoggerTest, KeepsItsDirectoryAndFilesOwnerOnlyWhateverTheUmask)
