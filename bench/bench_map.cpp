@@ -123,15 +123,23 @@ FrameTimes frameTimes(benchmark::State &state, QWidget &widget, const std::funct
     return {percentile95(processor), percentile95(wall)};
 }
 
-// The point to zoom around: the largest group of the initial view, so that a deep zoom still has
-// nodes on the screen; the middle of the map, around the middle of Europe, for a map without groups.
+// The point to zoom around: the largest group in the middle of the screen at the initial view, so
+// that its nodes, spread apart by a deep zoom, stay on the screen; the middle itself when no group
+// is there.
 QPointF crowdedPlace(const VTMap &map)
 {
-    const QList<MapPointGroup> &groups = map.markers().groups;
-    const auto largest = std::max_element(groups.cbegin(), groups.cend(),
-        [](const MapPointGroup &a, const MapPointGroup &b) { return a.points.size() < b.points.size(); });
-    return largest == groups.cend() ? QPointF(frameSize.width() / 2.0, frameSize.height() / 2.0)
-                                    : QPointF(largest->x, largest->y);
+    const QRectF screen(QPointF(0, 0), frameSize);
+    const QRectF middle
+        = screen.adjusted(screen.width() / 4, screen.height() / 4, -screen.width() / 4, -screen.height() / 4);
+    QPointF place = screen.center();
+    qsizetype most = 0;
+    for (const MapPointGroup &group : map.markers().groups) {
+        if (group.points.size() > most && middle.contains(QPointF(group.x, group.y))) {
+            most = group.points.size();
+            place = QPointF(group.x, group.y);
+        }
+    }
+    return place;
 }
 
 // Markers whose centre lies on the screen.
