@@ -2,8 +2,8 @@
 #include "app/components/select_dialog.h"
 #include "app/components/vt_modal.h"
 #include "app/utils/message_bar.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
+#include "runtime/open_url_in_browser.h"
 #include "support/run_task.h"
 #include "support/url_catcher.h"
 

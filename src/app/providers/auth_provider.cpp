@@ -4,9 +4,9 @@
 #include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>

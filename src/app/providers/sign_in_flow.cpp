@@ -1,11 +1,11 @@
 #include "app/providers/sign_in_flow.h"
 
-#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
-#include "app/utils/open_url_in_browser.h"
 #include "i18n/human_readable_error.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 
 #include <QCoro/QCoroTimer>

@@ -1,12 +1,12 @@
 #include "app/providers/umbral_service_provider.h"
 
 #include "app/providers/global_provider.h"
-#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
+#include "shared/request_abandoned.h"
 
 #include <QCoro/QCoroTimer>
 

@@ -1,8 +1,8 @@
 #include "app/rpc_client/rpc_client.h"
 
-#include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
 #include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
 
 #include <exception>
 #include <vector>

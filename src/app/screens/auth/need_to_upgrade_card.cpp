@@ -5,8 +5,8 @@
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 #include "app/screens/auth/landing_card.h"
-#include "app/utils/open_url_in_browser.h"
 #include "i18n/locale_settings.h"
+#include "runtime/open_url_in_browser.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -9,17 +9,17 @@
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_page.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "app/screens/main_page/umbral_service/umbral_service_page.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QVBoxLayout>
 

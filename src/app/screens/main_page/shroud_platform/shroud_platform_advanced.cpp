@@ -10,10 +10,10 @@
 #include "app/components/vt_modal.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "shared/detached_task.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -10,12 +10,12 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_access/map_toggle.h"
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 
 #include <QHBoxLayout>

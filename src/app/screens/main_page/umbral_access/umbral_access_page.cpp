@@ -3,13 +3,13 @@
 #include "app/components/layout_2_columns.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/page_refresh_timer.h"
 #include "app/screens/main_page/umbral_access/map_toggle.h"
 #include "app/screens/main_page/umbral_access/umb_access_left.h"
 #include "app/screens/main_page/umbral_access/umb_access_map.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 
 #include <QCoro/QCoroTimer>

@@ -8,12 +8,12 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,11 +6,11 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/page_refresh_timer.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 
 #include <QScrollArea>
 #include <QStackedLayout>

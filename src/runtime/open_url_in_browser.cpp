@@ -1,4 +1,4 @@
-#include "app/utils/open_url_in_browser.h"
+#include "runtime/open_url_in_browser.h"
 
 #include <QDesktopServices>
 #include <QUrl>
