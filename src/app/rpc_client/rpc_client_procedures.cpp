@@ -206,6 +206,7 @@ QCoro::Task<QList<VeltraneTenantAccess>> RPCClient::getUserUmbralServices()
 
 QCoro::Task<> RPCClient::userSignup()
 {
-    openUrlInBrowser(QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup"));
+    openUrlInBrowser(
+        QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup"), WebSchemes::httpOrHttps);
     co_return;
 }

@@ -203,8 +203,10 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     links->addStretch();
     column->addLayout(links);
     connect(signUp, &QAbstractButton::clicked, m_flow, &SignInFlow::openSignUpPage);
-    connect(forgot, &QAbstractButton::clicked, this,
-        [] { openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password")); });
+    connect(forgot, &QAbstractButton::clicked, this, [] {
+        openUrlInBrowser(
+            QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password"), WebSchemes::httpOrHttps);
+    });
 
     VTButton *useSso = addLink(u"landing_page.use_single_signon");
     column->addWidget(useSso, 0, Qt::AlignHCenter);

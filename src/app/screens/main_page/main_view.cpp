@@ -62,7 +62,7 @@ MainView::MainView(QWidget *parent)
     fill->addWidget(new LayoutMain(m_topbar, m_sidebar, area));
 
     connect(m_topbar, &VTTopbar::planClicked, this,
-        [] { openUrlInBrowser(webConsolePage("/dashboard/licenses-subscription/")); });
+        [] { openUrlInBrowser(webConsolePage("/dashboard/licenses-subscription/"), WebSchemes::httpOrHttps); });
     connect(m_topbar, &VTTopbar::menuChosen, this, &MainView::choose);
     connect(m_sidebar, &VTSidebar::tapped, this, &MainView::tap);
 
@@ -136,7 +136,7 @@ void MainView::choose(VTTopbarItem item)
 {
     switch (item) {
     case VTTopbarItem::myAccount:
-        openUrlInBrowser(webConsolePage("/dashboard/profile/"));
+        openUrlInBrowser(webConsolePage("/dashboard/profile/"), WebSchemes::httpOrHttps);
         return;
     case VTTopbarItem::settings:
         showSettingsDialog(this);
