@@ -51,6 +51,11 @@ TEST(RouteName, TheEditorKeepsATypedNameOnePlainLineAndSaysSo)
 
     QTest::keyClicks(name->field(), QStringLiteral("2"));
     EXPECT_EQ(ShroudPlatformProvider::instance().filterNameText(), QStringLiteral("office evilx2"));
+    EXPECT_FALSE(shownError().isEmpty());
+
+    name->field()->selectAll();
+    QTest::keyClick(name->field(), Qt::Key_Backspace);
+    EXPECT_EQ(ShroudPlatformProvider::instance().filterNameText(), QString());
     EXPECT_EQ(shownError(), QString());
     ShroudPlatformProvider::instance().setFilterNameText({});
 }

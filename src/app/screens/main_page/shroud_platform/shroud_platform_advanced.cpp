@@ -213,8 +213,11 @@ void ShroudPlatformAdvanced::chooseDataSource()
 void ShroudPlatformAdvanced::ruleNameEdited(const QString &typed)
 {
     const QString name = withoutControlCharacters(typed);
-    m_ruleNameError->setErrorText(
-        name == typed ? QString() : translate(u"shroud_platform.control_characters_were_removed_from_the_name"));
+    // Typing on after a removal keeps the word about it; an emptied name starts afresh.
+    if (name != typed)
+        m_ruleNameError->setErrorText(translate(u"shroud_platform.control_characters_were_removed_from_the_name"));
+    else if (name.isEmpty())
+        m_ruleNameError->setErrorText({});
     showText(m_ruleName, name);
     platform().setFilterNameText(name);
 }

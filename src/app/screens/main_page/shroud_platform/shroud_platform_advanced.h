@@ -33,7 +33,8 @@ private:
 
     QWidget *buildLeftColumn();
     void chooseDataSource();
-    // Keeps the name one plain line, telling the user when something typed or pasted was left out.
+    // Keeps the name one plain line, telling the user when something typed or pasted was left out
+    // until the name is emptied.
     void ruleNameEdited(const QString &typed);
     void save();
     // Shows or clears the refusal of the destination filter.
