@@ -1,7 +1,5 @@
 #include "app/providers/global_provider.h"
 
-#include "shared/detached_task.h"
-#include "shared/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"

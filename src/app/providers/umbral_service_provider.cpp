@@ -2,7 +2,6 @@
 
 #include "app/providers/global_provider.h"
 #include "app/providers/screen_loads.h"
-#include "shared/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"

@@ -12,7 +12,6 @@
 #include "app/components/vt_modal.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "shared/detached_task.h"
 #include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_advanced_customization.h"
 #include "app/utils/show_alert.h"

@@ -11,7 +11,6 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "shared/detached_task.h"
 #include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/shroud_platform/platform_route_row.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
