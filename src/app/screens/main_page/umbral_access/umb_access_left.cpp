@@ -16,6 +16,9 @@
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
+#include "shared/exceptions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

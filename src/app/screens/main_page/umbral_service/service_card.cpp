@@ -13,6 +13,9 @@
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
