@@ -67,7 +67,7 @@ std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
     return route->at("status").get<std::string>();
 }
 
-void HostedDaemon::pushEvent(int routeId, const std::string &status)
+void HostedDaemon::pushEvent(qint64 routeId, const std::string &status)
 {
     m_daemon->pushEvent(routeId, status);
 }

@@ -48,7 +48,7 @@ public:
     // platform error when `platform`, once `skip` more have been answered as usual.
     void failNext(const std::string &procedure, int times, int skip = 0, bool platform = false);
     // Pushes a status event for `routeId` to every client, whether or not the route exists.
-    void pushEvent(int routeId, const std::string &status);
+    void pushEvent(qint64 routeId, const std::string &status);
     // Runs one command of the control socket ("fail ...", "delay ...", "link-loss ...") and returns
     // its answer.
     std::string control(const std::string &command);

@@ -71,6 +71,24 @@ TEST_F(RouteEventsTest, ForgottenRouteIsRemovedAndStillNotified)
     EXPECT_TRUE(global().routeTable().value(routeId).has_value());
 }
 
+// Route ids are 64-bit from the event to the request: an id past 32 bits names its own route, not
+// the one its low bits would.
+TEST_F(RouteEventsTest, AnEventForARouteIdPast32BitsRefreshesThatRoute)
+{
+    bootSignedIn();
+    const qint64 routeId = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return global().routeTable().value(routeId).has_value(); }));
+    const qint64 wide = (qint64(1) << 32) + routeId;
+
+    CapturedStdout log;
+    m_daemon.pushEvent(wide, "ROUTE_ACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return log.text().contains(QStringLiteral("route removed routeId=%1").arg(wide)); }))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral(R"({"routeId":%1})").arg(wide)));
+    EXPECT_FALSE(global().routeTable().value(wide).has_value());
+    EXPECT_TRUE(global().routeTable().value(routeId).has_value());
+}
+
 TEST_F(RouteEventsTest, SignedOutClientFollowsRoutesWithoutNotifying)
 {
     startDaemon();

@@ -111,7 +111,7 @@ QCoro::Task<> GlobalProvider::fetchRouteTableQuietly()
     }
 }
 
-QCoro::Task<std::optional<VeltraneRoute>> GlobalProvider::refreshRoute(int routeId)
+QCoro::Task<std::optional<VeltraneRoute>> GlobalProvider::refreshRoute(qint64 routeId)
 {
     m_refreshing.insert(routeId, std::nullopt);
     const quint64 epoch = m_epoch;

@@ -75,7 +75,7 @@ private:
     QCoro::Task<> fetchRouteTableQuietly();
     // Asks the daemon for route `routeId`. Events of that route arriving meanwhile join this refresh
     // instead of starting their own; the newest of them is handled once the answer is in.
-    QCoro::Task<std::optional<VeltraneRoute>> refreshRoute(int routeId);
+    QCoro::Task<std::optional<VeltraneRoute>> refreshRoute(qint64 routeId);
 
     RouteTable m_routeTable;
     ApplicationMode m_applicationMode = ApplicationMode::umbralAccess;
@@ -83,7 +83,7 @@ private:
     std::optional<QString> m_preBootError;
     // The routes whose refresh waits for the daemon, each with the status of the newest event that
     // came meanwhile, if any.
-    QHash<int, std::optional<UserRouteStatus>> m_refreshing;
+    QHash<qint64, std::optional<UserRouteStatus>> m_refreshing;
     // Counts resets, so work that started before one recognises itself as abandoned.
     quint64 m_epoch = 0;
 };
