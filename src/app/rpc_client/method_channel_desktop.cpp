@@ -60,11 +60,14 @@ QCoro::Task<RPCResponseWrapper> MethodChannelDesktop::invokeMethod(
 void MethodChannelDesktop::_handleResponse(const QString &line)
 {
     const std::string bytes = line.toStdString();
+    // Event lines are the event channel's to decode, and to report when they cannot be.
+    if (RPCResponseWrapper::peekType(bytes) == RPCContentType::event)
+        return;
     std::optional<RPCResponseWrapper> decoded;
     try {
         decoded = RPCResponseWrapper::deserialize(bytes);
     } catch (const DecodingError &error) {
-        // Every line passes this channel, so it alone reports the undecodable ones: with the
+        // Every other line passes this channel, so it alone reports the undecodable ones: with the
         // reason, never the content, which came from outside and may carry anything.
         logger().error(QStringLiteral("MethodChannelDesktop: dropped a line"), LogError(error));
         // A response that names a waiting request but cannot be read ends that request with the

@@ -105,7 +105,7 @@ QCoro::Task<> RPCClient::start(std::shared_ptr<RPCTransport> transport)
     if (generation != m_generation)
         co_return;
     m_eventChannel->receiveBroadcastStream().listen(
-        [this, generation](const QString &item) {
+        [this, generation](const nlohmann::ordered_json &item) {
             if (generation == m_generation)
                 handleEvent(item);
         },
@@ -169,23 +169,13 @@ QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureR
     co_return responseData(procedure, std::move(response));
 }
 
-void RPCClient::handleEvent(const QString &text)
+void RPCClient::handleEvent(const nlohmann::ordered_json &data)
 {
-    logger().debug(QStringLiteral("Received real-time event: ") + text);
-    const auto event = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    if (!event.is_object() || event.value("type", nlohmann::ordered_json()) != "UserRouteStatus")
-        return;
-    const auto routeId = event.find("routeId");
-    const auto status = event.find("status");
-    if (routeId == event.end() || !routeId->is_number_integer() || status == event.end() || !status->is_string())
-        return;
-    const auto member = fromString<UserRouteStatus>(status->get_ref<const std::string &>());
-    // An id past the signed 64-bit range names no route of ours.
-    const bool outOfRange
-        = routeId->is_number_unsigned() && routeId->get<quint64>() > quint64(std::numeric_limits<qint64>::max());
-    if (!member || outOfRange)
-        return;
-    m_routeStatusEvent.broadcast({routeId->get<qint64>(), *member});
+    // Only as much of the event is written as the line shows.
+    logger().debug(QStringLiteral("Received real-time event: ")
+        + truncateString(QString::fromStdString(maskedJsonText(data, {}, kLoggedResponseBytes))));
+    if (const std::optional<UserRouteEventArgs> event = UserRouteEventArgs::fromJson(data))
+        m_routeStatusEvent.broadcast(*event);
 }
 
 void RPCClient::handleEventStreamDone()

@@ -107,7 +107,7 @@ private:
     // Sends `request` and reads the response data into the record of the request's procedure.
     template <typename Response> QCoro::Task<std::unique_ptr<Response>> call(const IProcedureRequest &request);
 
-    void handleEvent(const QString &text);
+    void handleEvent(const nlohmann::ordered_json &data);
     void handleEventStreamDone();
     void retireConnection();
     void releaseRetired();
