@@ -203,6 +203,19 @@ TEST_F(ClientTest, ATruncatedResponseLineIsTheMaskedLineCut)
     EXPECT_FALSE(log.text().contains("SECRET"));
 }
 
+TEST_F(ClientTest, AnEventLineShowsOnlyTheStartOfALargeEvent)
+{
+    CapturedStdout log;
+    const std::string padding(1 << 20, 'x');
+    server.write(QByteArray::fromStdString(
+        Json {{"reqId", ""}, {"type", "event"}, {"data", {{"type", "Padding"}, {"padding", padding}}}}.dump() + "\n"));
+    ASSERT_TRUE(waitUntil([&] { return log.text().contains("Received real-time event: "); }));
+    settle();
+    const QString whole = QStringLiteral(R"({"type":"Padding","padding":")") + QString::fromStdString(padding);
+    EXPECT_TRUE(log.text().contains("Received real-time event: " + whole.left(120) + "... (truncated)\n"));
+    EXPECT_LT(log.text().size(), 4096);
+}
+
 TEST(TruncateString, KeepsUpTo120CharactersWhole)
 {
     EXPECT_EQ(truncateString(QString(120, 'a')), QString(120, 'a'));
