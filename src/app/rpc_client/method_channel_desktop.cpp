@@ -7,7 +7,9 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 struct MethodChannelDesktop::ResponseAwaiter {
     Completion &completion;
@@ -22,6 +24,27 @@ struct MethodChannelDesktop::ResponseAwaiter {
             throw RequestAbandoned {};
         return std::move(*completion.response);
     }
+};
+
+// Lets the token end the request for as long as the request waits.
+class MethodChannelDesktop::CancellationHook {
+public:
+    CancellationHook(RequestCancellation *token, std::function<void()> endWaiting)
+        : m_token(token)
+    {
+        if (m_token)
+            m_token->m_endWaiting = std::move(endWaiting);
+    }
+    ~CancellationHook()
+    {
+        if (m_token)
+            m_token->m_endWaiting = {};
+    }
+    CancellationHook(const CancellationHook &) = delete;
+    CancellationHook &operator=(const CancellationHook &) = delete;
+
+private:
+    RequestCancellation *m_token;
 };
 
 MethodChannelDesktop::MethodChannelDesktop(std::shared_ptr<RPCTransport> transport)
@@ -43,7 +66,7 @@ MethodChannelDesktop::~MethodChannelDesktop()
 }
 
 QCoro::Task<RPCResponseWrapper> MethodChannelDesktop::invokeMethod(
-    const QString &procedure, const QVariantMap &arguments)
+    const QString &procedure, const QVariantMap &arguments, std::shared_ptr<RequestCancellation> cancellation)
 {
     const auto name = fromString<RPCProcedureName>(procedure.toStdString());
     if (!name)
@@ -54,6 +77,10 @@ QCoro::Task<RPCResponseWrapper> MethodChannelDesktop::invokeMethod(
     Completion completion;
     m_pending.insert(request.reqId, &completion);
     m_transport->send(QString::fromStdString(request.serialize()));
+    const CancellationHook hook(cancellation.get(), [this, reqId = request.reqId] {
+        if (m_pending.contains(reqId))
+            complete(reqId, std::nullopt, nullptr);
+    });
     co_return co_await ResponseAwaiter {completion};
 }
 

@@ -157,7 +157,8 @@ void RPCClient::releaseRetired()
     }
 }
 
-QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureRequest &request)
+QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(
+    const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation)
 {
     const QString procedure = QString::fromUtf8(toString(request.name()));
     const nlohmann::ordered_json payload = request.toJson();
@@ -165,8 +166,14 @@ QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureR
     if (!channelMethod)
         throw GeneralError(QString::fromLatin1("RPCClient: not started"));
 
-    RPCResponseWrapper response = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload));
+    RPCResponseWrapper response
+        = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload), std::move(cancellation));
     co_return responseData(procedure, std::move(response));
+}
+
+qsizetype RPCClient::waitingRequestCount() const
+{
+    return channelMethod ? channelMethod->pendingCount() : 0;
 }
 
 void RPCClient::handleEvent(const nlohmann::ordered_json &data)

@@ -104,6 +104,41 @@ TEST(MethodChannel, IgnoresEventLinesEvenWithAWaitingId)
     EXPECT_FALSE(outcome->done);
 }
 
+TEST(MethodChannel, AGivenUpRequestEndsAsAbandonedAndItsLateResponseFindsNobody)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop channel(transport);
+    auto cancellation = std::make_shared<RequestCancellation>();
+    auto givenUp = std::make_shared<Outcome<RPCResponseWrapper>>();
+    auto kept = std::make_shared<Outcome<RPCResponseWrapper>>();
+    collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}"), cancellation), givenUp);
+    collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}")), kept);
+    ASSERT_EQ(channel.pendingCount(), 2);
+
+    cancellation->abandon();
+    ASSERT_TRUE(givenUp->done);
+    EXPECT_FALSE(givenUp->frameAlive);
+    EXPECT_THROW(std::rethrow_exception(givenUp->error), RequestAbandoned);
+    EXPECT_EQ(channel.pendingCount(), 1);
+    cancellation->abandon();
+
+    CapturedStdout log;
+    transport->receive(
+        QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(transport->sent.front())));
+    EXPECT_TRUE(log.text().contains("Cannot find completer")) << log.text().toStdString();
+    EXPECT_FALSE(kept->done);
+    // A token whose request has its answer gives up nothing.
+    auto answered = std::make_shared<RequestCancellation>();
+    auto outcome = std::make_shared<Outcome<RPCResponseWrapper>>();
+    collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}"), answered), outcome);
+    transport->receive(
+        QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(transport->sent.back())));
+    ASSERT_TRUE(outcome->done);
+    answered->abandon();
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(channel.pendingCount(), 1);
+}
+
 TEST(MethodChannel, DestroyedChannelEndsWaitingRequestsAsAbandoned)
 {
     auto transport = std::make_shared<MemoryTransport>();
