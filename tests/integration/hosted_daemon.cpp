@@ -54,12 +54,12 @@ int HostedDaemon::startPrivacyRoute()
     return int(m_daemon->engine().startPrivacy(VeltraneRouteConstraint()));
 }
 
-void HostedDaemon::stopRoute(int routeId)
+void HostedDaemon::stopRoute(qint64 routeId)
 {
     m_daemon->engine().stop(routeId);
 }
 
-std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
+std::optional<std::string> HostedDaemon::routeStatus(qint64 routeId) const
 {
     const auto route = m_daemon->engine().routeJson(routeId);
     if (!route)

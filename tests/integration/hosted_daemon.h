@@ -41,9 +41,9 @@ public:
     void stop();
 
     int startPrivacyRoute();
-    void stopRoute(int routeId);
+    void stopRoute(qint64 routeId);
     // The route's status as the daemon holds it; nothing for a route it does not hold.
-    std::optional<std::string> routeStatus(int routeId) const;
+    std::optional<std::string> routeStatus(qint64 routeId) const;
     // The next `times` requests of `procedure` fail with an engine error ("planned failure"), or with a
     // platform error when `platform`, once `skip` more have been answered as usual.
     void failNext(const std::string &procedure, int times, int skip = 0, bool platform = false);

@@ -36,7 +36,7 @@ protected:
         return waitUntil([&] { return access.status() == status; });
     }
 
-    int routeId() const { return global().routeTable().getPrivacyRoute()->id; }
+    qint64 routeId() const { return global().routeTable().getPrivacyRoute()->id; }
 
     UmbralAccessProvider &access = UmbralAccessProvider::instance();
 };
@@ -148,7 +148,7 @@ TEST_F(UmbralAccessTest, AfterADaemonRestartTheLivePersonalRouteIsShownAndPressi
     ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
     EXPECT_EQ(press(), std::nullopt);
     ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
-    const int personal = routeId();
+    const qint64 personal = routeId();
     ASSERT_NE(personal, stopped);
 
     ASSERT_EQ(m_daemon.control("restart"), "ok");
@@ -176,7 +176,7 @@ TEST_F(UmbralAccessTest, PressingWhileConnectingStopsTheStart)
 {
     EXPECT_EQ(press(), std::nullopt);
     ASSERT_EQ(access.status(), UserRouteStatus::PENDING_START);
-    const int started = routeId();
+    const qint64 started = routeId();
     EXPECT_EQ(press(), std::nullopt);
     EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
     EXPECT_EQ(m_daemon.routeStatus(started), "ROUTE_INACTIVE");
