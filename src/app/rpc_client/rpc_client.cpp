@@ -178,7 +178,7 @@ qsizetype RPCClient::waitingRequestCount() const
 
 void RPCClient::handleEvent(const nlohmann::ordered_json &data)
 {
-    // Only as much of the event is written as the line shows.
+    // Cut as a response is: the daemon's events have no bound, and the log goes with every bug report.
     logger().debug(QStringLiteral("Received real-time event: ")
         + truncateString(QString::fromStdString(maskedJsonText(data, {}, kLoggedResponseBytes))));
     if (const std::optional<UserRouteEventArgs> event = UserRouteEventArgs::fromJson(data))

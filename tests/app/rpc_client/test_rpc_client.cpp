@@ -203,19 +203,6 @@ TEST_F(ClientTest, ATruncatedResponseLineIsTheMaskedLineCut)
     EXPECT_FALSE(log.text().contains("SECRET"));
 }
 
-TEST_F(ClientTest, AnEventLineShowsOnlyTheStartOfALargeEvent)
-{
-    CapturedStdout log;
-    const std::string padding(1 << 20, 'x');
-    server.write(QByteArray::fromStdString(
-        Json {{"reqId", ""}, {"type", "event"}, {"data", {{"type", "Padding"}, {"padding", padding}}}}.dump() + "\n"));
-    ASSERT_TRUE(waitUntil([&] { return log.text().contains("Received real-time event: "); }));
-    settle();
-    const QString whole = QStringLiteral(R"({"type":"Padding","padding":")") + QString::fromStdString(padding);
-    EXPECT_TRUE(log.text().contains("Received real-time event: " + whole.left(120) + "... (truncated)\n"));
-    EXPECT_LT(log.text().size(), 4096);
-}
-
 TEST(TruncateString, KeepsUpTo120CharactersWhole)
 {
     EXPECT_EQ(truncateString(QString(120, 'a')), QString(120, 'a'));
@@ -248,6 +235,20 @@ TEST_F(ClientTest, BroadcastsRouteStatusEventsToEverySubscriberInOrder)
     EXPECT_EQ(calls, (QStringList {"first 3 ROUTE_ACTIVE", "second", "first 3000000000 RECONNECTING", "second"}));
     EXPECT_TRUE(log.text().contains(R"(Received real-time event: {"type":"NodeListChanged","routeId":1})"));
     EXPECT_EQ(log.text().count("Received real-time event: "), 8);
+}
+
+TEST_F(ClientTest, AnEventLineIsCutLikeAResponseLine)
+{
+    int delivered = 0;
+    client.routeStatusEvent().subscribe([&](const UserRouteEventArgs &) { ++delivered; });
+    CapturedStdout log;
+    const std::string head = R"({"type":"UserRouteStatus","routeId":3,"status":"ROUTE_ACTIVE","name":")";
+    const std::string name(1 << 20, 'n');
+    server.write(QByteArray::fromStdString(R"({"reqId":"","type":"event","data":)" + head + name + "\"}}\n"));
+    ASSERT_TRUE(waitUntil([&] { return delivered == 1; }));
+    const QString whole = QString::fromStdString(head + name + "\"}");
+    EXPECT_TRUE(log.text().contains("Received real-time event: " + whole.left(120) + "... (truncated)\n"));
+    EXPECT_LT(log.text().size(), 1000);
 }
 
 TEST_F(ClientTest, LostConnectionRunsTheHookOnceDropsSubscribersAndAbandonsRequests)
