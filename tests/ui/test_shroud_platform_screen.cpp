@@ -4,8 +4,10 @@
 #include "app/components/vt_data_table.h"
 #include "app/components/vt_dropdown.h"
 #include "app/components/vt_input.h"
+#include "app/providers/umbral_access_provider.h"
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
+#include "app/screens/main_page/shroud_platform/shroud_platform_advanced_customization.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
 #include "i18n/locale_settings.h"
 
@@ -159,6 +161,30 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
     EXPECT_TRUE(showsText(m_window, QStringLiteral("[{name: web, dport: [443]}]")));
     EXPECT_TRUE(showsText(m_window, QStringLiteral("1h")));
     EXPECT_EQ(platform().tempRouteConstraint(), VeltraneRouteConstraint());
+}
+
+// The editor's hop buttons read a chosen address as the routes table does, with the country the
+// node lists give it, or "unknown" when they lack it.
+TEST_F(Screen, AHopChosenByAnAddressTheListsLackShowsTheAddress)
+{
+    const VeltraneNode listed = UmbralAccessProvider::instance().getNodePool(NodeRole::pu1).first();
+    VeltraneNodeConstraint listedChoice;
+    listedChoice.ip = listed.address;
+    VeltraneNodeConstraint unlistedChoice;
+    unlistedChoice.ip = QStringLiteral("203.0.113.250");
+    platform().setTempNodeConstraint(NodeRole::pu1, listedChoice);
+    platform().setTempNodeConstraint(NodeRole::holo, unlistedChoice);
+    addRoute(QStringLiteral("office"));
+    showPage();
+    ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Edit office")) != nullptr; }));
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Edit office")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
+    auto *hops = openDialog()->findChild<ShroudPlatformAdvancedCustomization *>();
+    ASSERT_NE(hops, nullptr);
+
+    EXPECT_EQ(hops->hopButton(NodeRole::pu1)->label().toStdString(),
+        (listed.address + " (" + listed.country + ")").toStdString());
+    EXPECT_EQ(hops->hopButton(NodeRole::holo)->label().toStdString(), "203.0.113.250 (unknown)");
 }
 
 TEST_F(Screen, ARouteEventUpdatesTheRowInPlace)
