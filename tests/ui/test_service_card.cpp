@@ -4,8 +4,10 @@
 #include "app/components/vt_modal.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
+#include "support/click_at.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -88,13 +90,15 @@ TEST(ServiceCard, ServiceWithoutAnAddressIsShownWithoutOne)
     };
     QWidget window;
     auto *card = new ServiceCard(&window);
+    (new QVBoxLayout(&window))->addWidget(card);
+    window.resize(400, 200);
     window.show();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.localIP);
         card->setService(serviceOf(true, row.localIP), Status::ROUTE_ACTIVE);
         EXPECT_EQ(card->openButton()->isEnabled(), row.openEnabled);
 
-        QTest::mouseClick(card->infoButton(), Qt::LeftButton);
+        clickAt(card->infoButton());
         auto *dialog = window.findChild<VTModal *>();
         ASSERT_NE(dialog, nullptr);
         QStringList lines;
