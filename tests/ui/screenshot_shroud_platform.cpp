@@ -3,6 +3,7 @@
 
 #include "app/components/vt_checkbox.h"
 #include "app/components/vt_data_table.h"
+#include "support/click_at.h"
 
 #include <QTest>
 
@@ -35,24 +36,24 @@ TEST_F(ScreenshotShroudPlatform, EveryStateOfTheScreenAndItsDialogs)
     saveScreenshot(m_window, QStringLiteral("shroud_platform_routes"));
 
     ASSERT_TRUE(waitUntil([] { return platform().getRouteStatusByKey(1) == UserRouteStatus::ROUTE_ACTIVE; }));
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Name web")), Qt::LeftButton);
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Name office")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Name web")));
+    clickAt(shown<VTCheckbox>(QStringLiteral("Name office")));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_ticked"));
     platform().clearcheckBox();
 
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete backup")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Delete backup")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_delete_confirmation"));
     openDialog()->reject();
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
 
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Edit backup")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Edit backup")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_editor_edit"));
     openDialog()->reject();
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
 
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_editor_create"));
 }

@@ -6,6 +6,7 @@
 #include "app/providers/page_refresh_provider.h"
 #include "app/screens/main_page/umbral_access/umb_access_left.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
+#include "support/click_at.h"
 #include "ui/screenshot.h"
 
 #include <QAbstractItemView>
@@ -41,12 +42,12 @@ TEST_F(ScreenshotUmbralAccess, ScreenStates)
     QTest::qWait(100);
     saveScreenshot(window.get(), QStringLiteral("umbral_access_inactive_map"));
 
-    QTest::mouseClick(page->left()->customizeLink(), Qt::LeftButton);
+    clickAt(page->left()->customizeLink());
     QTest::qWait(50);
     saveScreenshot(window.get(), QStringLiteral("umbral_access_customization"));
 
     m_daemon.control("delay do_route_start 300");
-    QTest::mouseClick(page->left()->mainButton(), Qt::LeftButton);
+    clickAt(page->left()->mainButton());
     ASSERT_TRUE(waitUntil([this] { return page->left()->mainButton()->label() == QStringLiteral("Connecting..."); }));
     saveScreenshot(window.get(), QStringLiteral("umbral_access_connecting"));
     ASSERT_TRUE(waitUntil([this] { return page->left()->mainButton()->label() == QStringLiteral("Disconnect"); }));
@@ -80,7 +81,7 @@ TEST(ScreenshotRefreshMenu, ClosedAndOpen)
     window.show();
     saveScreenshot(&window, QStringLiteral("refresh_menu"));
 
-    QTest::mouseClick(menu->dropdown(), Qt::LeftButton);
+    clickAt(menu->dropdown());
     QAbstractItemView *list = menu->dropdown()->view();
     ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
     QTest::qWait(50);

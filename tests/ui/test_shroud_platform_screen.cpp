@@ -9,6 +9,7 @@
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
 
 #include "models/base_model.h"
+#include "support/click_at.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +109,7 @@ TEST_F(Screen, EmptyStateShowsThePlaceholderTableAndNoRoutesTable)
 TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
 {
     showPage();
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     VTModal *editor = openDialog();
     EXPECT_EQ(editor->title(), "Manage Route");
@@ -119,7 +120,7 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
     type(inputs[2], QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
 
     // Opening the data source choice settles on local capture at once.
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Select data source")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Select data source")));
     EXPECT_EQ(platform().selectedDataSource(), "local_traffic_capture");
     ASSERT_TRUE(waitUntil([&] { return openDialog() && openDialog()->title() == "Select data source"; }));
     QLabel *choice = nullptr;
@@ -127,7 +128,7 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
         if (label->text() == "syslog_forwarder")
             choice = label;
     ASSERT_NE(choice, nullptr);
-    QTest::mouseClick(choice, Qt::LeftButton);
+    clickAt(choice);
     ASSERT_TRUE(waitUntil([&] { return platform().selectedDataSource() == "syslog_forwarder"; }));
 
     VTCheckbox *boot = nullptr;
@@ -136,13 +137,13 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
             boot = box;
     ASSERT_NE(boot, nullptr);
     EXPECT_FALSE(boot->value());
-    QTest::mouseClick(boot, Qt::LeftButton);
+    clickAt(boot);
     VTDropdown *period = editor->findChild<VTDropdown *>();
     EXPECT_EQ(period->count(), 8);
     emit period->activated(5);
     EXPECT_EQ(platform().routeRefreshPeriod(), "1h");
 
-    QTest::mouseClick(button(editor->findChildren<VTButton *>(), QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(button(editor->findChildren<VTButton *>(), QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
     EXPECT_EQ(openDialog(), nullptr);
     ASSERT_TRUE(waitUntil([] {
@@ -167,7 +168,7 @@ TEST_F(Screen, ARouteEventUpdatesTheRowInPlace)
     VTDataTable *table = shown<VTDataTable>(QStringLiteral("platform routes"));
     VTButton *connectButton = shown<VTButton>(QStringLiteral("Connect office"));
     ASSERT_NE(connectButton, nullptr);
-    QTest::mouseClick(connectButton, Qt::LeftButton);
+    clickAt(connectButton);
 
     ASSERT_TRUE(waitUntil([&] { return connectButton->label() == "Connecting..."; }));
     EXPECT_TRUE(connectButton->isBusy());
@@ -182,12 +183,11 @@ TEST_F(Screen, ARouteEventUpdatesTheRowInPlace)
     EXPECT_EQ(shown<VTDataTable>(QStringLiteral("platform routes")), table);
 
     // Options cannot change while a route runs.
-    QTest::mouseClick(
-        shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")));
     ASSERT_TRUE(waitUntil([&] { return alert() == "Please firstly disconnect"; }));
     EXPECT_FALSE(platform().autoReconnect());
 
-    QTest::mouseClick(connectButton, Qt::LeftButton);
+    clickAt(connectButton);
     ASSERT_TRUE(waitUntil([&] { return connectButton->label() == "Connect"; }));
     EXPECT_EQ(connectButton->type(), VTButtonType::primary);
     EXPECT_EQ(shown<VTDataTable>(QStringLiteral("platform routes")), table);
@@ -199,17 +199,17 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
     addRoute(QStringLiteral("two"));
     showPage();
     ASSERT_TRUE(waitUntil([&] { return shown<VTCheckbox>(QStringLiteral("Name one")) != nullptr; }));
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Name one")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Name one")));
     EXPECT_TRUE(shown<VTButton>(QStringLiteral("Connect one"))->isBusy());
     VTButton *bulk = shown<VTButton>(QStringLiteral("Connect Selected"));
     ASSERT_NE(bulk, nullptr);
     EXPECT_EQ(bulk->type(), VTButtonType::primary);
 
     // The header box ticks every route while none runs.
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Connect all")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Connect all")));
     EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2}));
     ASSERT_NE(shown<VTButton>(QStringLiteral("Connect all")), nullptr);
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Connect all")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Connect all")));
     ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().routeTable().getTotalActiveRoutes() == 2; }));
     ASSERT_TRUE(waitUntil([] { return platform().selectedRouteKeys().isEmpty(); }));
     EXPECT_FALSE(ShroudPlatformLeft::selectAllTicked());
@@ -221,23 +221,23 @@ TEST_F(Screen, DeleteAsksFirstAndBrokenProtocolTextIsRefused)
     addRoute(QStringLiteral("gone"));
     showPage();
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Delete gone")) != nullptr; }));
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete gone")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Delete gone")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     EXPECT_EQ(openDialog()->title(), "Delete confirmation");
-    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Cancel")), Qt::LeftButton);
+    clickAt(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Cancel")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete gone")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Delete gone")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
-    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")), Qt::LeftButton);
+    clickAt(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")));
     ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("placeholder table")) != nullptr; }));
     EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
 
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     const QList<VTInput *> inputs = openDialog()->findChildren<VTInput *>();
     type(inputs[0], QStringLiteral("broken"));
     type(inputs[2], QStringLiteral(R"({"name": "web"})"));
-    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return alert() == "Unknown error, please try again."; }));
     EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
     EXPECT_TRUE(platform().filterNameText().isEmpty());
@@ -248,12 +248,11 @@ TEST_F(Screen, KillSwitchNeedsAutoRetry)
     showPage();
     VTCheckbox *kill = shown<VTCheckbox>(QStringLiteral("Kill switch mode \n(preserve anonymity)"));
     ASSERT_NE(kill, nullptr);
-    QTest::mouseClick(kill, Qt::LeftButton);
+    clickAt(kill);
     ASSERT_TRUE(waitUntil([&] { return alert() == "Kill switch requires auto reconnect to be enabled"; }));
     EXPECT_FALSE(kill->value());
-    QTest::mouseClick(
-        shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")), Qt::LeftButton);
-    QTest::mouseClick(kill, Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")));
+    clickAt(kill);
     EXPECT_TRUE(platform().killSwitch());
     EXPECT_TRUE(kill->value());
 }

@@ -1,5 +1,6 @@
 #include "app/components/map/vt_map.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ protected:
 
     QPointF screenOf(const MapPoint &point) const { return {point.x, point.y}; }
 
-    void tap(QPointF position) { QTest::mouseClick(&map, Qt::LeftButton, {}, position.toPoint()); }
+    void tap(QPointF position) { clickAt(&map, position.toPoint()); }
 
     void drag(QPoint from, QPoint to)
     {

@@ -5,6 +5,7 @@
 #include "app/components/hover_container.h"
 #include "app/components/vt_modal.h"
 #include "app/providers/umbral_access_provider.h"
+#include "support/click_at.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,7 +73,7 @@ protected:
             return false;
         for (HoverContainer *row : dialog->findChildren<HoverContainer *>()) {
             if (row->findChild<QLabel *>()->text() == text) {
-                QTest::mouseClick(row, Qt::LeftButton);
+                clickAt(row);
                 return waitUntil([dialog = QPointer<VTModal>(dialog)] { return !dialog || !dialog->isVisible(); });
             }
         }
