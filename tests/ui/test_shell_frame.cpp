@@ -69,6 +69,10 @@ TEST_F(TopbarAndMenu, MenuHangsFromTheBarsLowerRightCornerAndReportsTheChoice)
     ASSERT_FALSE(menu.isNull());
     EXPECT_EQ(menu->panel()->geometry().topRight() + QPoint(1, 0), QPoint(window.width() - 20, bar->height() + 5));
 
+    // A narrower window keeps the menu hung from the same corner, where a click still finds it.
+    window.resize(600, 600);
+    EXPECT_EQ(menu->panel()->geometry().topRight() + QPoint(1, 0), QPoint(window.width() - 20, bar->height() + 5));
+
     const QList<HoverContainer *> entries = menu->panel()->findChildren<HoverContainer *>();
     ASSERT_EQ(entries.size(), 5);
     EXPECT_EQ(entries[0]->height(), 48);

@@ -68,13 +68,14 @@ protected:
     // Picks the row reading `text` with the mouse; false when the open dialog has none.
     bool pick(const QString &text)
     {
-        VTModal *dialog = openDialog();
+        // The click may close and delete the dialog before it returns.
+        const QPointer<VTModal> dialog = openDialog();
         if (!dialog)
             return false;
         for (HoverContainer *row : dialog->findChildren<HoverContainer *>()) {
             if (row->findChild<QLabel *>()->text() == text) {
                 clickAt(row);
-                return waitUntil([dialog = QPointer<VTModal>(dialog)] { return !dialog || !dialog->isVisible(); });
+                return waitUntil([dialog] { return !dialog || !dialog->isVisible(); });
             }
         }
         return false;
