@@ -17,28 +17,6 @@
 
 namespace {
 
-// Screens whose layout at a window size is still being mended: their controls are known to be drawn
-// where the window does not find them. Each entry names the picture (a prefix of it, with the
-// window's width) and the control's object class.
-struct KnownUnreachable {
-    const char *statePrefix;
-    const char *controlClass;
-    const char *why;
-};
-constexpr KnownUnreachable knownUnreachable[] = {
-    {"", "", ""},
-};
-
-bool isKnown(const QString &state, const QWidget *control)
-{
-    for (const KnownUnreachable &known : knownUnreachable) {
-        if (*known.statePrefix && state.startsWith(QLatin1String(known.statePrefix))
-            && QLatin1String(control->metaObject()->className()) == QLatin1String(known.controlClass))
-            return true;
-    }
-    return false;
-}
-
 bool isControl(const QWidget *widget)
 {
     if (qobject_cast<const QLineEdit *>(widget))
@@ -103,7 +81,7 @@ void expectControlsReachable(QWidget *window, const QString &state)
         QWidget *hit = window->childAt(centre);
         // A message across the bottom covers what lies beneath only until it hides.
         const bool reached = hit == control || control->isAncestorOf(hit) || ancestorOf<MessageBar>(hit);
-        if (!reached && !isKnown(state, control)) {
+        if (!reached) {
             ADD_FAILURE() << state.toStdString() << ": " << describe(control).toStdString() << " at (" << centre.x()
                           << ", " << centre.y() << ") is covered by " << describe(hit).toStdString();
         }

@@ -224,8 +224,12 @@ TEST_F(Screen, DeleteAsksFirstAndBrokenProtocolTextIsRefused)
     clickAt(shown<VTButton>(QStringLiteral("Delete gone")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     EXPECT_EQ(openDialog()->title(), "Delete confirmation");
-    clickAt(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Cancel")));
+    // The safe choice has the focus first, and the focus goes back where the question came from.
+    VTButton *cancel = button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Cancel"));
+    EXPECT_EQ(m_window->focusWidget(), cancel);
+    clickAt(cancel);
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    EXPECT_EQ(m_window->focusWidget(), shown<VTButton>(QStringLiteral("Delete gone")));
     clickAt(shown<VTButton>(QStringLiteral("Delete gone")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     clickAt(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")));
