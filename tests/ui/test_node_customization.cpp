@@ -4,6 +4,8 @@
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
 #include "support/click_at.h"
 
+#include <algorithm>
+
 namespace {
 
 class NodeCustomization : public UmbralAccessFixture {
@@ -74,6 +76,27 @@ TEST_F(NodeCustomization, EachKindOfChoiceLandsInItsHop)
     ASSERT_TRUE(pick(QStringLiteral("Automatic")));
     EXPECT_EQ(label(NodeRole::master), QStringLiteral("Automatic "));
     EXPECT_EQ(access.getVeltraneRouteConstraint()->ps1, VeltraneNodeConstraint());
+}
+
+TEST_F(NodeCustomization, CountriesAreListedInTheOrderOfTheCurrentLanguage)
+{
+    // The stand-in lists its countries as they come, in no order a reader can follow.
+    const QStringList pool = access.getCountryPool(NodeRole::holo);
+    QStringList alphabetical = pool;
+    std::sort(alphabetical.begin(), alphabetical.end());
+    ASSERT_NE(pool, alphabetical);
+
+    clickAt(panel->hopButton(NodeRole::holo));
+    ASSERT_TRUE(pick(QStringLiteral("By country")));
+    VTModal *list = openDialog();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rowTexts(list), alphabetical);
+
+    // The chosen row is the country it reads, not the one at its place in the daemon's list.
+    const QString chosen = alphabetical.at(1);
+    ASSERT_TRUE(pick(chosen));
+    EXPECT_EQ(label(NodeRole::holo), chosen + u' ');
+    EXPECT_EQ(access.getDetailsFromVeltranePrefSync(NodeRole::holo)->country, chosen);
 }
 
 TEST_F(NodeCustomization, DismissingTheListKeepsThePreviousChoice)
