@@ -210,11 +210,11 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
     // The header box ticks every route while none runs.
     clickAt(shown<VTCheckbox>(QStringLiteral("Connect all")));
     EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2}));
-    ASSERT_NE(shown<VTButton>(QStringLiteral("Connect all")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Connect all")) != nullptr; }));
     clickAt(shown<VTButton>(QStringLiteral("Connect all")));
     ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().routeTable().getTotalActiveRoutes() == 2; }));
     ASSERT_TRUE(waitUntil([] { return platform().selectedRouteKeys().isEmpty(); }));
-    EXPECT_FALSE(ShroudPlatformLeft::selectAllTicked());
+    EXPECT_FALSE(platform().selectAllTicked());
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Disconnect one")) != nullptr; }));
 }
 

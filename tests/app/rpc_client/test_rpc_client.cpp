@@ -237,6 +237,20 @@ TEST_F(ClientTest, BroadcastsRouteStatusEventsToEverySubscriberInOrder)
     EXPECT_EQ(log.text().count("Received real-time event: "), 8);
 }
 
+TEST_F(ClientTest, AnEventLineIsCutLikeAResponseLine)
+{
+    int delivered = 0;
+    client.routeStatusEvent().subscribe([&](const UserRouteEventArgs &) { ++delivered; });
+    CapturedStdout log;
+    const std::string head = R"({"type":"UserRouteStatus","routeId":3,"status":"ROUTE_ACTIVE","name":")";
+    const std::string name(1 << 20, 'n');
+    server.write(QByteArray::fromStdString(R"({"reqId":"","type":"event","data":)" + head + name + "\"}}\n"));
+    ASSERT_TRUE(waitUntil([&] { return delivered == 1; }));
+    const QString whole = QString::fromStdString(head + name + "\"}");
+    EXPECT_TRUE(log.text().contains("Received real-time event: " + whole.left(120) + "... (truncated)\n"));
+    EXPECT_LT(log.text().size(), 1000);
+}
+
 TEST_F(ClientTest, LostConnectionRunsTheHookOnceDropsSubscribersAndAbandonsRequests)
 {
     int lost = 0;
