@@ -51,9 +51,8 @@ public:
     // Stores every route the daemon reports; routes it no longer reports stay. Daemon errors go to the caller.
     QCoro::Task<> fetchRouteTable();
     QCoro::Task<> dispatchRouteStatusChanged(UserRouteEventArgs event);
-    // Tells the signed-in user about a route's new status; a newer status of route `routeId` replaces
-    // one still waiting to be shown.
-    void dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId = std::nullopt);
+    // Tells the signed-in user about a route's new status; a flood of them is told in one summary.
+    void dispatchSendNotification(UserRouteStatus status);
     // Removes the first inactive route, if any.
     void _getRouteConnectionStatus();
 
