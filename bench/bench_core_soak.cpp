@@ -248,7 +248,6 @@ void BM_RouteEventBurstWithNotifier(benchmark::State &state)
 BENCHMARK(BM_RouteEventBurstWithNotifier)
     ->Args({1000, 1})
     ->Args({1000, 50})
-    ->Args({10000, 50})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
