@@ -44,4 +44,27 @@ TEST(SimConnection, ReadsNoFurtherWhileTheClientLeavesItsAnswersUnread)
     EXPECT_LE(mostUnsent, maxUnsent + answer.size() + 1);
 }
 
+TEST(SimConnection, DisconnectsAClientThatLeavesItsEventsUnread)
+{
+    QTemporaryDir dir;
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("s.sock"))));
+    QLocalSocket client;
+    client.connectToServer(server.fullServerName());
+    ASSERT_TRUE(client.waitForConnected(2000) && server.waitForNewConnection(2000));
+
+    constexpr qint64 maxUnsent = 64 * 1024;
+    const QByteArray event(1024, 'e');
+    SimConnection connection(server.nextPendingConnection(), 1, nullptr, maxUnsent);
+    bool closed = false;
+    QObject::connect(&connection, &SimConnection::closed, [&] { closed = true; });
+    qint64 mostUnsent = 0;
+    for (int i = 0; i < 4096 && !closed; ++i) {
+        connection.pushLine(event);
+        mostUnsent = std::max(mostUnsent, connection.unsentBytes());
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LE(mostUnsent, maxUnsent + event.size() + 1);
+}
+
 } // namespace
