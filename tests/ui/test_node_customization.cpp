@@ -16,7 +16,12 @@ protected:
         panel = show(new UmbAccessAdvancedCustomization);
     }
 
-    QString label(NodeRole role) const { return panel->hopButton(role)->label(); }
+    // As shown once the choice's change has reached the panel.
+    QString label(NodeRole role) const
+    {
+        QCoreApplication::processEvents();
+        return panel->hopButton(role)->label();
+    }
     // Opens `role`'s choice with the mouse and picks `kind`, then `item` from the list that follows.
     bool choose(NodeRole role, const char *kind, const QString &item)
     {
@@ -117,7 +122,7 @@ TEST_F(NodeCustomization, WithTheRouteUpTheButtonsShowTheAddressInUseAndRefusePr
 {
     const QString country = access.getCountryPool(NodeRole::master).first();
     ASSERT_TRUE(choose(NodeRole::master, "By country", country));
-    runTask(access.connectOrDisconnect());
+    runTask(access.connectOrDisconnect(ScreenContext()));
     ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
     ASSERT_TRUE(waitUntil([&] { return !panel->hopButton(NodeRole::pu1)->isEnabled(); }));
 

@@ -6,20 +6,18 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
-#include "app/providers/shroud_platform_provider.h"
-#include "app/providers/umbral_access_provider.h"
-#include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_page.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "app/screens/main_page/umbral_service/umbral_service_page.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QVBoxLayout>
 
@@ -62,20 +60,18 @@ MainView::MainView(QWidget *parent)
     fill->addWidget(new LayoutMain(m_topbar, m_sidebar, area));
 
     connect(m_topbar, &VTTopbar::planClicked, this,
-        [] { openUrlInBrowser(webConsolePage("/dashboard/licenses-subscription/")); });
+        [] { openUrlInBrowser(webConsolePage("/dashboard/licenses-subscription/"), WebSchemes::httpOrHttps); });
     connect(m_topbar, &VTTopbar::menuChosen, this, &MainView::choose);
     connect(m_sidebar, &VTSidebar::tapped, this, &MainView::tap);
 
-    // Queued: a tap or a menu choice that changes the state is still running in a control that
-    // the refresh replaces.
-    const auto follow = [this] { refresh(); };
-    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&AppRouterProvider::instance(), &AppRouterProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&AuthProvider::instance(), &AuthProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&UmbralServiceProvider::instance(), &UmbralServiceProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&ShroudPlatformProvider::instance(), &ShroudPlatformProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, follow, Qt::QueuedConnection);
+    // After the current pass: a tap or a menu choice that changes the state is still running in a
+    // control that the refresh replaces. The badges follow the global state; the user, the screen
+    // and the language their own objects.
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&GlobalProvider::instance(), &GlobalProvider::changed)
+        ->follow(&AppRouterProvider::instance(), &AppRouterProvider::changed)
+        ->follow(&AuthProvider::instance(), &AuthProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 
@@ -136,7 +132,7 @@ void MainView::choose(VTTopbarItem item)
 {
     switch (item) {
     case VTTopbarItem::myAccount:
-        openUrlInBrowser(webConsolePage("/dashboard/profile/"));
+        openUrlInBrowser(webConsolePage("/dashboard/profile/"), WebSchemes::httpOrHttps);
         return;
     case VTTopbarItem::settings:
         showSettingsDialog(this);
@@ -148,7 +144,7 @@ void MainView::choose(VTTopbarItem item)
         showReportBugDialog(this);
         return;
     case VTTopbarItem::signOut:
-        startDetached(AuthProvider::instance().signOut());
+        emit signOutChosen();
         return;
     }
 }

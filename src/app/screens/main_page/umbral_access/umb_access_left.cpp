@@ -4,6 +4,7 @@
 #include "app/components/spacing.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_checkbox.h"
+#include "app/components/vt_elided_label.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_loading_icon.h"
 #include "app/components/vt_scroll_bars.h"
@@ -11,17 +12,16 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_access/map_toggle.h"
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -147,10 +147,18 @@ QWidget *UmbAccessLeft::buildContent()
 
     m_addressLine = textLabel(Theme::bodySmallSize);
     m_countryLine = textLabel(Theme::bodySmallSize);
-    m_countryLine->setTextFormat(Qt::RichText);
+    m_countryLine->setWordWrap(false);
+    // Countries come from the daemon: shown as text, never as markup, and on one line.
+    m_countryName = new VTElidedLabel;
+    m_countryName->setFont(VTFonts::text(Theme::bodySmallSize, QFont::Bold));
+    m_countryName->setStyleSheet(colourText(Theme::darkBlue));
+    auto *countryRow = new QHBoxLayout;
+    countryRow->setSpacing(4);
+    countryRow->addWidget(m_countryLine);
+    countryRow->addWidget(m_countryName, 1);
     m_column->addWidget(m_addressLine);
     m_column->addWidget(new Spacing(0, 4));
-    m_column->addWidget(m_countryLine);
+    m_column->addLayout(countryRow);
     m_column->addWidget(new Spacing(0, 10));
 
     m_selectCountry = new VTButton({}, VTButtonType::link);
@@ -161,7 +169,7 @@ QWidget *UmbAccessLeft::buildContent()
     m_mainButton = new VTButton({}, VTButtonType::primary);
     m_mainButton->setFixedHeight(Theme::buttonHeight);
     m_mainButton->setFullWidth();
-    connect(m_mainButton, &QAbstractButton::clicked, this, [this] { startDetached(pressMainButton()); });
+    connect(m_mainButton, &QAbstractButton::clicked, this, &UmbAccessLeft::pressMainButton);
     m_column->addWidget(m_mainButton);
     m_column->addWidget(new Spacing(0, 15));
 
@@ -195,18 +203,12 @@ QWidget *UmbAccessLeft::optionRow(VTCheckbox *box, QLabel *label)
     return row;
 }
 
-void UmbAccessLeft::setError(const std::optional<QString> &error)
-{
-    m_errorText = error;
-}
-
 void UmbAccessLeft::refresh()
 {
     const auto &access = UmbralAccessProvider::instance();
-    if (m_errorText) {
-        // Fixed texts: the page's error is not translated either.
-        setTextIfChanged(
-            m_error, *m_errorText + QStringLiteral("\n\nPlease contact Veltrane if the error still persists."));
+    if (const std::optional<QString> &error = access.loadError()) {
+        // Fixed texts: the load error is not translated either.
+        setTextIfChanged(m_error, *error + QStringLiteral("\n\nPlease contact Veltrane if the error still persists."));
         m_pages->setCurrentWidget(m_error);
     } else if (!access.dataReady()) {
         m_pages->setCurrentWidget(m_loading);
@@ -237,6 +239,7 @@ void UmbAccessLeft::refreshStatus()
         m_mainButton->setLabel(label);
     m_mainButton->setType(status == UserRouteStatus::ROUTE_INACTIVE ? VTButtonType::primary : VTButtonType::secondary);
     m_mainButton->setButtonDisabled(status == UserRouteStatus::PENDING_STOP);
+    m_mainButton->setLoading(UmbralAccessProvider::instance().connectBusy());
 }
 
 QString UmbAccessLeft::targetCountry() const
@@ -269,10 +272,8 @@ void UmbAccessLeft::refreshAddress()
         setTextIfChanged(m_addressLine, translate(u"umbral_access.selected_target_zurazavu"));
         countryLead = translate(u"umbral_access.ip_publicvisibleip__country", {{ipKey, choice.ip.value_or(automatic)}});
     }
-    // Addresses and countries come from the daemon: shown as text, never as markup.
-    setTextIfChanged(m_countryLine,
-        countryLead.toHtmlEscaped() + QStringLiteral(" <b>") + targetCountry().toHtmlEscaped()
-            + QStringLiteral("</b>"));
+    setTextIfChanged(m_countryLine, countryLead);
+    m_countryName->setFullText(targetCountry());
     const QString link = translate(u"umbral_access.select_target_country");
     if (m_selectCountry->label() != link)
         m_selectCountry->setLabel(link);
@@ -377,20 +378,8 @@ void UmbAccessLeft::changeKillSwitch(bool enabled)
     access.setKillSwitch(enabled);
 }
 
-QCoro::Task<> UmbAccessLeft::pressMainButton()
+void UmbAccessLeft::pressMainButton()
 {
-    const QPointer<QWidget> context(this);
-    std::optional<QString> alert;
-    try {
-        alert = co_await UmbralAccessProvider::instance().connectOrDisconnect();
-    } catch (const VeltraneAPIException &error) {
-        alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
-    } catch (const VeltraneSDKException &error) {
-        alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
-    } catch (const std::exception &error) {
-        logger().error(QStringLiteral("Cannot connect or disconnect the personal route"), error);
-        alert = translate(u"error.unknown_error_please_try_again");
-    }
-    if (alert && context)
-        showAlert(context, *alert);
+    startDetached(UmbralAccessProvider::instance().connectOrDisconnect(
+        ScreenContext(this, [this](const QString &message) { showAlert(this, message); })));
 }

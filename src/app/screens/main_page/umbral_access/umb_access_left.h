@@ -11,19 +11,18 @@ class QStackedLayout;
 class QVBoxLayout;
 class UmbAccessAdvancedCustomization;
 class VTButton;
+class VTElidedLabel;
 class VTCheckbox;
 class VTStatusIndicator;
 
 // The personal route panel: the route's status and public address, the target country, the connect
 // button, the two connection options and the node choice; a loading indicator until the node lists
-// are in, or the page's error instead of all of it. Updated in place by refresh().
+// are in, or the state's load error instead of all of it. Updated in place by refresh().
 class UmbAccessLeft : public QWidget {
     Q_OBJECT
 public:
     explicit UmbAccessLeft(QWidget *parent = nullptr);
 
-    // The page's load error; while there is one, the panel shows only that.
-    void setError(const std::optional<QString> &error);
     void refresh();
 
     QLabel *errorText() const { return m_error; }
@@ -32,7 +31,9 @@ public:
     QLabel *statusText() const { return m_statusText; }
     VTStatusIndicator *statusIndicator() const { return m_statusIndicator; }
     QLabel *addressLine() const { return m_addressLine; }
+    // The line before the country, and the country in bold after it.
     QLabel *countryLine() const { return m_countryLine; }
+    VTElidedLabel *countryName() const { return m_countryName; }
     VTButton *selectCountryLink() const { return m_selectCountry; }
     VTButton *mainButton() const { return m_mainButton; }
     VTCheckbox *autoRetryBox() const { return m_autoRetry; }
@@ -58,11 +59,10 @@ private:
     void selectTargetCountry();
     void changeAutoRetry(bool enabled);
     void changeKillSwitch(bool enabled);
-    QCoro::Task<> pressMainButton();
+    void pressMainButton();
     // The Zurazavu's country as shown in bold: in use, else chosen, else "Automatic".
     QString targetCountry() const;
 
-    std::optional<QString> m_errorText;
     QStackedLayout *m_pages;
     QLabel *m_error;
     QWidget *m_loading;
@@ -73,6 +73,7 @@ private:
     QLabel *m_statusText = nullptr;
     QLabel *m_addressLine = nullptr;
     QLabel *m_countryLine = nullptr;
+    VTElidedLabel *m_countryName = nullptr;
     VTButton *m_selectCountry = nullptr;
     VTButton *m_mainButton = nullptr;
     VTCheckbox *m_autoRetry = nullptr;

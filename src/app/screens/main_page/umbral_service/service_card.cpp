@@ -2,22 +2,23 @@
 
 #include "app/components/spacing.h"
 #include "app/components/vt_button.h"
+#include "app/components/vt_elided_label.h"
+#include "app/components/vt_fonts.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_label.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,6 +66,16 @@ VTStatusIndicatorState indicatorStateOf(UserRouteStatus status)
     }
 }
 
+VTElidedLabel *cardName(int size, QFont::Weight weight, QColor colour)
+{
+    auto *label = new VTElidedLabel;
+    label->setFont(VTFonts::text(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
 VTButton *cardButton(VTButtonType type, QWidget *parent)
 {
     auto *button = new VTButton(QString(), type, parent);
@@ -74,25 +85,12 @@ VTButton *cardButton(VTButtonType type, QWidget *parent)
     return button;
 }
 
-// Any failure that reaches the button is only logged; the alert goes to a card still on screen.
-QCoro::Task<> connectOrDisconnect(QPointer<ServiceCard> card, VeltraneTenantAccess service)
-{
-    try {
-        const std::optional<QString> message
-            = co_await UmbralServiceProvider::instance().connectOrDisconnect(std::move(service));
-        if (message && card)
-            showAlert(card, *message);
-    } catch (const std::exception &error) {
-        logger().error(QStringLiteral("Cannot connect or disconnect the service"), error);
-    }
-}
-
 } // namespace
 
 ServiceCard::ServiceCard(QWidget *parent)
     : VTCard(0, 0, parent)
-    , m_organisation(new VTLabel(QString(), Theme::bodySmallSize))
-    , m_nickname(new VTLabel(QString(), 16, QFont::Bold, QColor(Theme::darkBlue)))
+    , m_organisation(cardName(Theme::bodySmallSize, QFont::Normal, QColor(Theme::plainText)))
+    , m_nickname(cardName(16, QFont::Bold, QColor(Theme::darkBlue)))
     , m_indicator(new VTStatusIndicator(indicatorSize, VTStatusIndicatorState::inactive))
     , m_offlineMark(new VTIcon(MaterialIcon::close, indicatorSize, QColor(Theme::offlineRed)))
     , m_status(new VTLabel(QString(), Theme::bodySmallSize))
@@ -140,8 +138,8 @@ ServiceCard::ServiceCard(QWidget *parent)
 
     connect(m_connect, &VTButton::clicked, this, &ServiceCard::pressConnect);
     connect(m_open, &VTButton::clicked, this, [this] {
-        if (m_service)
-            openUrlInBrowser(m_service->localURI.toString());
+        if (m_service && !openUrlInBrowser(m_service->localURI.uri, WebSchemes::httpOrHttps))
+            showAlert(this, translate(u"error.nothing_was_opened_the_address_is_not_a_safe_web_address"));
     });
     connect(m_info, &VTButton::clicked, this, [this] {
         if (m_service)
@@ -152,8 +150,8 @@ ServiceCard::ServiceCard(QWidget *parent)
 void ServiceCard::setService(const VeltraneTenantAccess &service, UserRouteStatus routeStatus)
 {
     m_service = service;
-    m_organisation->setText(service.tenantName);
-    m_nickname->setText(service.nickname);
+    m_organisation->setFullText(service.tenantName);
+    m_nickname->setFullText(service.nickname);
     m_indicator->setVisible(service.active);
     m_offlineMark->setVisible(!service.active);
     if (service.active)
@@ -166,6 +164,7 @@ void ServiceCard::setService(const VeltraneTenantAccess &service, UserRouteStatu
     m_connect->setLabel(connectLabelOf(routeStatus));
     m_connect->setType(inactive ? VTButtonType::primary : VTButtonType::secondary);
     m_connect->setButtonDisabled(inactive && !service.active);
+    m_connect->setLoading(UmbralServiceProvider::instance().connectBusy(service.id));
     m_open->setLabel(translate(u"umbral_services.open"));
     // A service with no address has nothing to open, even while its route is up.
     const bool openable = connected && service.localURI.hasAddress();
@@ -182,5 +181,6 @@ QString ServiceCard::statusText() const
 void ServiceCard::pressConnect()
 {
     if (m_service)
-        startDetached(connectOrDisconnect(this, *m_service));
+        startDetached(UmbralServiceProvider::instance().connectOrDisconnect(
+            ScreenContext(this, [this](const QString &message) { showAlert(this, message); }), *m_service));
 }
