@@ -2,9 +2,9 @@
 // fetches that route and updates its route table. Whatever the lines, the table holds each route id
 // once, and nothing is left waiting once the connection ends.
 #include "app/providers/global_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "memory_transport.h"
+#include "shared/detached_task.h"
 #include "shared/process_scope.h"
 
 #include <QCoreApplication>
