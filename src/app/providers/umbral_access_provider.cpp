@@ -37,7 +37,7 @@ QStringList distinct(const QList<VeltraneNode> &nodes, QString VeltraneNode::*fi
 // Equal lists of equal nodes, everything the daemon sent about each node counted.
 bool sameNodes(const std::array<QList<VeltraneNode>, 3> &a, const std::array<QList<VeltraneNode>, 3> &b)
 {
-    const auto sameNode = [](const VeltraneNode &x, const VeltraneNode &y) { return x.toJson() == y.toJson(); };
+    const auto sameNode = [](const VeltraneNode &x, const VeltraneNode &y) { return x.sameObject(y); };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
         [&](const auto &x, const auto &y) { return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameNode); });
 }
@@ -306,7 +306,7 @@ VeltraneNode UmbralAccessProvider::getNodeByIP(const QString &address) const
 std::optional<QString> UmbralAccessProvider::getConnectedNodeIP(NodeRole role) const
 {
     const auto &global = GlobalProvider::instance();
-    const auto route = global.routeTable().getPrivacyRoute();
+    const auto route = global.routeTable().getLivePrivacyRoute();
     if (!route || global.platformRouteStarted())
         return std::nullopt;
     return route->address(role);
@@ -324,7 +324,7 @@ QHash<QString, NodeRole> UmbralAccessProvider::nodeRoles() const
     // The Master's slot comes before the Slave's here, unlike the route order of the hops.
     static constexpr std::array<NodeRole, 5> kLookupOrder {
         NodeRole::pu1, NodeRole::pu2, NodeRole::master, NodeRole::slave, NodeRole::holo};
-    const auto route = GlobalProvider::instance().routeTable().getPrivacyRoute();
+    const auto route = GlobalProvider::instance().routeTable().getLivePrivacyRoute();
     QHash<QString, NodeRole> roles;
     const auto claim = [&roles](const std::optional<QString> &address, NodeRole role) {
         if (address && !roles.contains(*address))

@@ -25,7 +25,7 @@ public:
 
 private:
     LandingBackground *m_background;
-    QVBoxLayout *m_column;
+    QVBoxLayout *m_slot;
     QWidget *m_content;
     LayoutCentered *m_layout;
 };
