@@ -81,7 +81,7 @@ void send(QWidget &widget, QEvent::Type type, QPointF position, Qt::MouseButtons
 }
 
 // Time on this thread's processor clock: the machine is shared, and a frame or a grouping runs on
-// this thread alone, so waiting for the processor is left out of the figures that have targets.
+// this thread alone; a frame is judged on the wall clock as well, which is what the user waits.
 double threadSeconds()
 {
     timespec now {};
@@ -123,23 +123,54 @@ FrameTimes frameTimes(benchmark::State &state, QWidget &widget, const std::funct
     return {percentile95(processor), percentile95(wall)};
 }
 
-// Arguments: the number of nodes (none: the floor, a bare widget) and the wheel notches zoomed in
-// before the pan, around the middle of Europe at the initial view.
+// The point to zoom around: the largest group in the middle of the screen at the initial view, so
+// that its nodes, spread apart by a deep zoom, stay on the screen; the middle itself when no group
+// is there.
+QPointF crowdedPlace(const VTMap &map)
+{
+    const QRectF screen(QPointF(0, 0), frameSize);
+    const QRectF middle
+        = screen.adjusted(screen.width() / 4, screen.height() / 4, -screen.width() / 4, -screen.height() / 4);
+    QPointF place = screen.center();
+    qsizetype most = 0;
+    for (const MapPointGroup &group : map.markers().groups) {
+        if (group.points.size() > most && middle.contains(QPointF(group.x, group.y))) {
+            most = group.points.size();
+            place = QPointF(group.x, group.y);
+        }
+    }
+    return place;
+}
+
+// Markers whose centre lies on the screen.
+int markersInView(const VTMap &map)
+{
+    const QRectF screen(QPointF(0, 0), frameSize);
+    const MapMarkers &markers = map.markers();
+    const auto inView = [&screen](const auto &marker) { return screen.contains(QPointF(marker.x, marker.y)); };
+    return int(std::count_if(markers.groups.cbegin(), markers.groups.cend(), inView)
+        + std::count_if(markers.points.cbegin(), markers.points.cend(), inView));
+}
+
+// Arguments: the number of nodes (none: the floor, a bare widget), the wheel notches zoomed in
+// before the pan, and where: around the middle of Europe at the initial view (0), or around the
+// most crowded place (1).
 void BM_PanFrame(benchmark::State &state)
 {
-    static double floorP95 = 0;
+    static FrameTimes floor;
     if (state.range(0) == 0) {
         QWidget bare;
         bare.setAutoFillBackground(true);
         bare.resize(frameSize);
-        floorP95 = frameTimes(state, bare, [](int) {}).p95Ms;
-        state.counters["p95_ms"] = floorP95;
+        floor = frameTimes(state, bare, [](int) {});
+        state.counters["p95_ms"] = floor.p95Ms;
+        state.counters["wall_p95_ms"] = floor.wallP95Ms;
         return;
     }
     VTMap map;
     map.resize(frameSize);
     map.setNodes(randomNodes(int(state.range(0))));
-    QPointF pointer(640, 400);
+    QPointF pointer = state.range(2) == 0 ? QPointF(640, 400) : crowdedPlace(map);
     QWheelEvent wheel(pointer, map.mapToGlobal(pointer), {}, QPoint(0, 120 * int(state.range(1))), Qt::NoButton,
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&map, &wheel);
@@ -151,20 +182,27 @@ void BM_PanFrame(benchmark::State &state)
     };
     const FrameTimes times = frameTimes(state, map, step);
     send(map, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
-    const std::string what
-        = "pan frame, " + std::to_string(state.range(0)) + " nodes, scale " + std::to_string(int(map.view().m11()));
+    const int inView = markersInView(map);
+    const std::string what = "pan frame, " + std::to_string(state.range(0)) + " nodes, scale "
+        + std::to_string(int(map.view().m11())) + ", " + std::to_string(inView) + " markers in view";
     state.counters["p95_ms"] = times.p95Ms;
-    state.counters["p95_ratio_to_floor"] = floorP95 > 0 ? times.p95Ms / floorP95 : 0;
+    state.counters["wall_p95_ms"] = times.wallP95Ms;
+    state.counters["p95_ratio_to_floor"] = floor.p95Ms > 0 ? times.p95Ms / floor.p95Ms : 0;
     state.counters["groups"] = double(map.markers().groups.size());
+    state.counters["markers_in_view"] = inView;
     Verdicts::atMost(what + ", p95", times.p95Ms, 8, " ms");
-    Verdicts::figure(what + ", p95 to a bare widget's", floorP95 > 0 ? times.p95Ms / floorP95 : 0, "x");
-    Verdicts::figure(what + ", p95 on the wall clock, with the machine's other work", times.wallP95Ms, " ms");
+    Verdicts::atMost(what + ", p95 on the wall clock", times.wallP95Ms, 8, " ms");
+    Verdicts::figure(what + ", p95 to a bare widget's", floor.p95Ms > 0 ? times.p95Ms / floor.p95Ms : 0, "x");
+    Verdicts::figure(what + ", bare widget's p95 on the wall clock", floor.wallP95Ms, " ms");
 }
 BENCHMARK(BM_PanFrame)
-    ->Args({0, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 12})
-    ->ArgNames({"nodes", "notches"})
+    ->Args({0, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 12, 0})
+    ->Args({0, 0, 0})
+    ->Args({1000, 12, 1})
+    ->Args({1000, 17, 1})
+    ->ArgNames({"nodes", "notches", "crowded"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(400);

@@ -173,6 +173,17 @@ TEST_F(LandingFrame, AShownBackgroundIsPaintedWithThePictureOnceItIsDecoded)
     EXPECT_TRUE(waitUntil([&] { return watch.paintedWithPicture; }));
 }
 
+// A boot error keeps the loading screen up, so it shows the picture as soon as the sign-in screen
+// would.
+TEST_F(LandingFrame, ALoadingScreenShowingABootErrorAsksForThePictureAtOnce)
+{
+    const int asked = LandingBackground::pictureRequests();
+    GlobalProvider::instance().setPrebootError(QStringLiteral("Cannot connect"));
+    add(new LoadingScreen);
+    EXPECT_TRUE(
+        waitUntil([&] { return LandingBackground::pictureRequests() > asked; }, std::chrono::milliseconds(300)));
+}
+
 TEST_F(LandingFrame, CentredContentIsPlacedAgainWhenItsSizeHintChanges)
 {
     auto *centre = new QWidget;

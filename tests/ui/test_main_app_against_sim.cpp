@@ -12,6 +12,7 @@
 #include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/auth_screen.h"
 #include "app/screens/auth/boot_error_card.h"
+#include "app/screens/auth/landing_background.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
@@ -108,6 +109,17 @@ TEST_F(MainAppAgainstSim, BootWithNobodySignedInGoesFromLoadingToTheSignInForm)
     ASSERT_TRUE(showsSoon<AuthCard>());
     EXPECT_EQ(shown<LoadingScreen>(), nullptr);
     EXPECT_EQ(router().currentRoute(), AppRoute::signin);
+}
+
+// The loading screen on the way to the main view is gone before its picture would be worth having.
+TEST_F(MainAppAgainstSim, StartingSignedInNeverAsksForTheLandingPicture)
+{
+    const int asked = LandingBackground::pictureRequests();
+    startDaemon(DaemonState {kAda, std::nullopt});
+    showApp();
+    ASSERT_TRUE(showsSoon<MainView>());
+    QTest::qWait(1500);
+    EXPECT_EQ(LandingBackground::pictureRequests(), asked);
 }
 
 TEST_F(MainAppAgainstSim, SigningInOpensTheMainViewWithTheUserInTheTopBar)

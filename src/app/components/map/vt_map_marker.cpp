@@ -38,10 +38,14 @@ void VTMapMarker::paint(QPainter &painter, const QRectF &visible)
 {
     // A node beyond the poles has no place on the map.
     const auto placed = [](const MapPoint &point) { return std::isfinite(point.x) && std::isfinite(point.y); };
-    for (const MapPointGroup &group : m_markers.groups)
-        m_display.paintGroup(painter, group);
+    // Zoomed in, most markers lie off the screen: drawing them, clipped away, would cost a frame
+    // as much as drawing them all on it.
+    for (const MapPointGroup &group : m_markers.groups) {
+        if (MapPointDisplay::groupBox(group).adjusted(-1, -1, 1, 1).intersects(visible))
+            m_display.paintGroup(painter, group);
+    }
     for (const MapPoint &point : m_markers.points) {
-        if (placed(point))
+        if (placed(point) && MapPointDisplay::pointBox(point).adjusted(-1, -1, 1, 1).intersects(visible))
             m_display.paintPoint(painter, point);
     }
     // A label names its marker: no other marker may cover it, and it goes with its marker, so a

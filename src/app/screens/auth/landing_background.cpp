@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -57,12 +56,28 @@ std::optional<QFuture<QImage>> &decoding()
     return future;
 }
 
+int &requests()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace
 
 LandingBackground::LandingBackground(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_patience.setSingleShot(true);
+    m_patience.setInterval(0);
+    connect(&m_patience, &QTimer::timeout, this, &LandingBackground::askForPicture);
+}
+
+void LandingBackground::setPicturePatience(std::chrono::milliseconds patience)
+{
+    m_patience.setInterval(patience);
+    if (m_patience.isActive())
+        m_patience.start();
 }
 
 QFuture<QImage> LandingBackground::picture()
@@ -81,22 +96,32 @@ bool LandingBackground::pictureReady()
     return decoded && decoded->isFinished();
 }
 
+int LandingBackground::pictureRequests()
+{
+    return requests();
+}
+
+void LandingBackground::askForPicture()
+{
+    ++requests();
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        update();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(picture());
+}
+
 void LandingBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const bool ready = pictureReady();
-    if (!ready && !m_waiting) {
+    if (!m_waiting) {
         // The first frame neither waits for the picture nor shares the processor with its decode,
         // which starts once the frame is done; until the picture is there the background is plain.
+        // A picture decoded for another screen is shown at once, but asked for all the same.
         m_waiting = true;
-        QTimer::singleShot(0, this, [this] {
-            auto *watcher = new QFutureWatcher<QImage>(this);
-            connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-                update();
-                watcher->deleteLater();
-            });
-            watcher->setFuture(picture());
-        });
+        m_patience.start();
     }
     const QImage picture = ready ? decoding()->result() : QImage();
     if (picture.isNull() || size().isEmpty()) {

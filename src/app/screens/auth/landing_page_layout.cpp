@@ -43,9 +43,9 @@ QString footerText(const QString &version)
 
 LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, QWidget *parent)
     : QWidget(parent)
+    , m_background(new LandingBackground)
     , m_content(content)
 {
-    auto *background = new LandingBackground;
     auto *centre = new QWidget;
     auto *column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
@@ -75,7 +75,7 @@ LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, Q
     column->addWidget(slot);
     column->addWidget(new Spacing(0, 80, centre));
 
-    m_layout = new LayoutCentered(background, centre, footerText(version), this);
+    m_layout = new LayoutCentered(m_background, centre, footerText(version), this);
     connect(m_layout, &LayoutCentered::changeLanguageRequested, this, [this] { showChangeLanguageDialog(this); });
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -94,4 +94,9 @@ void LandingPageLayout::setContent(QWidget *content)
 void LandingPageLayout::setVersion(const QString &version)
 {
     m_layout->setFooterText(footerText(version));
+}
+
+void LandingPageLayout::setPicturePatience(std::chrono::milliseconds patience)
+{
+    m_background->setPicturePatience(patience);
 }

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <chrono>
+
+class LandingBackground;
 class LayoutCentered;
 class QVBoxLayout;
 
@@ -17,8 +20,11 @@ public:
     void setContent(QWidget *content);
     // Writes the footer anew, in the current language.
     void setVersion(const QString &version);
+    // See LandingBackground::setPicturePatience.
+    void setPicturePatience(std::chrono::milliseconds patience);
 
 private:
+    LandingBackground *m_background;
     QVBoxLayout *m_slot;
     QWidget *m_content;
     LayoutCentered *m_layout;

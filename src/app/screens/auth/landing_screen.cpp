@@ -51,6 +51,11 @@ void LandingScreen::setContent(QWidget *content)
     m_frame->setVersion(versionTag());
 }
 
+void LandingScreen::setPicturePatience(std::chrono::milliseconds patience)
+{
+    m_frame->setPicturePatience(patience);
+}
+
 QWidget *LandingScreen::loadingIcon()
 {
     return new VTLoadingIcon(Theme::landingLoadingIconSize, QColor(Theme::darkBlue));

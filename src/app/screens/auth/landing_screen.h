@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 class LandingPageLayout;
 
 // What the screens before sign-in share: one landing frame, kept for the screen's life, around a
@@ -20,6 +22,8 @@ protected:
     virtual void retranslateContent();
     // Shows `content` in the landing frame in place of what was there.
     void setContent(QWidget *content);
+    // How long the frame waits before it asks for its picture; see LandingBackground.
+    void setPicturePatience(std::chrono::milliseconds patience);
     // The dark blue turning icon shown while there is nothing else to show.
     static QWidget *loadingIcon();
 

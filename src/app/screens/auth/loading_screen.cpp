@@ -4,6 +4,8 @@
 #include "app/providers/global_provider.h"
 #include "app/screens/auth/boot_error_card.h"
 
+using namespace std::chrono_literals;
+
 LoadingScreen::LoadingScreen(QWidget *parent)
     : LandingScreen(parent)
 {
@@ -16,4 +18,7 @@ void LoadingScreen::refresh()
 {
     const auto &error = GlobalProvider::instance().preBootError();
     setContent(error ? static_cast<QWidget *>(new BootErrorCard(*error)) : loadingIcon());
+    // A boot that goes well replaces this screen with the main view well within a second, and a
+    // user already signed in never needs the picture; a boot error stays, and shows it at once.
+    setPicturePatience(error ? 0ms : 1000ms);
 }
