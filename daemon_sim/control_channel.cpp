@@ -98,6 +98,35 @@ QByteArray ControlChannel::execute(const QByteArray &command)
         m_daemon.faults().failNext(*procedure, *times, SimFailure(*errorClass, data));
         return "ok";
     }
+    if (verb == "answer") {
+        const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
+        const auto times = number(takeWord(rest));
+        if (!procedure)
+            return error("unknown procedure");
+        json data;
+        try {
+            data = parseJsonLine(std::string_view(rest.constData(), rest.size()));
+        } catch (const DecodingError &) {
+        }
+        if (!times || *times < 0 || !data.is_object())
+            return error("usage: answer <procedure> <times> <data JSON object>");
+        m_daemon.faults().answerNext(*procedure, int(*times), data);
+        return "ok";
+    }
+    if (verb == "swallow") {
+        const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
+        const auto times = number(takeWord(rest));
+        if (!procedure)
+            return error("unknown procedure");
+        if (!times || *times < 0)
+            return error("usage: swallow <procedure> <times>");
+        m_daemon.faults().swallowNext(*procedure, int(*times));
+        return "ok";
+    }
+    if (verb == "routes")
+        return "ok " + QByteArray::fromStdString(m_daemon.engine().routesWithOrigin().dump());
+    if (verb == "settled")
+        return m_daemon.isSettled() ? QByteArray("ok yes") : QByteArray("ok no");
     if (verb == "delay") {
         const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
         const auto milliseconds = number(takeWord(rest));
