@@ -1,0 +1,323 @@
+#include "sequence_commands.h"
+
+#include "sequence_invariants.h"
+#include "user_actions.h"
+
+#include "app/providers/app_router_provider.h"
+#include "app/providers/auth_provider.h"
+#include "scenario.h"
+
+#include <rapidcheck/state.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using user_actions::HopChoice;
+using user_actions::Press;
+
+namespace {
+
+// Procedures the screens' operations send, which faults may hit. The boot's own are left alone: a
+// boot that waits for good on an unanswered request is the protocol's rule, not a fault of the client.
+const std::vector<std::string> kOperationProcedures {"save_application_mode", "do_set_connection_settings",
+    "do_route_start", "do_set_user_route_from_config", "do_route_stop", "clear_inactive_routes", "get_route",
+    "get_nodes_list", "get_data_source", "get_platform_route_constraint", "do_set_platform_route_constraint",
+    "get_user_services_accesses", "get_sdk_config", "do_set_sdk_config"};
+
+const std::vector<AppRoute> kModeScreens {AppRoute::umbralAccess, AppRoute::shroudPlatform, AppRoute::umbralServices};
+
+std::string screenName(AppRoute screen)
+{
+    switch (screen) {
+    case AppRoute::umbralAccess:
+        return "Umbral Access";
+    case AppRoute::shroudPlatform:
+        return "Shroud Platform";
+    case AppRoute::umbralServices:
+        return "Umbral Services";
+    case AppRoute::loading:
+    case AppRoute::signin:
+        break;
+    }
+    return "another screen";
+}
+
+std::ostream &operator<<(std::ostream &os, Press press)
+{
+    if (press.again)
+        os << ", pressed again " << press.again->count() << " ms later";
+    return os;
+}
+
+Press genPress()
+{
+    const int again = *rc::gen::element(-1, -1, -1, 0, 40, 120, 300);
+    return again < 0 ? Press {} : Press {std::chrono::milliseconds(again)};
+}
+
+int genPick()
+{
+    return *rc::gen::inRange(0, 8);
+}
+
+// The services of the built-in scenario, by id.
+std::vector<std::string> serviceIds()
+{
+    std::vector<std::string> ids;
+    for (const auto &service : Scenario::builtInJson().at("services"))
+        ids.push_back(service.at("_id").get<std::string>());
+    return ids;
+}
+
+struct ShowScreen : SequenceCommand {
+    AppRoute screen = *rc::gen::elementOf(kModeScreens);
+    void run(const SequenceModel &, SequenceSystem &system) const override { user_actions::show(system, screen); }
+    void show(std::ostream &os) const override { os << "show " << screenName(screen); }
+};
+
+struct RefreshTick : SequenceCommand {
+    AppRoute screen = *rc::gen::elementOf(kModeScreens);
+    void run(const SequenceModel &, SequenceSystem &system) const override { user_actions::tick(system, screen); }
+    void show(std::ostream &os) const override { os << "refresh tick on " << screenName(screen); }
+};
+
+struct PressPersonal : SequenceCommand {
+    Press press = genPress();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::pressPersonal(system, press);
+    }
+    void show(std::ostream &os) const override { os << "press connect on Umbral Access" << press; }
+};
+
+struct ChooseHop : SequenceCommand {
+    NodeRole role = *rc::gen::elementOf(kNodeRoles);
+    HopChoice choice = *rc::gen::element(HopChoice::automatic, HopChoice::country, HopChoice::address);
+    int pick = genPick();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::chooseHop(system, role, choice, pick);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "choose hop " << toString(role) << ": "
+           << (choice == HopChoice::automatic        ? "automatic"
+                      : choice == HopChoice::country ? "country #" + std::to_string(pick)
+                                                     : "node #" + std::to_string(pick));
+    }
+};
+
+struct CreatePlatformRoute : SequenceCommand {
+    bool startOnBoot = *rc::gen::element(false, false, true);
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::createPlatformRoute(system, startOnBoot);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "create a platform route" << (startOnBoot ? " started on boot" : "");
+    }
+};
+
+struct EditPlatformRoute : SequenceCommand {
+    int pick = genPick();
+    bool save = *rc::gen::arbitrary<bool>();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::editPlatformRoute(system, pick, save);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "edit platform route #" << pick << (save ? " and save" : " and cancel");
+    }
+};
+
+struct DeletePlatformRoute : SequenceCommand {
+    int pick = genPick();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::deletePlatformRoute(system, pick);
+    }
+    void show(std::ostream &os) const override { os << "delete platform route #" << pick; }
+};
+
+struct PressPlatformRoute : SequenceCommand {
+    int pick = genPick();
+    Press press = genPress();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::pressPlatformRoute(system, pick, press);
+    }
+    void show(std::ostream &os) const override { os << "press connect on platform route #" << pick << press; }
+};
+
+struct PressBulk : SequenceCommand {
+    unsigned ticks = *rc::gen::inRange(0U, 16U);
+    Press press = genPress();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::pressBulk(system, ticks, press);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "press the bulk button with ";
+        if (ticks == 0)
+            os << "the header box ticked";
+        else
+            os << "routes ticked by mask " << ticks;
+        os << press;
+    }
+};
+
+struct PressService : SequenceCommand {
+    int pick = genPick();
+    Press press = genPress();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::pressService(system, pick, press);
+    }
+    void show(std::ostream &os) const override { os << "press connect on service #" << pick << press; }
+};
+
+struct ChangeSettings : SequenceCommand {
+    std::optional<int> port
+        = *rc::gen::element(std::optional<int>(), std::optional<int>(3001), std::optional<int>(443));
+    bool confirmPort = *rc::gen::arbitrary<bool>();
+    bool thenDebugLog = *rc::gen::arbitrary<bool>();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        user_actions::changeSettings(system, port, confirmPort, thenDebugLog);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "settings: choose port " << (port ? std::to_string(*port) : "automatic")
+           << (confirmPort ? " and restart" : " and cancel") << (thenDebugLog ? ", then switch the debug log" : "");
+    }
+};
+
+struct SignOut : SequenceCommand {
+    void run(const SequenceModel &, SequenceSystem &system) const override { user_actions::signOut(system); }
+    void show(std::ostream &os) const override { os << "sign out"; }
+};
+
+struct SignIn : SequenceCommand {
+    void run(const SequenceModel &, SequenceSystem &system) const override { user_actions::signIn(system); }
+    void show(std::ostream &os) const override { os << "sign in"; }
+};
+
+struct Wait : SequenceCommand {
+    int milliseconds = *rc::gen::element(1, 10, 40, 150);
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        system.pause(std::chrono::milliseconds(milliseconds));
+    }
+    void show(std::ostream &os) const override { os << "wait " << milliseconds << " ms"; }
+};
+
+struct QuietPoint : SequenceCommand {
+    void run(const SequenceModel &, SequenceSystem &system) const override { checkAtQuietPoint(system); }
+    void show(std::ostream &os) const override { os << "wait for a quiet point and check"; }
+};
+
+// A daemon fault, sent through its control channel.
+struct Fault : SequenceCommand {
+    std::string command;
+    void run(const SequenceModel &, SequenceSystem &system) const override { system.fault(command); }
+    void show(std::ostream &os) const override { os << "daemon: " << command; }
+};
+
+struct DropConnection : Fault {
+    DropConnection() { command = *rc::gen::element<std::string>("drop", "restart"); }
+};
+
+struct DelayAnswers : Fault {
+    DelayAnswers()
+    {
+        command = "delay " + *rc::gen::elementOf(kOperationProcedures) + " "
+            + std::to_string(*rc::gen::element(0, 25, 100, 300));
+    }
+};
+
+struct FailRequests : Fault {
+    FailRequests()
+    {
+        command = "fail " + *rc::gen::elementOf(kOperationProcedures) + " " + std::to_string(*rc::gen::inRange(1, 5))
+            + " " + *rc::gen::element<std::string>("platform", "sdk");
+    }
+};
+
+struct RefuseStart : Fault {
+    RefuseStart()
+    {
+        command = "answer " + *rc::gen::element<std::string>("do_route_start", "do_set_user_route_from_config")
+            + R"( 1 {"routeId":-1})";
+    }
+};
+
+struct SwallowRequest : Fault {
+    SwallowRequest() { command = "swallow " + *rc::gen::elementOf(kOperationProcedures) + " 1"; }
+};
+
+struct ServiceOffline : Fault {
+    ServiceOffline()
+    {
+        command = "service " + *rc::gen::elementOf(serviceIds()) + " "
+            + *rc::gen::element<std::string>("offline", "online");
+    }
+};
+
+// A live route of the daemon loses its link.
+struct LinkLoss : SequenceCommand {
+    int pick = genPick();
+    void run(const SequenceModel &, SequenceSystem &system) const override
+    {
+        std::vector<qint64> live;
+        for (const DaemonTruth::Route &held : system.truth().routes) {
+            if (held.route.status == UserRouteStatus::ROUTE_ACTIVE)
+                live.push_back(held.route.id);
+        }
+        if (!live.empty())
+            system.fault("link-loss " + std::to_string(live[std::size_t(pick) % live.size()]));
+    }
+    void show(std::ostream &os) const override { os << "daemon: active route #" << pick << " loses its link"; }
+};
+
+std::string describe(const std::vector<std::string> &broken)
+{
+    std::string text;
+    for (const std::string &line : broken)
+        text += "\n  " + line;
+    return text;
+}
+
+} // namespace
+
+std::function<rc::Gen<std::shared_ptr<const SequenceCommand>>(const SequenceModel &)> sequenceCommands()
+{
+    // Repeated entries weigh the choice: mostly presses and waits, now and then a fault.
+    return rc::state::gen::execOneOfWithArgs<ShowScreen, ShowScreen, RefreshTick, PressPersonal, PressPersonal,
+        ChooseHop, CreatePlatformRoute, CreatePlatformRoute, EditPlatformRoute, DeletePlatformRoute, PressPlatformRoute,
+        PressPlatformRoute, PressBulk, PressService, PressService, ChangeSettings, SignOut, SignIn, SignIn, Wait, Wait,
+        Wait, QuietPoint, QuietPoint, QuietPoint, DropConnection, DelayAnswers, FailRequests, RefuseStart,
+        SwallowRequest, ServiceOffline, LinkLoss>();
+}
+
+void checkAtQuietPoint(SequenceSystem &system)
+{
+    if (!system.settle())
+        RC_FAIL("no quiet point came: " + system.busyness());
+    // Screens waiting for an answer that never comes show what they last knew, by the protocol's rule.
+    const std::vector<std::string> broken
+        = brokenInvariants(system.truth(), *system.ledger(), system.swallowing() ? Judged::daemonOnly : Judged::all);
+    if (!broken.empty())
+        RC_FAIL("at a quiet point:" + describe(broken));
+}
+
+void checkAtEnd(SequenceSystem &system)
+{
+    if (system.swallowing())
+        system.fault("drop");
+    checkAtQuietPoint(system);
+}
