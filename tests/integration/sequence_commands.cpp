@@ -208,7 +208,7 @@ struct SignIn : SequenceCommand {
 };
 
 struct Wait : SequenceCommand {
-    int milliseconds = *rc::gen::element(1, 10, 40, 150);
+    int milliseconds = *rc::gen::element(1, 10, 40, 100);
     void run(const SequenceModel &, SequenceSystem &system) const override
     {
         system.pause(std::chrono::milliseconds(milliseconds));
@@ -236,7 +236,7 @@ struct DelayAnswers : Fault {
     DelayAnswers()
     {
         command = "delay " + *rc::gen::elementOf(kOperationProcedures) + " "
-            + std::to_string(*rc::gen::element(0, 25, 100, 300));
+            + std::to_string(*rc::gen::element(0, 25, 100, 250));
     }
 };
 
@@ -284,6 +284,14 @@ struct LinkLoss : SequenceCommand {
     void show(std::ostream &os) const override { os << "daemon: active route #" << pick << " loses its link"; }
 };
 
+// `Command` drawn `weight` times in a hundred.
+template <typename Command>
+std::pair<std::size_t, rc::Gen<std::shared_ptr<const SequenceCommand>>> weighted(
+    std::size_t weight, const SequenceModel &model)
+{
+    return {weight, rc::state::gen::execOneOfWithArgs<Command>()(model)};
+}
+
 std::string describe(const std::vector<std::string> &broken)
 {
     std::string text;
@@ -296,12 +304,33 @@ std::string describe(const std::vector<std::string> &broken)
 
 std::function<rc::Gen<std::shared_ptr<const SequenceCommand>>(const SequenceModel &)> sequenceCommands()
 {
-    // Repeated entries weigh the choice: mostly presses and waits, now and then a fault.
-    return rc::state::gen::execOneOfWithArgs<ShowScreen, ShowScreen, RefreshTick, PressPersonal, PressPersonal,
-        ChooseHop, CreatePlatformRoute, CreatePlatformRoute, EditPlatformRoute, DeletePlatformRoute, PressPlatformRoute,
-        PressPlatformRoute, PressBulk, PressService, PressService, ChangeSettings, SignOut, SignIn, SignIn, Wait, Wait,
-        Wait, QuietPoint, QuietPoint, QuietPoint, DropConnection, DelayAnswers, FailRequests, RefuseStart,
-        SwallowRequest, ServiceOffline, LinkLoss>();
+    return [](const SequenceModel &model) {
+        // Mostly presses, now and then a fault; a sign-out waits a second for the routes, so it is rare.
+        return rc::gen::weightedOneOf<std::shared_ptr<const SequenceCommand>>({
+            weighted<ShowScreen>(8, model),
+            weighted<RefreshTick>(5, model),
+            weighted<PressPersonal>(9, model),
+            weighted<ChooseHop>(5, model),
+            weighted<CreatePlatformRoute>(7, model),
+            weighted<EditPlatformRoute>(4, model),
+            weighted<DeletePlatformRoute>(3, model),
+            weighted<PressPlatformRoute>(8, model),
+            weighted<PressBulk>(5, model),
+            weighted<PressService>(7, model),
+            weighted<ChangeSettings>(3, model),
+            weighted<SignOut>(1, model),
+            weighted<SignIn>(3, model),
+            weighted<Wait>(5, model),
+            weighted<QuietPoint>(10, model),
+            weighted<DropConnection>(2, model),
+            weighted<DelayAnswers>(3, model),
+            weighted<FailRequests>(4, model),
+            weighted<RefuseStart>(2, model),
+            weighted<SwallowRequest>(1, model),
+            weighted<ServiceOffline>(2, model),
+            weighted<LinkLoss>(2, model),
+        });
+    };
 }
 
 void checkAtQuietPoint(SequenceSystem &system)

@@ -22,8 +22,10 @@ namespace {
 constexpr std::chrono::milliseconds kRetryDelay = 20ms;
 // A sign-out lets the routes wind down for a second, so a quiet point may be that far off and more.
 constexpr std::chrono::milliseconds kSettleLimit = 8s;
-// Passes of the event loop in a row without a request reaching the daemon that make a quiet point.
-constexpr int kCalmPasses = 3;
+// Polls in a row without a request reaching the daemon that make a quiet point: a few times longer
+// than a request takes through the local socket.
+constexpr int kCalmPasses = 4;
+constexpr std::chrono::milliseconds kSettlePoll = 2ms;
 
 // Runs `operation` to its end, counted among the running ones meanwhile. Its errors are what a screen
 // would have shown; the invariants judge the state they leave.
@@ -102,7 +104,7 @@ bool SequenceSystem::settle()
             linesRead = now;
             return calm >= kCalmPasses;
         },
-        kSettleLimit);
+        kSettleLimit, kSettlePoll);
 }
 
 std::string SequenceSystem::busyness() const

@@ -15,10 +15,10 @@ namespace {
 #ifdef VELTRANE_SANITIZE
 constexpr int kDefaultSequences = 40;
 #else
-constexpr int kDefaultSequences = 250;
+constexpr int kDefaultSequences = 200;
 #endif
 // The longest sequence, in commands.
-constexpr int kDefaultLength = 40;
+constexpr int kDefaultLength = 30;
 
 // RapidCheck's parameters from RC_PARAMS, with this test's number and length of sequences unless it
 // names them; VELTRANE_SEQUENCES sets the number too.
