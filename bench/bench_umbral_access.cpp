@@ -192,7 +192,7 @@ void BM_RouteEventWithThousandNodes(benchmark::State &state)
     Client client;
     PageRefreshProvider::instance().updateSelectedRefreshPeriod(QStringLiteral("Off"));
     auto &access = UmbralAccessProvider::instance();
-    runTask(access.connectOrDisconnect());
+    runTask(access.connectOrDisconnect(ScreenContext()));
     waitUntil([&] { return access.status() == UserRouteStatus::ROUTE_ACTIVE; });
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     const QByteArray event = "event "
@@ -203,7 +203,7 @@ void BM_RouteEventWithThousandNodes(benchmark::State &state)
         for (int i = 0; i < kRounds; ++i)
             longest.widen(pauseUntilQuiet([&] { client.sim.control(event, 1); }));
     }
-    runTask(access.connectOrDisconnect());
+    runTask(access.connectOrDisconnect(ScreenContext()));
     report(state, "a route event with 1,000 nodes", "event", idle, longest);
 }
 BENCHMARK(BM_RouteEventWithThousandNodes)->Iterations(1)->Unit(benchmark::kMillisecond);

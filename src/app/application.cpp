@@ -3,6 +3,8 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/screen_loads.h"
+#include "app/providers/service_settings.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
@@ -16,6 +18,9 @@
 #include <QStringList>
 
 namespace {
+
+// How long the routes are given to stop before the sign-out.
+constexpr std::chrono::seconds routesWindDown(1);
 
 AppRoute routeOf(ApplicationMode mode)
 {
@@ -119,6 +124,7 @@ void VeltraneApplication::reset()
 {
     ++m_generation;
     m_element.clear();
+    ScreenLoads::instance().endAll();
     RPCClient::instance().reset();
     GlobalProvider::instance().reset();
     AppRouterProvider::instance().reset();
@@ -126,6 +132,7 @@ void VeltraneApplication::reset()
     UmbralAccessProvider::instance().reset();
     UmbralServiceProvider::instance().reset();
     ShroudPlatformProvider::instance().reset();
+    ServiceSettings::instance().reset();
 }
 
 QCoro::Task<> VeltraneApplication::delayedReboot()
@@ -141,6 +148,40 @@ QCoro::Task<> VeltraneApplication::setAppCrash()
     // Whatever the lost connection's boot chain was still waiting for will never come.
     ++m_generation;
     GlobalProvider::instance().setAppCrash();
+    AppRouterProvider::instance().navigateTo(AppRoute::loading, true);
     emit connectionLost();
     co_await delayedReboot();
+}
+
+QCoro::Task<> VeltraneApplication::signOut()
+{
+    const quint64 generation = m_generation;
+    auto &rpc = RPCClient::instance();
+    ScreenLoads::instance().endAll();
+    try {
+        co_await rpc.stopAllRoutes();
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Cannot stop the routes before signing out"), LogError(error));
+    }
+    if (!isCurrent(generation))
+        co_return;
+    UmbralAccessProvider::instance().clearUmbralAccess();
+    ShroudPlatformProvider::instance().clearcheckBox();
+    ShroudPlatformProvider::instance().clearShroudPlatform();
+    const RouteTable &routes = GlobalProvider::instance().routeTable();
+    if (routes.getPrivacyRoute() || routes.isAnyServiceActive() || routes.isanyShroudPlatformRouteActive())
+        co_await QCoro::sleepFor(routesWindDown);
+    if (!isCurrent(generation))
+        co_return;
+    // The daemon touches the platform routes of a signed-in user only.
+    try {
+        co_await rpc.setPlatformRoute(SetPlatformConstraintCommand::deleteAll);
+    } catch (const std::exception &error) {
+        logger().error(QStringLiteral("Cannot delete the platform routes before signing out"), LogError(error));
+    }
+    if (!isCurrent(generation))
+        co_return;
+    startDetached(AuthProvider::instance().logout());
+    AuthProvider::instance().setStatus();
+    AppRouterProvider::instance().navigateTo(AppRoute::signin, true);
 }

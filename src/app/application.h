@@ -29,8 +29,13 @@ public:
     void reset();
     // Reboots once the retry delay has passed, unless a newer boot chain has started meanwhile.
     QCoro::Task<> delayedReboot();
-    // The daemon connection ended: announces it, shows the lost-connection text, reboots later.
+    // The daemon connection ended: announces it, shows the lost-connection text on the loading
+    // screen, reboots later.
     QCoro::Task<> setAppCrash();
+    // Ends every screen's load, stops every route and lets them wind down, clears the modes, deletes
+    // the user's platform routes while still signed in, then signs out without waiting for the
+    // daemon's answer and shows the sign-in form. Asks no confirmation.
+    QCoro::Task<> signOut();
 
     // The pause before a reboot; five seconds unless a test shortens it.
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }

@@ -69,9 +69,12 @@ void MainApp::follow()
     case Page::signin:
         page = welcomeFrame(new AuthScreen);
         break;
-    case Page::main:
-        page = new MainView;
+    case Page::main: {
+        auto *view = new MainView;
+        connect(view, &MainView::signOutChosen, this, [] { startDetached(VeltraneApplication::instance().signOut()); });
+        page = view;
         break;
+    }
     }
     layout()->addWidget(page);
     delete m_page;

@@ -243,6 +243,27 @@ TEST_F(SimRoutes, StoresPlatformRouteDefinitionsAcrossARestartOfTheProcess)
         EXPECT_EQ(later.call("do_set_platform_route_constraint", bad).value("errorClass", ""), "generic") << bad.dump();
 }
 
+// The stored platform routes belong to the signed-in user: once signed out, even a request to
+// delete them all is refused, and they are still there at the next sign-in.
+TEST_F(SimRoutes, PlatformRoutesAreTouchedOnlyWhileSignedIn)
+{
+    SimTestClient &client = signedInClient();
+    const json definition = {{"Id", 1}, {"Protocols", json::array()}, {"veltraneRouteConstraint", automatic()},
+        {"dataSource", "local_traffic_capture"}, {"filterName", "office"}, {"dataSourceFilter", ""},
+        {"refreshPeriod", "Off"}, {"startOnBoot", false}};
+    client.call(
+        "do_set_platform_route_constraint", {{"platformrouteConstraint", definition}, {"key", 1}, {"command", "add"}});
+    client.call("do_platform_user_logout");
+
+    const json deleteAll = {{"platformrouteConstraint", nullptr}, {"key", nullptr}, {"command", "deleteAll"}};
+    for (const auto &[procedure, data] : {std::pair {"do_set_platform_route_constraint", deleteAll},
+             std::pair {"get_platform_route_constraint", json::object()}})
+        EXPECT_EQ(client.call(procedure, data).at("data").value("platform_code", ""), "ERR_AUTH_REQUIRED") << procedure;
+
+    signIn(client);
+    EXPECT_EQ(client.call("get_platform_route_constraint").at("data").at("platformRouteConstraint").size(), 1u);
+}
+
 class SimPlatformRoutes : public SimRoutes {
 protected:
     static json definition(bool startOnBoot)

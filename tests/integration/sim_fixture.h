@@ -7,6 +7,8 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/screen_context.h"
+#include "app/providers/screen_loads.h"
 #include "app/providers/veltrane_preferences.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "support/fake_notifier.h"
@@ -39,7 +41,11 @@ protected:
     }
 
     // Nothing of this test's boot may reach the next test in the same process.
-    void TearDown() override { VeltraneApplication::instance().reset(); }
+    void TearDown() override
+    {
+        VeltraneApplication::instance().reset();
+        ScreenLoads::instance().setRetryDelay(std::chrono::seconds(5));
+    }
 
     QString socketPath() const { return m_dir.filePath(QStringLiteral("rarezudov.sock")); }
 
@@ -58,6 +64,12 @@ protected:
         return waitUntil([] { return AppRouterProvider::instance().currentRoute() != AppRoute::loading; });
     }
 
+    // The screen an operation is started from; what the operation tells its user lands in m_alerts.
+    ScreenContext screen()
+    {
+        return ScreenContext(&m_screen, [this](const QString &message) { m_alerts.append(message); });
+    }
+
     static GlobalProvider &global() { return GlobalProvider::instance(); }
     static AppRouterProvider &router() { return AppRouterProvider::instance(); }
     static AuthProvider &auth() { return AuthProvider::instance(); }
@@ -65,5 +77,6 @@ protected:
     QTemporaryDir m_dir;
     FakeNotifier m_notifier;
     QWidget m_screen;
+    QStringList m_alerts;
     HostedDaemon m_daemon {socketPath(), m_dir.filePath(QStringLiteral("state.json"))};
 };

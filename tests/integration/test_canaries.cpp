@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
+#include "app/providers/screen_context.h"
 #include "app/providers/sign_in_flow.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/veltrane_preferences.h"
@@ -164,9 +165,13 @@ protected:
         auto &access = UmbralAccessProvider::instance();
         access.clearReadyState();
         runTask(access.fetchData());
-        EXPECT_EQ(runTask(access.connectOrDisconnect()), std::nullopt);
+        QStringList alerts;
+        QObject screen;
+        runTask(access.connectOrDisconnect(
+            ScreenContext(&screen, [&alerts](const QString &message) { alerts.append(message); })));
+        EXPECT_TRUE(alerts.isEmpty());
         ASSERT_TRUE(waitUntil([&] { return access.status() == UserRouteStatus::ROUTE_ACTIVE; }));
-        runTask(auth().signOut());
+        runTask(VeltraneApplication::instance().signOut());
         ASSERT_TRUE(simSaid("Signed out", signIns));
         ASSERT_EQ(auth().status(), AuthStatus::loggedOut);
     }

@@ -1,8 +1,11 @@
 #include "sim_fixture.h"
 
 #include "app/providers/shroud_platform_provider.h"
+#include "app/providers/sign_in_flow.h"
 #include "app/rpc_client/rpc_client.h"
 #include "support/captured_stdout.h"
+
+#include <QTest>
 
 namespace {
 
@@ -27,11 +30,6 @@ protected:
     }
 
     static ShroudPlatformProvider &platform() { return ShroudPlatformProvider::instance(); }
-
-    ScreenContext screen()
-    {
-        return ScreenContext(&m_screenObject, [this](const QString &message) { m_alerts.append(message); });
-    }
 
     // Saves a new route from the editor and returns its key.
     qint64 create(const QString &name, const QString &protocols = {}, const QString &source = {})
@@ -75,9 +73,6 @@ protected:
     {
         return waitUntil([&] { return platform().getRouteStatusByKey(key) == status; });
     }
-
-    QObject m_screenObject;
-    QStringList m_alerts;
 };
 
 TEST_F(PlatformStateTest, NewRoutesTakeTheNextKeyAndStoreTheEditorRecord)
@@ -189,9 +184,9 @@ TEST_F(PlatformStateTest, DataSourcesPutLocalCaptureFirstAndKeepTheRestInOrder)
         EXPECT_EQ(localCaptureFirst(given), expected) << given.join(u',').toStdString();
 
     CapturedStdout log;
-    platform().setRetryDelay(std::chrono::milliseconds(20));
+    ScreenLoads::instance().setRetryDelay(std::chrono::milliseconds(20));
     m_daemon.failNext("get_data_source", 2, 0, true);
-    runTask(platform().fetchData());
+    runTask(platform().load());
     EXPECT_EQ(log.text().count(QStringLiteral("Veltrane API error: planned failure. Retrying in 5 seconds.")), 2);
     EXPECT_EQ(platform().dataSourcePool(),
         (QStringList {"local_traffic_capture", "syslog_forwarder", "netflow_collector", "dns_query_log"}));
@@ -298,12 +293,18 @@ TEST_F(PlatformStateTest, ConnectsAndDisconnectsOneRouteThroughTheDaemon)
 
 TEST_F(PlatformStateTest, RefusedStartsAndDuplicatedNodesAreShown)
 {
+    // A start the daemon refuses (route id -1) is a failed start: nothing recorded, the error shown.
     const qint64 refused = create(QStringLiteral("elsewhere"), {}, QStringLiteral("gone_source"));
     runTask(platform().connectOrDisconnect(screen(), refused));
-    EXPECT_EQ(platform().getRouteId(refused), -1);
-    EXPECT_EQ(global().routeStatus(-1), UserRouteStatus::PENDING_START);
-    EXPECT_EQ(platform().getRouteStatusByKey(refused), UserRouteStatus::PENDING_START);
+    EXPECT_EQ(m_alerts, QStringList {"The route could not be started."});
+    EXPECT_EQ(platform().getRouteId(refused), std::nullopt);
+    EXPECT_FALSE(stored().value(refused).route);
+    EXPECT_FALSE(global().routeTable().value(-1));
+    EXPECT_EQ(global().routeTable().getTotalActiveRoutes(), 0);
+    EXPECT_EQ(platform().getRouteStatusByKey(refused), UserRouteStatus::ROUTE_INACTIVE);
+    EXPECT_FALSE(platform().isAnyRoutesActive());
     EXPECT_FALSE(global().platformRouteStarted());
+    m_alerts.clear();
 
     VeltraneRouteConstraint twice;
     twice.pu1.ip = twice.pu2.ip = QStringLiteral("203.0.113.9");
@@ -361,6 +362,28 @@ TEST_F(PlatformStateTest, BulkActionsStartInTickOrderAndAFullStopAlsoStopsHidden
     EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join(u'\n').toStdString();
 }
 
+// A second press of the bulk button while the first walk runs is ignored: each route is started once
+// and none is stopped again.
+TEST_F(PlatformStateTest, ADoublePressOfTheBulkButtonWalksTheTicksOnce)
+{
+    for (const char *name : {"one", "two", "three"})
+        create(QString::fromUtf8(name));
+    platform().getselectedRouteIndicesForConnectDisconnect();
+    QCoro::Task<> first = platform().connectOrDisconnectMutlipleRoutes(screen());
+    EXPECT_TRUE(platform().bulkBusy());
+    QTest::qWait(120);
+    runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
+    runTask(std::move(first));
+    EXPECT_FALSE(platform().bulkBusy());
+    platform().clearcheckBox();
+    for (qint64 key = 1; key <= 3; ++key)
+        ASSERT_TRUE(reaches(key, UserRouteStatus::ROUTE_ACTIVE)) << key;
+    QTest::qWait(200);
+    EXPECT_EQ(global().routeTable().getTotalActiveRoutes(), 3);
+    EXPECT_EQ(m_daemon.routes().size(), 3u);
+    EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join(u'\n').toStdString();
+}
+
 TEST_F(PlatformStateTest, AnEngineErrorInTheMiddleOfABulkStartEndsTheWalk)
 {
     for (const char *name : {"one", "two", "three"})
@@ -375,6 +398,25 @@ TEST_F(PlatformStateTest, AnEngineErrorInTheMiddleOfABulkStartEndsTheWalk)
     EXPECT_TRUE(platform().getRouteId(1).has_value());
     EXPECT_FALSE(platform().getRouteId(2).has_value());
     EXPECT_FALSE(platform().getRouteId(3).has_value());
+}
+
+// The daemon keeps a user's platform routes only while someone is signed in, so the sign-out deletes
+// them first.
+TEST_F(PlatformStateTest, SignOutDeletesThePlatformRoutesWhileStillSignedIn)
+{
+    create(QStringLiteral("office"));
+    ASSERT_EQ(stored().size(), 1);
+    CapturedStdout log;
+    runTask(VeltraneApplication::instance().signOut());
+    EXPECT_EQ(auth().status(), AuthStatus::loggedOut);
+    EXPECT_EQ(router().currentRoute(), AppRoute::signin);
+    ASSERT_TRUE(waitUntil([] { return !auth().user(); }));
+
+    SignInFlow signIn([] { return AuthProvider::instance().reloadUser(); });
+    runTask(signIn.signInWithPassword(QStringLiteral("ada@veltrane.example"), QStringLiteral("analytical-engine")));
+    ASSERT_EQ(auth().status(), AuthStatus::loggedIn);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("nobody awaited")));
 }
 
 TEST_F(PlatformStateTest, StatusEventOfAnotherRouteOnlyNotifies)

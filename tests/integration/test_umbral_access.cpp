@@ -1,10 +1,13 @@
 #include "sim_fixture.h"
 
 #include "app/providers/umbral_access_provider.h"
+#include "app/rpc_client/detached_task.h"
 #include "shared/exceptions.h"
+#include "support/captured_stdout.h"
 
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -28,8 +31,21 @@ protected:
         runTask(access.fetchData());
     }
 
-    // Presses the connect button's operation and returns its alert.
-    std::optional<QString> press() { return runTask(access.connectOrDisconnect()); }
+    // Presses the connect button's operation and returns what it told the user, if anything.
+    std::optional<QString> press()
+    {
+        m_alerts.clear();
+        runTask(access.connectOrDisconnect(screen()));
+        return m_alerts.isEmpty() ? std::nullopt : std::optional(m_alerts.join(u'\n'));
+    }
+
+    int privacyRoutesAtTheDaemon() const
+    {
+        int count = 0;
+        for (const auto &route : m_daemon.routes())
+            count += route.value("mode", "") == "privacy" && route.value("status", "") != "ROUTE_INACTIVE";
+        return count;
+    }
 
     bool reaches(UserRouteStatus status)
     {
@@ -135,6 +151,47 @@ TEST_F(UmbralAccessTest, ConnectsWithTheOptionsAndChoiceThenDisconnects)
 
     EXPECT_EQ(press(), std::nullopt);
     EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
+}
+
+// A second press while the first still waits for the daemon is ignored: one personal route.
+TEST_F(UmbralAccessTest, ADoublePressStartsOneRoute)
+{
+    ASSERT_EQ(m_daemon.control("delay save_application_mode 300"), "ok");
+    QCoro::Task<> first = access.connectOrDisconnect(screen());
+    EXPECT_TRUE(access.connectBusy());
+    QTest::qWait(100);
+    runTask(access.connectOrDisconnect(screen()));
+    EXPECT_TRUE(access.connectBusy());
+    runTask(std::move(first));
+    EXPECT_FALSE(access.connectBusy());
+    ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
+    QTest::qWait(300);
+    EXPECT_EQ(privacyRoutesAtTheDaemon(), 1);
+    EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join(u'\n').toStdString();
+}
+
+// Refresh ticks that land while the node lists keep failing join the one load in flight instead of
+// each starting a retry loop of its own; leaving the screen ends it.
+TEST_F(UmbralAccessTest, TicksDuringFailingListsKeepOneLoadInFlight)
+{
+    auto &loads = ScreenLoads::instance();
+    loads.setRetryDelay(std::chrono::milliseconds(300));
+    m_daemon.failNext("get_nodes_list", 1000, 0, true);
+    const QString retry = QStringLiteral("Retrying in 5 seconds.");
+    CapturedStdout log;
+    startDetached(access.load());
+    ASSERT_TRUE(waitUntil([&] { return log.text().count(retry) == 1; }));
+    for (int tick = 0; tick < 5; ++tick) {
+        startDetached(access.load());
+        EXPECT_EQ(loads.loadsInFlight(AppRoute::umbralAccess), 1);
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(log.text().count(retry), 1) << "a tick started a load of its own";
+
+    loads.end(AppRoute::umbralAccess);
+    ASSERT_TRUE(waitUntil([&] { return loads.loadsInFlight(AppRoute::umbralAccess) == 0; }));
+    QTest::qWait(400);
+    EXPECT_EQ(log.text().count(retry), 1) << "an ended load kept retrying";
 }
 
 TEST_F(UmbralAccessTest, PressingWhileConnectingStopsTheStart)

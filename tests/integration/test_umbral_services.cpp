@@ -16,12 +16,6 @@ const QString kWiki = QStringLiteral("Team wiki");
 
 class UmbralServicesTest : public SimFixture {
 protected:
-    void TearDown() override
-    {
-        services().setRetryDelay(std::chrono::seconds(5));
-        SimFixture::TearDown();
-    }
-
     void bootSignedIn()
     {
         startDaemon(DaemonState {"ada@veltrane.example", "umbralAccess"});
@@ -46,9 +40,12 @@ protected:
         const auto route = routes.constFind(service(nickname).id);
         return route == routes.cend() ? UserRouteStatus::ROUTE_INACTIVE : global().routeStatus(route->id);
     }
-    static std::optional<QString> press(const QString &nickname)
+    // Presses the service's connect button and returns what it told the user, if anything.
+    std::optional<QString> press(const QString &nickname)
     {
-        return runTask(services().connectOrDisconnect(service(nickname)));
+        m_alerts.clear();
+        runTask(services().connectOrDisconnect(screen(), service(nickname)));
+        return m_alerts.isEmpty() ? std::nullopt : std::optional(m_alerts.join(u'\n'));
     }
 };
 
@@ -87,8 +84,8 @@ TEST_F(UmbralServicesTest, AServiceThatWentOfflineCanStillBeDisconnected)
 TEST_F(UmbralServicesTest, AStartTheDaemonRefusesLeavesNoRouteBehind)
 {
     bootSignedIn();
-    // The daemon starts no tunnel to an offline service and answers with route id -1.
-    EXPECT_EQ(press(kGitServer), std::nullopt);
+    // The daemon starts no tunnel to an offline service and answers with route id -1: a failed start.
+    EXPECT_EQ(press(kGitServer), QStringLiteral("The route could not be started."));
     EXPECT_FALSE(global().routeTable().getServiceRoutes().contains(service(kGitServer).id));
     EXPECT_TRUE(global().routeTable().isEmpty());
 
@@ -101,28 +98,31 @@ TEST_F(UmbralServicesTest, APlatformErrorIsRetriedUntilTheListComes)
 {
     bootSignedIn();
     services().clearReadyState();
-    services().setRetryDelay(std::chrono::milliseconds(20));
+    ScreenLoads::instance().setRetryDelay(std::chrono::milliseconds(20));
     m_daemon.failNext("get_user_services_accesses", 2, 0, true);
 
     CapturedStdout log;
-    runTask(services().fetchData(true));
+    runTask(services().load(true));
     EXPECT_TRUE(services().isReady());
     EXPECT_EQ(services().services().size(), 4);
     EXPECT_EQ(log.text().count(QStringLiteral("Veltrane API error: planned failure. Retrying in 5 seconds.")), 2);
 }
 
-TEST_F(UmbralServicesTest, ALoadStopsRetryingOnceANewerOneHasStarted)
+TEST_F(UmbralServicesTest, ALoadAskedForWhileOneRetriesAddsNothing)
 {
     bootSignedIn();
-    services().setRetryDelay(std::chrono::milliseconds(20));
+    ScreenLoads::instance().setRetryDelay(std::chrono::milliseconds(20));
     m_daemon.failNext("get_user_services_accesses", 3, 0, true);
 
-    QSignalSpy changes(&services(), &UmbralServiceProvider::changed);
-    QCoro::Task<> older = services().fetchData(false);
-    runTask(services().fetchData(false));
+    CapturedStdout log;
+    QCoro::Task<> older = services().load(false);
+    EXPECT_EQ(ScreenLoads::instance().loadsInFlight(AppRoute::umbralServices), 1);
+    runTask(services().load(false));
+    EXPECT_EQ(ScreenLoads::instance().loadsInFlight(AppRoute::umbralServices), 1);
     runTask(std::move(older));
-    // One notification as each load starts, and one list: the older load gave up its retries.
-    EXPECT_EQ(changes.size(), 3);
+    EXPECT_EQ(ScreenLoads::instance().loadsInFlight(AppRoute::umbralServices), 0);
+    // One load, each failure retried once: no second loop of retries.
+    EXPECT_EQ(log.text().count(QStringLiteral("Retrying in 5 seconds.")), 3);
     EXPECT_EQ(services().services().size(), 4);
 }
 
@@ -131,7 +131,7 @@ TEST_F(UmbralServicesTest, AnotherErrorEndsTheLoadKeepingTheLoadingViewAndTheLis
     bootSignedIn();
     m_daemon.failNext("get_user_services_accesses", 1);
     CapturedStdout log;
-    runTask(services().fetchData(true));
+    runTask(services().load(true));
     EXPECT_FALSE(services().isReady());
     EXPECT_EQ(services().services().size(), 4);
     EXPECT_TRUE(log.text().contains(QStringLiteral("Unexpected exception: ")));

@@ -94,7 +94,7 @@ TEST_F(NodeCustomization, WithTheRouteUpTheButtonsShowTheAddressInUseAndRefusePr
 {
     const QString country = access.getCountryPool(NodeRole::master).first();
     ASSERT_TRUE(choose(NodeRole::master, "By country", country));
-    runTask(access.connectOrDisconnect());
+    runTask(access.connectOrDisconnect(ScreenContext()));
     ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
     ASSERT_TRUE(waitUntil([&] { return !panel->hopButton(NodeRole::pu1)->isEnabled(); }));
 

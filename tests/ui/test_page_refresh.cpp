@@ -31,12 +31,10 @@ protected:
     PageRefreshTimer *openScreen(AppRoute route = AppRoute::umbralServices)
     {
         screen = std::make_unique<QWidget>();
-        auto *timer = new PageRefreshTimer(
-            screen.get(), route, [this] { ++loads; },
-            [this]() -> QCoro::Task<> {
-                ++loadsOnce;
-                co_return;
-            });
+        auto *timer = new PageRefreshTimer(screen.get(), route, [this]() -> QCoro::Task<> {
+            ++loads;
+            co_return;
+        });
         screen->show();
         QCoreApplication::processEvents();
         return timer;
@@ -49,13 +47,14 @@ protected:
 
     std::unique_ptr<QWidget> screen;
     int loads = 0;
-    int loadsOnce = 0;
 };
 
 TEST_F(PageRefreshScreens, AShownScreenLoadsAtOnceAndThenFollowsEveryPeriodChange)
 {
-    auto *timer = new PageRefreshTimer(
-        new QWidget, AppRoute::umbralServices, [this] { ++loads; }, []() -> QCoro::Task<> { co_return; });
+    auto *timer = new PageRefreshTimer(new QWidget, AppRoute::umbralServices, [this]() -> QCoro::Task<> {
+        ++loads;
+        co_return;
+    });
     QCoreApplication::processEvents();
     EXPECT_EQ(loads, 0) << "a screen never shown loads nothing";
     delete timer->parent();
@@ -72,7 +71,6 @@ TEST_F(PageRefreshScreens, AShownScreenLoadsAtOnceAndThenFollowsEveryPeriodChang
     choose("Off");
     EXPECT_FALSE(timer->isRunning());
     EXPECT_EQ(loads, 2);
-    EXPECT_EQ(loadsOnce, 0);
 
     choose("20m");
     EXPECT_EQ(loads, 3);
@@ -87,8 +85,9 @@ TEST_F(PageRefreshScreens, AScreenOpenedWhileRefreshingIsOffLoadsOnce)
 {
     choose("Off");
     auto *timer = openScreen();
-    EXPECT_TRUE(waitUntil([this] { return loadsOnce == 1; }));
-    EXPECT_EQ(loads, 0);
+    EXPECT_TRUE(waitUntil([this] { return loads == 1; }));
+    QTest::qWait(10);
+    EXPECT_EQ(loads, 1);
     EXPECT_FALSE(timer->isRunning());
 }
 
@@ -102,7 +101,7 @@ TEST_F(PageRefreshScreens, AScreenBuiltWhileAnotherRouteIsCurrentLoadsOnceWithou
     screen.reset();
     openScreen(AppRoute::shroudPlatform);
     QTest::qWait(10);
-    EXPECT_EQ(loadsOnce, 0);
+    EXPECT_EQ(loads, 1);
 }
 
 TEST_F(PageRefreshScreens, TheMenuShowsTheChoiceAndChangesItByKeyboardAndMouse)

@@ -27,8 +27,9 @@ struct SettingsAgainstSim : SimFixture {
         SimFixture::TearDown();
     }
 
-    // Starts the daemon with `config`, and opens the settings once the main view is there.
-    SettingsContent *openSettings(SDKConfig config)
+    // Starts the daemon with `config`, and opens the settings once the main view is there, after
+    // `beforeOpening` when given.
+    SettingsContent *openSettings(SDKConfig config, const std::function<void()> &beforeOpening = {})
     {
         runTask(RunOnBoot::init());
         startDaemon(DaemonState {kAda, std::nullopt, config});
@@ -37,6 +38,8 @@ struct SettingsAgainstSim : SimFixture {
         app->show();
         if (!waitUntil([&] { return mainView() != nullptr; }))
             return nullptr;
+        if (beforeOpening)
+            beforeOpening();
         showSettingsDialog(mainView());
         return app->findChild<SettingsContent *>();
     }
@@ -142,7 +145,7 @@ TEST_F(SettingsAgainstSim, EveryLineFitsInsideTheDialog)
     EXPECT_LE(lastLine, settings->height());
 }
 
-TEST_F(SettingsAgainstSim, ANewPortShowsAtOnceAndCancelLeavesTheDaemonAsItWas)
+TEST_F(SettingsAgainstSim, ANewPortShowsAtOnceAndCancelBringsBackWhatWasRead)
 {
     SettingsContent *settings = openSettings({SDKLogLevel::Info, 3001});
     ASSERT_NE(settings, nullptr);
@@ -157,7 +160,33 @@ TEST_F(SettingsAgainstSim, ANewPortShowsAtOnceAndCancelLeavesTheDaemonAsItWas)
 
     ASSERT_TRUE(waitUntil([&] { return openDialogs().size() == 1; }));
     EXPECT_EQ(openDialogs().front()->findChild<SettingsContent *>(), settings);
-    EXPECT_EQ(settings->portText()->text(), QStringLiteral("Connection port: 443"));
+    EXPECT_EQ(settings->portText()->text(), QStringLiteral("Connection port: 3001"));
+    EXPECT_EQ(m_daemon.sdkConfig(), (SDKConfig {SDKLogLevel::Info, 3001}));
+
+    // The cancelled port goes nowhere with the next change.
+    click(settings->debugLogBox());
+    question = restartQuestion();
+    ASSERT_NE(question, nullptr);
+    click(button(question, "Confirm"));
+    ASSERT_TRUE(waitUntil([&] { return m_daemon.sdkConfig().logLevel == SDKLogLevel::Debug; }));
+    EXPECT_EQ(m_daemon.sdkConfig().sdkNodePort, 3001);
+}
+
+// A configuration that could not be read would be written back with guesses for what it holds.
+TEST_F(SettingsAgainstSim, AnUnreadableConfigurationOffersNoChangeThatWouldWriteIt)
+{
+    SettingsContent *settings
+        = openSettings({SDKLogLevel::Info, 3001}, [this] { m_daemon.failNext("get_sdk_config", 1); });
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return settings->unreadableText()->isVisible(); }));
+    EXPECT_EQ(settings->unreadableText()->text(),
+        QStringLiteral("The service configuration could not be read, so it cannot be changed now."));
+    EXPECT_FALSE(settings->debugLogBox()->isEnabled());
+    EXPECT_TRUE(settings->changePortButton()->isBusy());
+    click(settings->debugLogBox());
+    click(settings->changePortButton());
+    QTest::qWait(100);
+    EXPECT_EQ(openDialogs().size(), 1);
     EXPECT_EQ(m_daemon.sdkConfig(), (SDKConfig {SDKLogLevel::Info, 3001}));
 }
 

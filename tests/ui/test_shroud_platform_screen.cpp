@@ -208,11 +208,11 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
     // The header box ticks every route while none runs.
     QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Connect all")), Qt::LeftButton);
     EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2}));
-    ASSERT_NE(shown<VTButton>(QStringLiteral("Connect all")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Connect all")) != nullptr; }));
     QTest::mouseClick(shown<VTButton>(QStringLiteral("Connect all")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().routeTable().getTotalActiveRoutes() == 2; }));
     ASSERT_TRUE(waitUntil([] { return platform().selectedRouteKeys().isEmpty(); }));
-    EXPECT_FALSE(ShroudPlatformLeft::selectAllTicked());
+    EXPECT_FALSE(platform().selectAllTicked());
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Disconnect one")) != nullptr; }));
 }
 

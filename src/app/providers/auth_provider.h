@@ -29,13 +29,10 @@ public:
     QCoro::Task<> checkVersion();
     // Reloads the user from the daemon; false, and signed out, when that fails. Does not notify.
     QCoro::Task<bool> reloadUser();
-    // Signs out at the daemon and forgets the user and every stored platform route.
+    // Signs out at the daemon and forgets the user.
     QCoro::Task<> logout();
     // Marks the user signed out at once, while the sign-out itself is still under way.
     void setStatus();
-    // Stops every route, lets them wind down, then signs out without waiting for the daemon's
-    // answer and shows the sign-in form. Asks no confirmation.
-    QCoro::Task<> signOut();
     // Back to not ready with no user or versions, without notifying. Work still waiting for the
     // daemon is abandoned and changes nothing when it resumes.
     void reset();
@@ -45,6 +42,8 @@ signals:
 
 private:
     AuthProvider() = default;
+    // Route status notifications follow whether a user is signed in.
+    void takeStatus(AuthStatus status);
 
     AuthStatus m_status = AuthStatus::notReady;
     std::optional<VeltraneUser> m_user;

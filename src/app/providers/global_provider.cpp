@@ -1,7 +1,5 @@
 #include "app/providers/global_provider.h"
 
-#include "app/providers/app_router_provider.h"
-#include "app/providers/auth_provider.h"
 #include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
@@ -173,7 +171,7 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
 
 void GlobalProvider::dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId)
 {
-    if (AuthProvider::instance().status() != AuthStatus::loggedIn)
+    if (!m_notificationsEnabled)
         return;
     const QString text = translate(u"status.status_status", {{QStringLiteral("status"), routeStatusText(status)}});
     PushNotification().send(text, routeId ? QStringLiteral("route %1").arg(*routeId) : QString());
@@ -187,8 +185,6 @@ void GlobalProvider::_getRouteConnectionStatus()
 void GlobalProvider::setAppCrash()
 {
     m_preBootError = translate(u"error.lost_connection_to_rarezudov_service_maybe_it_crashed_p");
-    AppRouterProvider::instance().navigateTo(AppRoute::loading, true);
-    // A loading screen already showing has no navigation to follow.
     emit changed();
 }
 

@@ -51,13 +51,17 @@ public:
     // Stores every route the daemon reports; routes it no longer reports stay. Daemon errors go to the caller.
     QCoro::Task<> fetchRouteTable();
     QCoro::Task<> dispatchRouteStatusChanged(UserRouteEventArgs event);
-    // Tells the signed-in user about a route's new status; a newer status of route `routeId` replaces
-    // one still waiting to be shown.
+    // Tells the user about a route's new status while notifications are on; a newer status of route
+    // `routeId` replaces one still waiting to be shown.
     void dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId = std::nullopt);
+    // Whether route status changes reach the desktop: on only while a user is signed in, which the
+    // sign-in state tells.
+    void setNotificationsEnabled(bool enabled) { m_notificationsEnabled = enabled; }
     // Removes the first inactive route, if any.
     void _getRouteConnectionStatus();
 
-    // The daemon connection ended: shows the lost-connection text on the loading screen.
+    // The daemon connection ended: the lost-connection text becomes the pre-boot error, and notifies.
+    // Showing the loading screen is for the object that owns the screens.
     void setAppCrash();
     // Forgets the routes and the pre-boot error, without notifying. Work still waiting for the
     // daemon is abandoned and changes nothing when it resumes.
@@ -80,6 +84,7 @@ private:
     RouteTable m_routeTable;
     ApplicationMode m_applicationMode = ApplicationMode::umbralAccess;
     bool m_platformRouteStarted = false;
+    bool m_notificationsEnabled = false;
     std::optional<QString> m_preBootError;
     // The routes whose refresh waits for the daemon, each with the status of the newest event that
     // came meanwhile, if any.

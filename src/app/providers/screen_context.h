@@ -4,11 +4,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <utility>
 
-// The screen an operation was started from, and how it tells its user something. Once that screen
-// is closed the operation shows nothing and skips the work that was only for the screen.
+// The screen an operation was started from, and the one way every operation tells its user how it
+// went. Once that screen is closed the operation shows nothing and skips the work that was only for
+// the screen.
 class ScreenContext {
 public:
     using AlertSink = std::function<void(const QString &message)>;
@@ -27,6 +29,9 @@ public:
         if (isOpen() && m_showAlert)
             m_showAlert(message);
     }
+    // Shows why an operation failed: a platform or engine error with its own message ("Error: ..."),
+    // anything else logged after `what` and shown as the unknown error.
+    void showFailure(const std::exception &error, const QString &what) const;
 
 private:
     QPointer<QObject> m_screen;

@@ -4,6 +4,21 @@
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/log_desktop.h"
 #include "runtime/run_on_boot_desktop.h"
+#include "shared/process_scope.h"
+
+namespace {
+const QString kSaveOperation = QStringLiteral("save");
+} // namespace
+
+ServiceSettings::ServiceSettings()
+    : m_busy([this] { emit changed(); })
+{
+}
+
+ServiceSettings &ServiceSettings::instance()
+{
+    return ProcessScope::current().object<ServiceSettings>([] { return new ServiceSettings; });
+}
 
 QCoro::Task<std::optional<ServiceSettings::Values>> ServiceSettings::read()
 {
@@ -32,6 +47,9 @@ QCoro::Task<> ServiceSettings::setLaunchAtStartup(bool enabled)
 
 QCoro::Task<> ServiceSettings::saveAndRestart(SDKConfig config)
 {
+    const auto busy = m_busy.claim(kSaveOperation);
+    if (!busy)
+        co_return;
     try {
         co_await RPCClient::instance().setSDKConfig(config);
         co_await RPCClient::instance().restartService();
@@ -39,6 +57,16 @@ QCoro::Task<> ServiceSettings::saveAndRestart(SDKConfig config)
     } catch (const std::exception &error) {
         logger().error(QStringLiteral("Cannot save the service configuration"), error);
     }
+}
+
+bool ServiceSettings::saveBusy() const
+{
+    return m_busy.isBusy(kSaveOperation);
+}
+
+void ServiceSettings::reset()
+{
+    m_busy.clear();
 }
 
 SDKConfig ServiceSettings::withDebugLogToggled(SDKConfig config)

@@ -1,6 +1,7 @@
 #include "app/providers/shroud_platform_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/screen_loads.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/veltrane_preferences.h"
 #include "app/rpc_client/detached_task.h"
@@ -23,6 +24,18 @@ namespace {
 
 const QString kLocalTrafficCapture = QStringLiteral("local_traffic_capture");
 constexpr std::chrono::milliseconds kBulkStep(100);
+const QString kBulkOperation = QStringLiteral("bulk");
+const QString kSaveOperation = QStringLiteral("save");
+
+QString connectOperation(qint64 key)
+{
+    return QStringLiteral("connect %1").arg(key);
+}
+
+QString deleteOperation(qint64 key)
+{
+    return QStringLiteral("delete %1").arg(key);
+}
 
 // The record of a route the daemon has just been asked to start.
 VeltraneRoute pendingRoute(qint64 routeId)
@@ -52,7 +65,10 @@ QString errorMessage(const QString &message)
 } // namespace
 
 ShroudPlatformProvider::ShroudPlatformProvider()
+    : m_busy([this] { emit changed(); })
 {
+    // The routes' statuses and the active route count are read from the global state.
+    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &ShroudPlatformProvider::changed);
     connect(&GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this,
         [this](ApplicationMode mode, const std::optional<VeltraneRoute> &route) {
             if (mode == ApplicationMode::shroudPlatform && route)
@@ -67,22 +83,19 @@ ShroudPlatformProvider &ShroudPlatformProvider::instance()
 
 QCoro::Task<> ShroudPlatformProvider::fetchData()
 {
-    const quint64 epoch = m_epoch;
-    for (;;) {
-        emit changed();
-        try {
-            co_await getDataSourcePool();
-            co_await UmbralAccessProvider::instance().fetchData();
-            emit changed();
-            co_return;
-        } catch (const VeltraneAPIException &error) {
-            logger().log(LogLevel::warning,
-                QStringLiteral("Veltrane API error: ") + error.message() + QStringLiteral(". Retrying in 5 seconds."));
-        }
-        co_await QCoro::sleepFor(m_retryDelay);
-        if (epoch != m_epoch)
-            co_return;
-    }
+    emit changed();
+    co_await getDataSourcePool();
+    co_await UmbralAccessProvider::instance().fetchData();
+    emit changed();
+}
+
+QCoro::Task<> ShroudPlatformProvider::load()
+{
+    co_await ScreenLoads::instance().load(
+        AppRoute::shroudPlatform, [this] { return fetchData(); },
+        [](const std::exception &error) {
+            logger().error(QStringLiteral("Cannot load the data sources and node lists"), error);
+        });
 }
 
 QStringList localCaptureFirst(QStringList names)
@@ -204,13 +217,14 @@ void ShroudPlatformProvider::showRouteDetails(const Json &route)
     m_protocolsText = QString::fromStdString(object.array("Protocols").dump());
     m_selectedDataSource = object.text("dataSource");
     m_dataSourceFilterText = object.text("dataSourceFilter");
-    UmbralAccessProvider::instance().setRouteConstraint(
-        object.record<VeltraneRouteConstraint>("veltraneRouteConstraint"));
+    m_tempRouteConstraint = object.record<VeltraneRouteConstraint>("veltraneRouteConstraint");
     emit changed();
 }
 
 QCoro::Task<> ShroudPlatformProvider::createNewRoute(ScreenContext screen)
 {
+    if (saveBusy())
+        co_return;
     UmbralAccessProvider::instance().clearVeltranePrefForRoutes();
     co_await saveEditor(newRouteKey(), std::move(screen), QStringLiteral("Exception on creation of the new filter: "));
 }
@@ -220,8 +234,16 @@ QCoro::Task<> ShroudPlatformProvider::editandSaveRoute(qint64 key, ScreenContext
     co_await saveEditor(key, std::move(screen), QStringLiteral("Exception on editing filter: "));
 }
 
+bool ShroudPlatformProvider::saveBusy() const
+{
+    return m_busy.isBusy(kSaveOperation);
+}
+
 QCoro::Task<> ShroudPlatformProvider::saveEditor(qint64 key, ScreenContext screen, QString failureLog)
 {
+    const auto busy = m_busy.claim(kSaveOperation);
+    if (!busy)
+        co_return;
     try {
         Json record = textControllerstoJson();
         record["veltraneRouteConstraint"] = m_tempRouteConstraint.toJson();
@@ -255,7 +277,7 @@ void ShroudPlatformProvider::resetRouteSettings()
 {
     clearMultiRouteTextControllers();
     m_selectedDataSource.clear();
-    resetPersonalRouteConstraint();
+    m_tempRouteConstraint = VeltraneRouteConstraint();
     emit changed();
 }
 
@@ -269,13 +291,29 @@ void ShroudPlatformProvider::clearMultiRouteTextControllers()
 
 QCoro::Task<> ShroudPlatformProvider::deletePlatformRoute(qint64 key)
 {
+    const auto busy = m_busy.claim(deleteOperation(key));
+    if (!busy)
+        co_return;
     if (m_platformRoutes.remove(key) > 0)
         emit changed();
     co_await RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::delete_, std::nullopt, key);
 }
 
+bool ShroudPlatformProvider::deleteBusy(qint64 key) const
+{
+    return m_busy.isBusy(deleteOperation(key));
+}
+
+bool ShroudPlatformProvider::connectBusy(qint64 key) const
+{
+    return m_busy.isBusy(connectOperation(key));
+}
+
 QCoro::Task<> ShroudPlatformProvider::connectOrDisconnect(ScreenContext screen, qint64 key, bool shouldCleanRoute)
 {
+    const auto busy = m_busy.claim(connectOperation(key));
+    if (!busy)
+        co_return;
     if (getRouteStatusByKey(key) == UserRouteStatus::ROUTE_INACTIVE) {
         if (shouldCleanRoute)
             co_await RPCClient::instance().clearInactiveRoutes();
@@ -313,11 +351,15 @@ QCoro::Task<> ShroudPlatformProvider::connectRoute(ScreenContext screen, qint64 
             = co_await RPCClient::instance().startPrivacyRouteFromConfig(m_platformRoutes.value(key));
         const qint64 routeId = response.routeId;
         global.setPlatformRouteStarted(routeId != -1);
-        // Recorded even for -1, so that a start the daemon refused is shown rather than hidden.
+        logger().debug(QStringLiteral("routeInfo = ") + mapText(response.toJson()));
+        // A refused start: a record under -1 would never hear from the daemon and would show the
+        // route as connecting for good.
+        if (routeId == -1) {
+            screen.showAlert(translate(u"error.the_route_could_not_be_started"));
+            co_return;
+        }
         global.storeRoute(routeId, pendingRoute(routeId));
         emit global.changed();
-        emit changed();
-        logger().debug(QStringLiteral("routeInfo = ") + mapText(response.toJson()));
         if (screen.isOpen())
             co_await updateRouteDetails(screen, routeId, key);
     } catch (const VeltraneSDKException &error) {
@@ -383,6 +425,18 @@ void ShroudPlatformProvider::setRouteTicked(qint64 key, bool ticked)
 void ShroudPlatformProvider::clearcheckBox()
 {
     m_selectedRouteKeys.clear();
+    m_selectAllTicked = false;
+    emit changed();
+}
+
+void ShroudPlatformProvider::setSelectAllTicked(bool ticked)
+{
+    if (!ticked) {
+        clearcheckBox();
+        return;
+    }
+    m_selectAllTicked = true;
+    getselectedRouteIndicesForConnectDisconnect();
     emit changed();
 }
 
@@ -412,8 +466,16 @@ MultirouteSelectionStatus ShroudPlatformProvider::getButtonMessage() const
     return MultirouteSelectionStatus::connectAll;
 }
 
+bool ShroudPlatformProvider::bulkBusy() const
+{
+    return m_busy.isBusy(kBulkOperation);
+}
+
 QCoro::Task<> ShroudPlatformProvider::connectOrDisconnectMutlipleRoutes(ScreenContext screen)
 {
+    const auto busy = m_busy.claim(kBulkOperation);
+    if (!busy)
+        co_return;
     const quint64 epoch = m_epoch;
     try {
         co_await RPCClient::instance().clearInactiveRoutes();
@@ -478,19 +540,15 @@ void ShroudPlatformProvider::setKillSwitch(bool value)
     emit changed();
 }
 
-void ShroudPlatformProvider::resetPersonalRouteConstraint()
-{
-    UmbralAccessProvider::instance().setRouteConstraint(VeltraneRouteConstraint());
-}
-
 void ShroudPlatformProvider::reset()
 {
     ++m_epoch;
+    m_busy.clear();
     m_selectedDataSource.clear();
     m_filterNameText.clear();
     m_protocolsText.clear();
     m_dataSourceFilterText.clear();
-    resetPersonalRouteConstraint();
+    m_tempRouteConstraint = VeltraneRouteConstraint();
 }
 
 void ShroudPlatformProvider::clearShroudPlatform()

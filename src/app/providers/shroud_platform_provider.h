@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/providers/busy_operations.h"
 #include "app/providers/multiroute_selection_status.h"
 #include "app/providers/screen_context.h"
 #include "models/platform_route_constraint.h"
@@ -15,7 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <optional>
 
 // `names` with "local_traffic_capture" first and the others in their order.
@@ -40,6 +40,8 @@ public:
     bool killSwitch() const { return m_killSwitch; }
     // In the order they were ticked.
     const QList<qint64> &selectedRouteKeys() const { return m_selectedRouteKeys; }
+    // The routes table's header tick box; kept with the ticks it sets.
+    bool selectAllTicked() const { return m_selectAllTicked; }
 
     // The editor's texts; typing changes them without notifying.
     const QString &filterNameText() const { return m_filterNameText; }
@@ -56,9 +58,11 @@ public:
     bool startOnBoot() const { return m_startOnBoot; }
     void setStartOnBoot(bool value) { m_startOnBoot = value; }
 
-    // Loads the data sources and the node lists, retrying every 5 seconds while the platform reports
-    // an error; any other error goes to the caller.
+    // Loads the data sources and the node lists once; throws what failed.
     QCoro::Task<> fetchData();
+    // The screen's load (see ScreenLoads): fetchData, retried while the platform reports an error;
+    // any other failure is logged and ends it. Returns at once when a load of the screen is in flight.
+    QCoro::Task<> load();
     QCoro::Task<> getDataSourcePool();
     // Reloads the platform routes; a failure is logged and keeps the routes shown.
     QCoro::Task<> fetchRouteConstraints();
@@ -80,20 +84,29 @@ public:
     void setTempNodeConstraint(NodeRole role, VeltraneNodeConstraint constraint);
     // The editor's record; throws when the protocol text is not JSON.
     nlohmann::ordered_json textControllerstoJson() const;
-    // Fills the editor from a platform route's JSON written without its route.
+    // Fills the editor, node choice included, from a platform route's JSON written without its route.
     void showRouteDetails(const nlohmann::ordered_json &route);
     // Save the editor as a new route or over route `key`. The record is built before the first wait.
+    // Busy from the call until the daemon has the route (saveBusy()); a save called meanwhile is
+    // ignored, so the screen offers none.
     QCoro::Task<> createNewRoute(ScreenContext screen);
     QCoro::Task<> editandSaveRoute(qint64 key, ScreenContext screen);
+    bool saveBusy() const;
     QCoro::Task<> updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, qint64 key);
     QCoro::Task<> saveRouteLocally(qint64 key, VeltranePlatformRouteConstraint constraint);
     void resetRouteSettings();
     void clearMultiRouteTextControllers();
+    // Busy for `key` until the daemon has forgotten the route (deleteBusy()); a call meanwhile is
+    // ignored.
     QCoro::Task<> deletePlatformRoute(qint64 key);
+    bool deleteBusy(qint64 key) const;
 
-    // Starts the route when it is inactive and stops it otherwise. Errors of clearing the daemon's
-    // inactive routes go to the caller; the others are shown on `screen`.
+    // Starts the route when it is inactive and stops it otherwise. Busy for `key` from the call until
+    // it ends (connectBusy()), and a call meanwhile is ignored. A start the daemon refuses (route id
+    // -1) is a failed start: nothing is recorded and the error is shown. Errors of clearing the
+    // daemon's inactive routes go to the caller; the others are shown on `screen`.
     QCoro::Task<> connectOrDisconnect(ScreenContext screen, qint64 key, bool shouldCleanRoute = true);
+    bool connectBusy(qint64 key) const;
     QCoro::Task<> connectRoute(ScreenContext screen, qint64 key);
     QCoro::Task<> updateRouteDetails(ScreenContext screen, qint64 routeId, qint64 key);
     QCoro::Task<> disconnectRoute(ScreenContext screen, qint64 key);
@@ -106,23 +119,27 @@ public:
     bool isMultipleRoutesSelected() const { return !m_selectedRouteKeys.isEmpty(); }
     // Ticks or unticks one route without notifying: the table redraws itself.
     void setRouteTicked(qint64 key, bool ticked);
+    // Unticks every route and the header box, and notifies.
     void clearcheckBox();
+    // The header tick box: ticked, it applies the tick-all rule; unticked, it clears every tick.
+    void setSelectAllTicked(bool ticked);
     // Ticks every route when none runs, otherwise those that run. Does not notify.
     void getselectedRouteIndicesForConnectDisconnect();
     MultirouteSelectionStatus getButtonMessage() const;
-    // Starts or stops each ticked route in tick order, 100 ms apart.
+    // Starts or stops each ticked route in tick order, 100 ms apart. Busy from the call until the
+    // walk ends (bulkBusy()); a call meanwhile is ignored.
     QCoro::Task<> connectOrDisconnectMutlipleRoutes(ScreenContext screen);
+    bool bulkBusy() const;
     // Stops the routes that belong to no platform route, when every platform route is ticked.
     QCoro::Task<> cleanHiddenRoutes();
 
     void setAutoRetry(bool value);
     void setKillSwitch(bool value);
 
-    // Restores the editor without notifying; keeps the routes, the ticks and the options.
+    // Restores the editor without notifying and forgets what is busy; keeps the routes, the ticks and
+    // the options.
     void reset();
     void clearShroudPlatform();
-    // How long a load waits before it tries again after a platform error.
-    void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
 
 signals:
     void changed();
@@ -132,7 +149,6 @@ private:
 
     // Builds the editor's route and stores it under `key`; `failureLog` prefixes the logged error.
     QCoro::Task<> saveEditor(qint64 key, ScreenContext screen, QString failureLog);
-    void resetPersonalRouteConstraint();
 
     QMap<qint64, VeltranePlatformRouteConstraint> m_platformRoutes;
     QStringList m_dataSourcePool;
@@ -140,13 +156,14 @@ private:
     bool m_autoReconnect = false;
     bool m_killSwitch = false;
     QList<qint64> m_selectedRouteKeys;
+    bool m_selectAllTicked = false;
     QString m_filterNameText;
     QString m_protocolsText;
     QString m_dataSourceFilterText;
     VeltraneRouteConstraint m_tempRouteConstraint;
     QString m_routeRefreshPeriod = QStringLiteral("Off");
     bool m_startOnBoot = false;
-    std::chrono::milliseconds m_retryDelay = std::chrono::seconds(5);
     // Counts resets, so that work begun before one stops instead of acting on the new state.
     quint64 m_epoch = 0;
+    BusyOperations m_busy;
 };

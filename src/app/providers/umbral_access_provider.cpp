@@ -1,6 +1,7 @@
 #include "app/providers/umbral_access_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/screen_loads.h"
 #include "app/providers/veltrane_preferences.h"
 #include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
@@ -41,15 +42,16 @@ bool sameNodes(const std::array<QList<VeltraneNode>, 3> &a, const std::array<QLi
         [&](const auto &x, const auto &y) { return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameNode); });
 }
 
+const QString kConnectOperation = QStringLiteral("connect");
+
 } // namespace
 
 UmbralAccessProvider::UmbralAccessProvider()
+    : m_busy([this] { emit changed(); })
 {
     reset();
-    connect(&GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this, [this](ApplicationMode mode) {
-        if (mode == ApplicationMode::umbralAccess)
-            emit changed();
-    });
+    // The route's status and the roles of the nodes are read from the global state.
+    QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &UmbralAccessProvider::changed);
 }
 
 UmbralAccessProvider &UmbralAccessProvider::instance()
@@ -81,7 +83,20 @@ QCoro::Task<> UmbralAccessProvider::fetchData()
     if (status() == UserRouteStatus::ROUTE_INACTIVE)
         m_routeConstraint = VeltraneRouteConstraint();
     m_dataReady = true;
+    m_loadError.reset();
     emit changed();
+}
+
+QCoro::Task<> UmbralAccessProvider::load()
+{
+    co_await ScreenLoads::instance().load(
+        AppRoute::umbralAccess, [this] { return fetchData(); },
+        [this](const std::exception &error) {
+            logger().error(QStringLiteral("Cannot load the node lists"), error);
+            // The same text in every language.
+            m_loadError = QStringLiteral("Application encountered an unknown error.");
+            emit changed();
+        });
 }
 
 void UmbralAccessProvider::rebuildFromLists()
@@ -105,44 +120,57 @@ void UmbralAccessProvider::rebuildFromLists()
     }
 }
 
-QCoro::Task<std::optional<QString>> UmbralAccessProvider::connectOrDisconnect()
+QCoro::Task<> UmbralAccessProvider::connectOrDisconnect(ScreenContext screen)
 {
-    std::optional<QString> alert;
-    auto &global = GlobalProvider::instance();
-    auto &rpc = RPCClient::instance();
-    if (status() == UserRouteStatus::ROUTE_INACTIVE) {
-        co_await rpc.saveApplicationMode(ApplicationMode::umbralAccess);
-        global.setApplicationMode(ApplicationMode::umbralAccess);
-        emit changed();
-        co_await rpc.setConnectionSettings(VeltraneSDKConnSettings(m_autoReconnect, m_killSwitch));
-        updateRouteConstraint();
-        // Checked on the very choice that is sent: the working copy alone may have been emptied by a
-        // reload while the stored choice still pins two hops to one node.
-        if (m_routeConstraint.hasDuplicatedNodes()) {
-            alert = translate(u"error.error_you_have_duplicated_nodes");
+    const auto busy = m_busy.claim(kConnectOperation);
+    if (!busy)
+        co_return;
+    try {
+        if (status() == UserRouteStatus::ROUTE_INACTIVE) {
+            co_await startPersonalRoute(screen);
         } else {
-            try {
-                const RouteStartResponse response = co_await rpc.startPrivacyRoute(m_routeConstraint);
-                VeltraneRoute route;
-                route.id = response.routeId;
-                route.status = UserRouteStatus::PENDING_START;
-                route.mode = VeltraneMode::privacy;
-                global.storeRoute(response.routeId, route);
-                emit global.changed();
-                emit changed();
-                logger().debug(QStringLiteral("routeInfo = ") + mapText(response.toJson()));
-            } catch (const VeltraneSDKException &error) {
-                alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
-            } catch (const VeltraneAPIException &error) {
-                alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
-            }
+            emit changed();
+            co_await RPCClient::instance().stopAllRoutes();
         }
-    } else {
-        emit changed();
-        co_await rpc.stopAllRoutes();
+    } catch (const std::exception &error) {
+        screen.showFailure(error, QStringLiteral("Cannot connect or disconnect the personal route"));
     }
     emit changed();
-    co_return alert;
+}
+
+bool UmbralAccessProvider::connectBusy() const
+{
+    return m_busy.isBusy(kConnectOperation);
+}
+
+QCoro::Task<> UmbralAccessProvider::startPersonalRoute(const ScreenContext &screen)
+{
+    auto &global = GlobalProvider::instance();
+    auto &rpc = RPCClient::instance();
+    co_await rpc.saveApplicationMode(ApplicationMode::umbralAccess);
+    global.setApplicationMode(ApplicationMode::umbralAccess);
+    emit changed();
+    co_await rpc.setConnectionSettings(VeltraneSDKConnSettings(m_autoReconnect, m_killSwitch));
+    updateRouteConstraint();
+    // Checked on the very choice that is sent: the working copy alone may have been emptied by a
+    // reload while the stored choice still pins two hops to one node.
+    if (m_routeConstraint.hasDuplicatedNodes()) {
+        screen.showAlert(translate(u"error.error_you_have_duplicated_nodes"));
+        co_return;
+    }
+    const RouteStartResponse response = co_await rpc.startPrivacyRoute(m_routeConstraint);
+    logger().debug(QStringLiteral("routeInfo = ") + mapText(response.toJson()));
+    // No route was started: a record under -1 would never hear from the daemon.
+    if (response.routeId == -1) {
+        screen.showAlert(translate(u"error.the_route_could_not_be_started"));
+        co_return;
+    }
+    VeltraneRoute route;
+    route.id = response.routeId;
+    route.status = UserRouteStatus::PENDING_START;
+    route.mode = VeltraneMode::privacy;
+    global.storeRoute(response.routeId, route);
+    emit global.changed();
 }
 
 void UmbralAccessProvider::setNodeConstraint(NodeRole role, const VeltraneNodeConstraint &constraint)
@@ -221,6 +249,8 @@ void UmbralAccessProvider::clearReadyState()
 
 void UmbralAccessProvider::reset()
 {
+    m_busy.clear();
+    m_loadError.reset();
     m_dataReady = false;
     m_showCustomNodes = false;
     m_routeConstraint = VeltraneRouteConstraint();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/providers/busy_operations.h"
+#include "app/providers/screen_context.h"
 #include "models/node_model.h"
 #include "models/route_constraint_model.h"
 #include "shared/common.h"
@@ -47,10 +49,19 @@ public:
 
     // Loads the three node lists at once; when one fails, nothing changes and its error is thrown.
     QCoro::Task<> fetchData();
+    // The screen's load (see ScreenLoads): fetchData, retried while the platform reports an error.
+    // Any other failure is logged and kept as loadError() until a later load succeeds. Returns at
+    // once when a load of the screen is in flight already.
+    QCoro::Task<> load();
+    // Why the last load failed, for the screen to show instead of its panel; none once one succeeds.
+    const std::optional<QString> &loadError() const { return m_loadError; }
+
     // Starts the personal route when it is inactive; otherwise stops every route, which also cancels
-    // a start or a reconnection. Returns the alert to show the user, if any. Platform and engine
-    // errors of the start become that alert; other errors are thrown.
-    QCoro::Task<std::optional<QString>> connectOrDisconnect();
+    // a start or a reconnection. Busy from the call until it ends (connectBusy()); a call meanwhile
+    // is ignored. Failures are shown on `screen`. A start the daemon refuses records no route.
+    QCoro::Task<> connectOrDisconnect(ScreenContext screen);
+    // connectOrDisconnect is under way.
+    bool connectBusy() const;
 
     // Puts `constraint` into `role`'s hop of the working copy, stores the choice, and notifies.
     void setNodeConstraint(NodeRole role, const VeltraneNodeConstraint &constraint);
@@ -73,7 +84,7 @@ public:
     // Entering or leaving the page: the options reloaded from the preferences, the stored choice
     // removed, the panel closed and the lists marked unloaded; notifies.
     void clearReadyState();
-    // Restores the initial values without notifying.
+    // Restores the initial values without notifying; forgets what is busy.
     void reset();
     // reset, and notifies.
     void clearUmbralAccess();
@@ -103,6 +114,7 @@ private:
     UmbralAccessProvider();
     // The node lists and pools drawn from `m_lists`.
     void rebuildFromLists();
+    QCoro::Task<> startPersonalRoute(const ScreenContext &screen);
 
     bool m_dataReady = false;
     bool m_autoReconnect = false;
@@ -116,4 +128,6 @@ private:
     QMap<NodeRole, QList<VeltraneNode>> m_nodePool;
     QMap<NodeRole, QStringList> m_countryPool;
     QMap<NodeRole, QStringList> m_continentPool;
+    std::optional<QString> m_loadError;
+    BusyOperations m_busy;
 };

@@ -1,6 +1,7 @@
 #include "app/providers/umbral_service_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/screen_loads.h"
 #include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
@@ -8,15 +9,11 @@
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
 
-#include <QCoro/QCoroTimer>
-
 UmbralServiceProvider::UmbralServiceProvider()
+    : m_busy([this] { emit changed(); })
 {
-    QObject::connect(
-        &GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this, [this](ApplicationMode mode) {
-            if (mode == ApplicationMode::umbralServices)
-                emit changed();
-        });
+    // The services' routes are read from the global route table.
+    QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &UmbralServiceProvider::changed);
 }
 
 UmbralServiceProvider &UmbralServiceProvider::instance()
@@ -27,54 +24,41 @@ UmbralServiceProvider &UmbralServiceProvider::instance()
 QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
 {
     const quint64 epoch = m_epoch;
-    const quint64 load = ++m_loads;
     m_isReady = !showLoading;
     emit changed();
-    for (;;) {
-        try {
-            QList<VeltraneTenantAccess> services = co_await RPCClient::instance().getUserUmbralServices();
-            if (epoch != m_epoch)
-                co_return;
-            m_services = std::move(services);
-            reportServicesWithoutAddress();
-            if (showLoading)
-                m_isReady = true;
-            emit changed();
-            co_return;
-        } catch (const RequestAbandoned &) {
-            co_return;
-        } catch (const VeltraneAPIException &error) {
-            if (epoch != m_epoch)
-                co_return;
-            logger().log(LogLevel::warning,
-                QStringLiteral("Veltrane API error: ") + error.message() + QStringLiteral(". Retrying in 5 seconds."));
-        } catch (const std::exception &error) {
-            if (epoch == m_epoch)
-                logger().error(QStringLiteral("Unexpected exception: ") + QString::fromUtf8(error.what()));
-            co_return;
-        }
-        co_await QCoro::sleepFor(m_retryDelay);
-        // Retries of a load that a newer one has replaced would only pile up, one more per refresh tick.
-        if (epoch != m_epoch || load != m_loads)
-            co_return;
-    }
+    QList<VeltraneTenantAccess> services = co_await RPCClient::instance().getUserUmbralServices();
+    if (epoch != m_epoch)
+        co_return;
+    m_services = std::move(services);
+    reportServicesWithoutAddress();
+    if (showLoading)
+        m_isReady = true;
+    emit changed();
 }
 
-QCoro::Task<std::optional<QString>> UmbralServiceProvider::connectOrDisconnect(VeltraneTenantAccess service)
+QCoro::Task<> UmbralServiceProvider::load(bool showLoading)
 {
+    co_await ScreenLoads::instance().load(
+        AppRoute::umbralServices, [this, showLoading] { return fetchData(showLoading); },
+        [](const std::exception &error) {
+            logger().error(QStringLiteral("Unexpected exception: ") + QString::fromUtf8(error.what()));
+        });
+}
+
+QCoro::Task<> UmbralServiceProvider::connectOrDisconnect(ScreenContext screen, VeltraneTenantAccess service)
+{
+    const auto busy = m_busy.claim(service.id);
+    if (!busy)
+        co_return;
     const QMap<QString, VeltraneRoute> routes = GlobalProvider::instance().routeTable().getServiceRoutes();
     const auto route = routes.constFind(service.id);
-    try {
-        if (route == routes.cend() || route->status == UserRouteStatus::ROUTE_INACTIVE)
-            co_return co_await startServiceRoute(std::move(service));
+    if (route == routes.cend() || route->status == UserRouteStatus::ROUTE_INACTIVE)
+        co_await startServiceRoute(std::move(screen), std::move(service));
+    else
         co_await stopServiceRoute(route->id);
-    } catch (const RequestAbandoned &) {
-        // The connection went meanwhile; the reboot that follows starts clean.
-    }
-    co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> UmbralServiceProvider::startServiceRoute(VeltraneTenantAccess service)
+QCoro::Task<> UmbralServiceProvider::startServiceRoute(ScreenContext screen, VeltraneTenantAccess service)
 {
     const quint64 epoch = m_epoch;
     auto &global = GlobalProvider::instance();
@@ -82,30 +66,28 @@ QCoro::Task<std::optional<QString>> UmbralServiceProvider::startServiceRoute(Vel
         co_await RPCClient::instance().saveApplicationMode(ApplicationMode::umbralServices);
     } catch (const std::exception &error) {
         logger().error(QStringLiteral("Cannot save the application mode"), error);
-        co_return std::nullopt;
+        co_return;
     }
     if (epoch != m_epoch)
-        co_return std::nullopt;
+        co_return;
     global.setApplicationMode(ApplicationMode::umbralServices);
 
     qint64 routeId = -1;
     try {
         routeId = (co_await RPCClient::instance().startTunnelRoute(service)).routeId;
-    } catch (const VeltraneSDKException &error) {
-        co_return translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
-    } catch (const VeltraneAPIException &error) {
-        co_return translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
     } catch (const std::exception &error) {
-        logger().error(QStringLiteral("Cannot start the route of service ") + service.nickname, error);
-        co_return translate(u"error.unknown_error_please_try_again");
+        if (epoch == m_epoch)
+            screen.showFailure(error, QStringLiteral("Cannot start the route of service ") + service.nickname);
+        co_return;
     }
     if (epoch != m_epoch)
-        co_return std::nullopt;
+        co_return;
     // No route was started: a record under -1 would never hear from the daemon and would show the
     // service as connecting for good.
     if (routeId == -1) {
         logger().log(LogLevel::warning, QStringLiteral("The daemon started no route for service ") + service.nickname);
-        co_return std::nullopt;
+        screen.showAlert(translate(u"error.the_route_could_not_be_started"));
+        co_return;
     }
     VeltraneRoute route;
     route.id = routeId;
@@ -114,8 +96,6 @@ QCoro::Task<std::optional<QString>> UmbralServiceProvider::startServiceRoute(Vel
     route.mode = VeltraneMode::tunnel;
     global.storeRoute(routeId, route);
     emit global.changed();
-    emit changed();
-    co_return std::nullopt;
 }
 
 QCoro::Task<> UmbralServiceProvider::stopServiceRoute(qint64 routeId)
@@ -151,6 +131,7 @@ void UmbralServiceProvider::clearReadyState()
 void UmbralServiceProvider::reset()
 {
     ++m_epoch;
+    m_busy.clear();
     m_isReady = false;
     m_services.clear();
 }

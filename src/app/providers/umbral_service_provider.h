@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/providers/busy_operations.h"
+#include "app/providers/screen_context.h"
 #include "models/tenant_access_model.h"
 
 #include <QCoro/QCoroTask>
@@ -7,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <chrono>
 #include <optional>
 #include <set>
 #include <utility>
@@ -24,20 +25,24 @@ public:
     // The services of the last successful load, in the daemon's order.
     const QList<VeltraneTenantAccess> &services() const { return m_services; }
 
-    // Loads the services. With `showLoading` the screen shows its loading view until the list is in;
-    // without, it keeps showing the list meanwhile. A platform error is retried every retry delay
-    // until a load succeeds or a newer load takes over; any other failure is logged and ends it.
+    // Loads the services once. With `showLoading` the screen shows its loading view until the list is
+    // in; without, it keeps showing the list meanwhile. Throws what failed.
     QCoro::Task<> fetchData(bool showLoading);
-    // Starts the tunnel route of `service`, or stops it when it is up. Returns the message to show the
-    // user when the start fails; other failures are only logged.
-    QCoro::Task<std::optional<QString>> connectOrDisconnect(VeltraneTenantAccess service);
+    // The screen's load (see ScreenLoads): fetchData, retried while the platform reports an error;
+    // any other failure is logged and ends it. Returns at once when a load of the screen is in flight
+    // already, which then keeps its own loading view.
+    QCoro::Task<> load(bool showLoading);
+    // Starts the tunnel route of `service`, or stops it when it is up. Busy for that service from the
+    // call until it ends (connectBusy()); a call meanwhile is ignored. A failed start is shown on
+    // `screen`; failures of saving the mode or of the stop are only logged.
+    QCoro::Task<> connectOrDisconnect(ScreenContext screen, VeltraneTenantAccess service);
+    // connectOrDisconnect of the service with id `serviceId` is under way.
+    bool connectBusy(const QString &serviceId) const { return m_busy.isBusy(serviceId); }
     // Makes the next visit of the screen start with its loading view.
     void clearReadyState();
-    // Back to not ready with no services, without notifying. Loads still waiting for the daemon are
-    // abandoned and change nothing when they resume.
+    // Back to not ready with no services, without notifying; forgets what is busy. Work still waiting
+    // for the daemon is abandoned and changes nothing when it resumes.
     void reset();
-
-    void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
 
 signals:
     void changed();
@@ -45,18 +50,17 @@ signals:
 private:
     UmbralServiceProvider();
 
-    QCoro::Task<std::optional<QString>> startServiceRoute(VeltraneTenantAccess service);
+    QCoro::Task<> startServiceRoute(ScreenContext screen, VeltraneTenantAccess service);
     QCoro::Task<> stopServiceRoute(qint64 routeId);
     // Logs each service whose "localIP" is no address, once for each such text rather than on every load.
     void reportServicesWithoutAddress();
 
     bool m_isReady = false;
     QList<VeltraneTenantAccess> m_services;
-    std::chrono::milliseconds m_retryDelay = std::chrono::seconds(5);
     // Counts resets, so work that started before one recognises itself as abandoned.
     quint64 m_epoch = 0;
-    // Counts loads, so a load that keeps retrying stops once a newer one has started.
-    quint64 m_loads = 0;
+    // Keyed by service id.
+    BusyOperations m_busy;
     // The services already logged as having no address, with the "localIP" text each had then.
     std::set<std::pair<QString, QString>> m_reportedWithoutAddress;
 };

@@ -42,8 +42,9 @@ TEST_F(RouterTest, NavigatesAndNotifiesOnlyOnARealChange)
     EXPECT_EQ(changed.count(), 1);
 }
 
-// The global state notifies too: a loading screen already showing must show the new text.
-TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenAndNotifiesTheGlobalState)
+// The global state notifies: a loading screen already showing must show the new text. Showing the
+// loading screen is for the object that owns the screens; the global state navigates nowhere.
+TEST_F(RouterTest, LostConnectionNotifiesTheGlobalStateWithoutNavigating)
 {
     auto &global = GlobalProvider::instance();
     router.navigateTo(AppRoute::umbralAccess);
@@ -52,8 +53,8 @@ TEST_F(RouterTest, LostConnectionForcesTheLoadingScreenAndNotifiesTheGlobalState
 
     global.setAppCrash();
 
-    EXPECT_EQ(router.currentRoute(), AppRoute::loading);
-    EXPECT_EQ(routerChanged.count(), 1);
+    EXPECT_EQ(router.currentRoute(), AppRoute::umbralAccess);
+    EXPECT_EQ(routerChanged.count(), 0);
     EXPECT_EQ(globalChanged.count(), 1);
     EXPECT_EQ(global.preBootError(),
         QStringLiteral("Lost connection to veltraned service (maybe it crashed).\n"

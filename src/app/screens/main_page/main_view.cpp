@@ -6,10 +6,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
-#include "app/providers/shroud_platform_provider.h"
-#include "app/providers/umbral_access_provider.h"
-#include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/screens/main_page/settings/logs_dialog.h"
 #include "app/screens/main_page/settings/settings_page.h"
@@ -66,16 +63,14 @@ MainView::MainView(QWidget *parent)
     connect(m_topbar, &VTTopbar::menuChosen, this, &MainView::choose);
     connect(m_sidebar, &VTSidebar::tapped, this, &MainView::tap);
 
-    // Queued: a tap or a menu choice that changes the state is still running in a control that
-    // the refresh replaces.
-    const auto follow = [this] { refresh(); };
-    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&AppRouterProvider::instance(), &AppRouterProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&AuthProvider::instance(), &AuthProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&UmbralServiceProvider::instance(), &UmbralServiceProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&ShroudPlatformProvider::instance(), &ShroudPlatformProvider::changed, this, follow, Qt::QueuedConnection);
-    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, follow, Qt::QueuedConnection);
+    // After the current pass: a tap or a menu choice that changes the state is still running in a
+    // control that the refresh replaces. The badges follow the global state; the user, the screen
+    // and the language their own objects.
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&GlobalProvider::instance(), &GlobalProvider::changed)
+        ->follow(&AppRouterProvider::instance(), &AppRouterProvider::changed)
+        ->follow(&AuthProvider::instance(), &AuthProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 
@@ -148,7 +143,7 @@ void MainView::choose(VTTopbarItem item)
         showReportBugDialog(this);
         return;
     case VTTopbarItem::signOut:
-        startDetached(AuthProvider::instance().signOut());
+        emit signOutChosen();
         return;
     }
 }

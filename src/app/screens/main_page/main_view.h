@@ -25,6 +25,10 @@ public:
     // Brings every part up to date with the current state and language.
     void refresh();
 
+signals:
+    // The user chose to sign out; the object that owns the screens does it.
+    void signOutChosen();
+
 private:
     void choose(VTTopbarItem item);
     void tap(const NavItem &item);

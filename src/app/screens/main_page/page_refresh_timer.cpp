@@ -2,6 +2,7 @@
 
 #include "app/providers/app_router_provider.h"
 #include "app/providers/page_refresh_provider.h"
+#include "app/providers/screen_loads.h"
 #include "app/rpc_client/detached_task.h"
 
 #include <QEvent>
@@ -9,15 +10,18 @@
 
 #include <limits>
 
-PageRefreshTimer::PageRefreshTimer(
-    QWidget *screen, AppRoute screenRoute, std::function<void()> load, std::function<QCoro::Task<>()> loadOnce)
+PageRefreshTimer::PageRefreshTimer(QWidget *screen, AppRoute screenRoute, std::function<QCoro::Task<>()> load)
     : QObject(screen)
     , m_screenRoute(screenRoute)
     , m_load(std::move(load))
-    , m_loadOnce(std::move(loadOnce))
 {
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_load(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { startDetached(m_load()); });
     screen->installEventFilter(this);
+}
+
+PageRefreshTimer::~PageRefreshTimer()
+{
+    ScreenLoads::instance().end(m_screenRoute);
 }
 
 bool PageRefreshTimer::eventFilter(QObject *watched, QEvent *event)
@@ -34,7 +38,7 @@ void PageRefreshTimer::begin()
 {
     auto &refresh = PageRefreshProvider::instance();
     if (refresh.refreshPeriod() == std::chrono::seconds(0))
-        startDetached(PageRefreshProvider::handleDurationZeroCase(m_screenRoute, m_loadOnce));
+        startDetached(PageRefreshProvider::handleDurationZeroCase(m_screenRoute, m_load));
     restart(refresh.refreshPeriod());
     connect(&refresh, &PageRefreshProvider::changed, this,
         [this] { restart(PageRefreshProvider::instance().refreshPeriod()); });
@@ -45,7 +49,7 @@ void PageRefreshTimer::restart(std::chrono::milliseconds period)
     m_timer.stop();
     if (period <= std::chrono::milliseconds(0))
         return;
-    m_load();
+    startDetached(m_load());
     if (AppRouterProvider::instance().currentRoute() != m_screenRoute)
         return;
     // A timer counts in int milliseconds; a longer period waits as long as it can.

@@ -7,9 +7,9 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/service_settings.h"
 #include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "i18n/locale_settings.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,16 +21,6 @@ VTButton *answerButton(const QString &label, VTButtonType type, QWidget *parent)
     button->setFullWidth();
     button->setFixedHeight(Theme::buttonHeight);
     return button;
-}
-
-// The button shows it is busy until the daemon has taken the configuration; the restart then closes
-// the dialog.
-QCoro::Task<> confirm(QPointer<VTButton> button, SDKConfig config)
-{
-    button->setLoading(true);
-    co_await ServiceSettings::saveAndRestart(config);
-    if (button)
-        button->setLoading(false);
 }
 
 } // namespace
@@ -55,8 +45,14 @@ VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
     column->addStretch();
 
     auto *modal = new VTModal(translate(u"settings.application_settings"), content, context);
+    // The button shows the save busy until the daemon has taken the configuration; the restart then
+    // closes the dialog.
+    auto &settings = ServiceSettings::instance();
+    const auto showBusy = [confirmButton, &settings] { confirmButton->setLoading(settings.saveBusy()); };
+    showBusy();
+    (new CoalescedRefresh(confirmButton, showBusy))->follow(&settings, &ServiceSettings::changed);
     QObject::connect(confirmButton, &VTButton::clicked, confirmButton,
-        [confirmButton, config] { startDetached(confirm(confirmButton, config)); });
+        [config] { startDetached(ServiceSettings::instance().saveAndRestart(config)); });
     QObject::connect(cancelButton, &VTButton::clicked, modal, &VTModal::reject);
     modal->show();
     return modal;

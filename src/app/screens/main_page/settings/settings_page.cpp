@@ -11,6 +11,7 @@
 #include "app/providers/auth_provider.h"
 #include "app/providers/service_settings.h"
 #include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/settings/ask_reboot_then_save_config.h"
 #include "i18n/locale_settings.h"
 
@@ -56,6 +57,7 @@ SettingsContent::SettingsContent(QWidget *parent)
     , m_refreshMenu(new RefreshMenu)
     , m_port(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
     , m_changePort(new VTButton(QString(), VTButtonType::secondary))
+    , m_unreadable(new VTLabel(QString(), Theme::bodySmallSize, QFont::Normal, QColor(Theme::darkBlue)))
     , m_version(new VTLabel(QString(), Theme::bodySize, QFont::Normal, QColor(Theme::darkBlue)))
 {
     setFixedSize(Theme::dialogContentWidth, settingsContentHeight);
@@ -73,6 +75,8 @@ SettingsContent::SettingsContent(QWidget *parent)
     column->addWidget(new Spacing(0, 20, this));
     column->addWidget(m_port);
     column->addWidget(m_changePort, 0, Qt::AlignLeft);
+    m_unreadable->setWordWrap(true);
+    column->addWidget(m_unreadable);
     column->addWidget(new Spacing(0, 20, this));
     column->addWidget(m_version);
     column->addStretch();
@@ -84,21 +88,30 @@ SettingsContent::SettingsContent(QWidget *parent)
     });
     connect(m_debugLog, &VTCheckbox::valueChanged, this, &SettingsContent::chooseDebugLog);
     connect(m_changePort, &VTButton::clicked, this, &SettingsContent::choosePort);
-    connect(&AuthProvider::instance(), &AuthProvider::changed, this, &SettingsContent::refresh);
-    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &SettingsContent::refresh);
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&ServiceSettings::instance(), &ServiceSettings::changed)
+        ->follow(&AuthProvider::instance(), &AuthProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 
 void SettingsContent::refresh()
 {
+    const SDKConfig shown = m_config.value_or(SDKConfig {SDKLogLevel::None, std::nullopt});
+    const std::optional<int> port = m_proposedPort.value_or(shown.sdkNodePort);
+    // A configuration that was not read would be written with guesses for what it holds.
+    const bool changeable = m_config && !ServiceSettings::instance().saveBusy();
     m_launchAtStartup->setValue(m_launchAtStartupValue);
-    m_debugLog->setValue(m_config.logLevel == SDKLogLevel::Debug);
+    m_debugLog->setValue(shown.logLevel == SDKLogLevel::Debug);
+    m_debugLog->setEnabled(changeable);
+    m_changePort->setButtonDisabled(!changeable);
+    m_unreadable->setText(translate(u"settings.the_service_configuration_could_not_be_read_so_it_ca"));
+    m_unreadable->setVisible(m_readFailed);
     m_launchAtStartupText->setText(translate(u"settings.launch_at_startup"));
     m_launchAtStartup->setAccessibleName(m_launchAtStartupText->text());
     m_debugLogText->setText(translate(u"settings.enable_debug_log"));
     m_debugLog->setAccessibleName(m_debugLogText->text());
-    m_port->setText(
-        translate(u"settings.port.connection_port_port", {{QStringLiteral("port"), portName(m_config.sdkNodePort)}}));
+    m_port->setText(translate(u"settings.port.connection_port_port", {{QStringLiteral("port"), portName(port)}}));
     m_changePort->setLabel(translate(u"settings.port.change_port"));
     const auto &version = AuthProvider::instance().currentVersion();
     m_version->setText(translate(
@@ -119,11 +132,15 @@ QCoro::Task<> SettingsContent::readValues()
 {
     QPointer<SettingsContent> self(this);
     const std::optional<ServiceSettings::Values> values = co_await ServiceSettings::read();
-    // A configuration that cannot be read leaves every setting at its initial value.
-    if (!self || !values)
+    if (!self)
         co_return;
-    m_launchAtStartupValue = values->launchAtStartup;
-    m_config = values->config;
+    // A configuration that cannot be read leaves every setting at its initial value.
+    if (values) {
+        m_launchAtStartupValue = values->launchAtStartup;
+        m_config = values->config;
+    } else {
+        m_readFailed = true;
+    }
     refresh();
 }
 
@@ -131,12 +148,15 @@ void SettingsContent::chooseDebugLog()
 {
     // The box shows the daemon's level, which changes only once it has restarted.
     refresh();
-    askRebootThenSaveConfig(this, ServiceSettings::withDebugLogToggled(m_config));
+    if (m_config)
+        askRebootThenSaveConfig(this, ServiceSettings::withDebugLogToggled(*m_config));
 }
 
 void SettingsContent::choosePort()
 {
-    const int current = std::max(0, int(portChoices.indexOf(portName(m_config.sdkNodePort))));
+    if (!m_config)
+        return;
+    const int current = std::max(0, int(portChoices.indexOf(portName(m_config->sdkNodePort))));
     const auto choose = [self = QPointer<SettingsContent>(this)](int index) {
         if (self)
             self->takePort(index == 0 ? std::nullopt : std::optional<int>(portChoices[index].toInt()));
@@ -146,7 +166,9 @@ void SettingsContent::choosePort()
 
 void SettingsContent::takePort(std::optional<int> port)
 {
-    if (port == m_config.sdkNodePort) {
+    if (!m_config)
+        return;
+    if (port == m_config->sdkNodePort) {
         // Nothing to save: the settings close, and the port list closes itself.
         for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget()) {
             if (auto *dialog = qobject_cast<VTModal *>(outer)) {
@@ -156,9 +178,17 @@ void SettingsContent::takePort(std::optional<int> port)
         }
         return;
     }
-    m_config.sdkNodePort = port;
+    m_proposedPort = port;
     refresh();
-    QTimer::singleShot(questionDelay, this, [this, config = m_config] { askRebootThenSaveConfig(this, config); });
+    SDKConfig config = *m_config;
+    config.sdkNodePort = port;
+    QTimer::singleShot(questionDelay, this, [this, config] {
+        // The question's Cancel brings back the port that was read.
+        connect(askRebootThenSaveConfig(this, config), &QDialog::rejected, this, [this] {
+            m_proposedPort.reset();
+            refresh();
+        });
+    });
 }
 
 VTModal *showSettingsDialog(QWidget *context)

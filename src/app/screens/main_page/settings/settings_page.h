@@ -24,6 +24,8 @@ public:
     RefreshMenu *refreshMenu() const { return m_refreshMenu; }
     VTLabel *portText() const { return m_port; }
     VTButton *changePortButton() const { return m_changePort; }
+    // Why the debug log and the port cannot be changed; shown when the configuration could not be read.
+    VTLabel *unreadableText() const { return m_unreadable; }
     VTLabel *versionText() const { return m_version; }
 
     // Shows the values held and the texts of the current language.
@@ -39,7 +41,13 @@ private:
     void takePort(std::optional<int> port);
 
     bool m_launchAtStartupValue = false;
-    SDKConfig m_config {SDKLogLevel::None, std::nullopt};
+    // The configuration as read from the daemon: what every change starts from, and what Cancel
+    // brings back. None until it is read, and for good when it cannot be, so nothing that would
+    // write it is offered.
+    std::optional<SDKConfig> m_config;
+    bool m_readFailed = false;
+    // The port chosen and waiting for the restart question's answer.
+    std::optional<std::optional<int>> m_proposedPort;
     bool m_shownOnce = false;
     VTCheckbox *m_launchAtStartup;
     VTLabel *m_launchAtStartupText;
@@ -48,6 +56,7 @@ private:
     RefreshMenu *m_refreshMenu;
     VTLabel *m_port;
     VTButton *m_changePort;
+    VTLabel *m_unreadable;
     VTLabel *m_version;
 };
 

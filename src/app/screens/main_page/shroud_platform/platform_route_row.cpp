@@ -154,10 +154,13 @@ void PlatformRouteRow::refresh()
         VTButton *button;
         QString label;
         bool disabled;
+        bool busy;
     } actions[] = {
-        {m_connect, translate(connectLabelKey(status)), pending || platform.isCheckboxSelected(m_key)},
-        {m_edit, translate(u"common.edit"), !inactive},
-        {m_delete, translate(u"common.delete"), !inactive},
+        {m_connect, translate(connectLabelKey(status)), pending || platform.isCheckboxSelected(m_key),
+            platform.connectBusy(m_key)},
+        // A route being saved may be this one; it is edited again once the daemon has it.
+        {m_edit, translate(u"common.edit"), !inactive || platform.saveBusy(), false},
+        {m_delete, translate(u"common.delete"), !inactive, platform.deleteBusy(m_key)},
     };
     for (const auto &action : actions) {
         action.button->setType(look);
@@ -165,6 +168,7 @@ void PlatformRouteRow::refresh()
         if (action.button->label() != action.label)
             action.button->setLabel(action.label);
         action.button->setButtonDisabled(action.disabled);
+        action.button->setLoading(action.busy);
         // Named after the route too, so that each row's buttons can be told apart; the button
         // renames itself whenever it changes, so this comes last.
         nameAccessibly(action.button, action.label + QLatin1Char(' ') + routeName);

@@ -11,6 +11,7 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
@@ -131,8 +132,9 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<q
         platform().setTempRouteConstraint({});
     });
     connect(m_save, &QAbstractButton::clicked, this, &ShroudPlatformAdvanced::save);
-    connect(&platform(), &ShroudPlatformProvider::changed, this, &ShroudPlatformAdvanced::refresh);
-    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &ShroudPlatformAdvanced::refresh);
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&platform(), &ShroudPlatformProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "i18n/locale_settings.h"
 
 ShroudPlatformAdvancedCustomization::ShroudPlatformAdvancedCustomization(
@@ -9,11 +10,9 @@ ShroudPlatformAdvancedCustomization::ShroudPlatformAdvancedCustomization(
     : RouteConstraintCustomization(parent)
     , m_routeKey(routeKey)
 {
-    connect(&ShroudPlatformProvider::instance(), &ShroudPlatformProvider::changed, this,
-        &ShroudPlatformAdvancedCustomization::refresh);
-    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &ShroudPlatformAdvancedCustomization::refresh);
-    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this,
-        &ShroudPlatformAdvancedCustomization::refresh);
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&ShroudPlatformProvider::instance(), &ShroudPlatformProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/shroud_platform/platform_route_row.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_advanced.h"
@@ -40,8 +41,6 @@ constexpr std::array<QStringView, 9> kHeaderKeys {u"shroud_platform.refresh_rout
     u"shroud_platform.destination_filters", u"shroud_platform.veltrane_route", u"common.actions",
     u"shroud_platform.start_on_boot"};
 
-bool g_selectAllTicked = false;
-
 // The table's sheet, which its scroll area fills, is as white as the page around it.
 void paintWhite(VTDataTable *table)
 {
@@ -71,11 +70,6 @@ QHBoxLayout *row(QWidget *owner)
 }
 
 } // namespace
-
-bool ShroudPlatformLeft::selectAllTicked()
-{
-    return g_selectAllTicked;
-}
 
 ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
     : QWidget(parent)
@@ -115,9 +109,9 @@ ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(scroll);
 
-    connect(&platform(), &ShroudPlatformProvider::changed, this, &ShroudPlatformLeft::refresh);
-    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &ShroudPlatformLeft::refresh);
-    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &ShroudPlatformLeft::refresh);
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&platform(), &ShroudPlatformProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 
@@ -192,6 +186,7 @@ void ShroudPlatformLeft::refresh()
     m_title->setText(translate(u"no_translate.shroud_platform_access"));
 
     m_bulk->setVisible(state.isMultipleRoutesSelected());
+    m_bulk->setLoading(state.bulkBusy());
     const MultirouteSelectionStatus offer = state.getButtonMessage();
     m_bulk->setLabel(translate(bulkLabelKey(offer)));
     m_bulk->setType(
@@ -210,6 +205,8 @@ void ShroudPlatformLeft::refresh()
     m_killSwitchText->setText(translate(u"umbral_access.kill_switch_mode_npreserve_anonymity"));
     m_killSwitch->setAccessibleName(m_killSwitchText->text());
     m_create->setLabel(translate(u"shroud_platform.create"));
+    // A route being saved is not in the daemon yet; the editor opens again once it is.
+    m_create->setLoading(state.saveBusy());
 
     const QList<qint64> keys = state.platformRoutes().keys();
     m_emptyState->setVisible(keys.isEmpty());
@@ -226,7 +223,7 @@ void ShroudPlatformLeft::refresh()
     for (std::size_t index = 0; index < kHeaderKeys.size() && !m_headers.isEmpty(); ++index)
         m_headers[qsizetype(index)]->setText(translate(kHeaderKeys[index]));
     if (m_selectAll) {
-        m_selectAll->setValue(g_selectAllTicked);
+        m_selectAll->setValue(state.selectAllTicked());
         m_selectAll->setAccessibleName(translate(u"shroud_platform.connect_all"));
     }
     for (const auto &[key, routeRow] : m_rows)
@@ -245,15 +242,8 @@ void ShroudPlatformLeft::rebuildTable(const QList<qint64> &keys)
     if (keys.isEmpty())
         return;
 
-    m_selectAll = new VTCheckbox(g_selectAllTicked);
-    connect(m_selectAll, &VTCheckbox::valueChanged, this, [this](bool value) {
-        g_selectAllTicked = value;
-        if (value)
-            platform().getselectedRouteIndicesForConnectDisconnect();
-        else
-            platform().clearcheckBox();
-        refresh();
-    });
+    m_selectAll = new VTCheckbox(platform().selectAllTicked());
+    connect(m_selectAll, &VTCheckbox::valueChanged, this, [](bool value) { platform().setSelectAllTicked(value); });
     QList<VTTableCell> headers {m_selectAll};
     for (std::size_t index = 0; index < kHeaderKeys.size(); ++index) {
         QLabel *header = text(Theme::bodySmallSize, QFont::DemiBold);
@@ -302,9 +292,10 @@ void ShroudPlatformLeft::changeKillSwitch(bool value)
 
 void ShroudPlatformLeft::runBulkAction()
 {
+    if (platform().bulkBusy())
+        return;
     startDetached([](ScreenContext screen) -> QCoro::Task<> {
         co_await platform().connectOrDisconnectMutlipleRoutes(screen);
-        g_selectAllTicked = false;
         platform().clearcheckBox();
     }(context()));
 }

@@ -24,9 +24,6 @@ class ShroudPlatformLeft : public QWidget {
 public:
     explicit ShroudPlatformLeft(QWidget *parent = nullptr);
 
-    // The header tick box's state, kept for the whole program run.
-    static bool selectAllTicked();
-
     void refresh();
 
 private:

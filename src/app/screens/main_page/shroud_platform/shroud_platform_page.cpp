@@ -21,9 +21,7 @@ ShroudPlatformPage::ShroudPlatformPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_left);
-    new PageRefreshTimer(
-        this, AppRoute::shroudPlatform, [] { startDetached(ShroudPlatformProvider::instance().fetchData()); },
-        [] { return ShroudPlatformProvider::instance().fetchData(); });
+    new PageRefreshTimer(this, AppRoute::shroudPlatform, [] { return ShroudPlatformProvider::instance().load(); });
 }
 
 ShroudPlatformPage::~ShroudPlatformPage()

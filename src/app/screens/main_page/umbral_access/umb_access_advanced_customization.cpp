@@ -5,6 +5,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "i18n/locale_settings.h"
 
 #include <QVBoxLayout>
@@ -16,11 +17,9 @@ UmbAccessAdvancedCustomization::UmbAccessAdvancedCustomization(QWidget *parent)
     column()->addWidget(new Spacing(0, 15));
     column()->addWidget(m_hideLink, 0, Qt::AlignLeft);
     connect(m_hideLink, &QAbstractButton::clicked, this, [] { UmbralAccessProvider::instance().toggleCustomNodes(); });
-    connect(&UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, this,
-        &UmbAccessAdvancedCustomization::refresh);
-    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &UmbAccessAdvancedCustomization::refresh);
-    connect(
-        &LocaleSettings::instance(), &LocaleSettings::localeChanged, this, &UmbAccessAdvancedCustomization::refresh);
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&UmbralAccessProvider::instance(), &UmbralAccessProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 

@@ -15,12 +15,9 @@
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
-#include "runtime/log_desktop.h"
-#include "shared/exceptions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -159,7 +156,7 @@ QWidget *UmbAccessLeft::buildContent()
     m_mainButton = new VTButton({}, VTButtonType::primary);
     m_mainButton->setFixedHeight(Theme::buttonHeight);
     m_mainButton->setFullWidth();
-    connect(m_mainButton, &QAbstractButton::clicked, this, [this] { startDetached(pressMainButton()); });
+    connect(m_mainButton, &QAbstractButton::clicked, this, &UmbAccessLeft::pressMainButton);
     m_column->addWidget(m_mainButton);
     m_column->addWidget(new Spacing(0, 15));
 
@@ -193,18 +190,12 @@ QWidget *UmbAccessLeft::optionRow(VTCheckbox *box, QLabel *label)
     return row;
 }
 
-void UmbAccessLeft::setError(const std::optional<QString> &error)
-{
-    m_errorText = error;
-}
-
 void UmbAccessLeft::refresh()
 {
     const auto &access = UmbralAccessProvider::instance();
-    if (m_errorText) {
-        // Fixed texts: the page's error is not translated either.
-        setTextIfChanged(
-            m_error, *m_errorText + QStringLiteral("\n\nPlease contact Veltrane if the error still persists."));
+    if (const std::optional<QString> &error = access.loadError()) {
+        // Fixed texts: the load error is not translated either.
+        setTextIfChanged(m_error, *error + QStringLiteral("\n\nPlease contact Veltrane if the error still persists."));
         m_pages->setCurrentWidget(m_error);
     } else if (!access.dataReady()) {
         m_pages->setCurrentWidget(m_loading);
@@ -235,6 +226,7 @@ void UmbAccessLeft::refreshStatus()
         m_mainButton->setLabel(label);
     m_mainButton->setType(status == UserRouteStatus::ROUTE_INACTIVE ? VTButtonType::primary : VTButtonType::secondary);
     m_mainButton->setButtonDisabled(status == UserRouteStatus::PENDING_STOP);
+    m_mainButton->setLoading(UmbralAccessProvider::instance().connectBusy());
 }
 
 QString UmbAccessLeft::targetCountry() const
@@ -375,20 +367,8 @@ void UmbAccessLeft::changeKillSwitch(bool enabled)
     access.setKillSwitch(enabled);
 }
 
-QCoro::Task<> UmbAccessLeft::pressMainButton()
+void UmbAccessLeft::pressMainButton()
 {
-    const QPointer<QWidget> context(this);
-    std::optional<QString> alert;
-    try {
-        alert = co_await UmbralAccessProvider::instance().connectOrDisconnect();
-    } catch (const VeltraneAPIException &error) {
-        alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
-    } catch (const VeltraneSDKException &error) {
-        alert = translate(u"error.error_message", {{QStringLiteral("message"), error.message()}});
-    } catch (const std::exception &error) {
-        logger().error(QStringLiteral("Cannot connect or disconnect the personal route"), error);
-        alert = translate(u"error.unknown_error_please_try_again");
-    }
-    if (alert && context)
-        showAlert(context, *alert);
+    startDetached(UmbralAccessProvider::instance().connectOrDisconnect(
+        ScreenContext(this, [this](const QString &message) { showAlert(this, message); })));
 }

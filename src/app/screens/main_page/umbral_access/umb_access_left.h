@@ -16,14 +16,12 @@ class VTStatusIndicator;
 
 // The personal route panel: the route's status and public address, the target country, the connect
 // button, the two connection options and the node choice; a loading indicator until the node lists
-// are in, or the page's error instead of all of it. Updated in place by refresh().
+// are in, or the state's load error instead of all of it. Updated in place by refresh().
 class UmbAccessLeft : public QWidget {
     Q_OBJECT
 public:
     explicit UmbAccessLeft(QWidget *parent = nullptr);
 
-    // The page's load error; while there is one, the panel shows only that.
-    void setError(const std::optional<QString> &error);
     void refresh();
 
     QLabel *errorText() const { return m_error; }
@@ -58,11 +56,10 @@ private:
     void selectTargetCountry();
     void changeAutoRetry(bool enabled);
     void changeKillSwitch(bool enabled);
-    QCoro::Task<> pressMainButton();
+    void pressMainButton();
     // The Zurazavu's country as shown in bold: in use, else chosen, else "Automatic".
     QString targetCountry() const;
 
-    std::optional<QString> m_errorText;
     QStackedLayout *m_pages;
     QLabel *m_error;
     QWidget *m_loading;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
-
-#include <optional>
 
 class Layout2Columns;
 class PageRefreshTimer;
@@ -11,8 +8,8 @@ class UmbAccessLeft;
 class UmbAccessMap;
 
 // The Umbral Access screen: the personal route panel, and beside it the map when the window is wide
-// enough. Loads the node lists at the refresh period while shown, retrying platform errors every
-// 5 seconds, and follows every change of the personal route state in place.
+// enough. Loads the node lists at the refresh period while shown, and follows every change of the
+// personal route state in place.
 class UmbralAccessPage : public QWidget {
     Q_OBJECT
 public:
@@ -32,14 +29,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> _fetchData();
-    // Several changes in one pass of the event loop make one refresh.
-    void scheduleRefresh();
-
-    std::optional<QString> m_error;
     UmbAccessLeft *m_left;
     UmbAccessMap *m_map;
     Layout2Columns *m_columns;
     PageRefreshTimer *m_refreshTimer;
-    bool m_refreshScheduled = false;
 };

@@ -13,11 +13,9 @@
 #include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
-#include "runtime/log_desktop.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,19 +70,6 @@ VTButton *cardButton(VTButtonType type, QWidget *parent)
     button->setFullWidth();
     button->setTextStyle({.size = Theme::compactButtonTextSize, .colour = {}, .weight = {}});
     return button;
-}
-
-// Any failure that reaches the button is only logged; the alert goes to a card still on screen.
-QCoro::Task<> connectOrDisconnect(QPointer<ServiceCard> card, VeltraneTenantAccess service)
-{
-    try {
-        const std::optional<QString> message
-            = co_await UmbralServiceProvider::instance().connectOrDisconnect(std::move(service));
-        if (message && card)
-            showAlert(card, *message);
-    } catch (const std::exception &error) {
-        logger().error(QStringLiteral("Cannot connect or disconnect the service"), error);
-    }
 }
 
 } // namespace
@@ -166,6 +151,7 @@ void ServiceCard::setService(const VeltraneTenantAccess &service, UserRouteStatu
     m_connect->setLabel(connectLabelOf(routeStatus));
     m_connect->setType(inactive ? VTButtonType::primary : VTButtonType::secondary);
     m_connect->setButtonDisabled(inactive && !service.active);
+    m_connect->setLoading(UmbralServiceProvider::instance().connectBusy(service.id));
     m_open->setLabel(translate(u"umbral_services.open"));
     // A service with no address has nothing to open, even while its route is up.
     const bool openable = connected && service.localURI.hasAddress();
@@ -182,5 +168,6 @@ QString ServiceCard::statusText() const
 void ServiceCard::pressConnect()
 {
     if (m_service)
-        startDetached(connectOrDisconnect(this, *m_service));
+        startDetached(UmbralServiceProvider::instance().connectOrDisconnect(
+            ScreenContext(this, [this](const QString &message) { showAlert(this, message); }), *m_service));
 }

@@ -6,7 +6,7 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
+#include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/page_refresh_timer.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
 #include "i18n/locale_settings.h"
@@ -29,9 +29,7 @@ UmbServLeft::UmbServLeft(QWidget *parent)
     , m_scroll(new QScrollArea)
     , m_cardColumn(new QVBoxLayout)
     , m_emptyText(new VTLabel(QString(), Theme::bodySmallSize))
-    , m_refreshTimer(new PageRefreshTimer(
-          this, AppRoute::umbralServices, [this] { load(); },
-          [] { return UmbralServiceProvider::instance().fetchData(true); }))
+    , m_refreshTimer(new PageRefreshTimer(this, AppRoute::umbralServices, [this] { return load(); }))
 {
     auto *loadingBox = new QVBoxLayout(m_loading);
     loadingBox->addWidget(new VTLoadingIcon(Theme::pageLoadingIconSize, QColor(Theme::darkBlue)), 0, Qt::AlignCenter);
@@ -62,11 +60,9 @@ UmbServLeft::UmbServLeft(QWidget *parent)
     m_views->addWidget(m_loading);
     m_views->addWidget(m_scroll);
 
-    const auto follow = [this] { refresh(); };
-    auto &provider = UmbralServiceProvider::instance();
-    connect(&provider, &UmbralServiceProvider::changed, this, follow);
-    connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, follow);
-    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, follow);
+    (new CoalescedRefresh(this, [this] { refresh(); }))
+        ->follow(&UmbralServiceProvider::instance(), &UmbralServiceProvider::changed)
+        ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
     refresh();
 }
 
@@ -114,9 +110,10 @@ void UmbServLeft::refresh()
     m_emptyText->setVisible(services.isEmpty());
 }
 
-void UmbServLeft::load()
+QCoro::Task<> UmbServLeft::load()
 {
     logger().info(QStringLiteral("updated service list"));
-    startDetached(UmbralServiceProvider::instance().fetchData(!m_loadedOnce));
+    const bool first = !m_loadedOnce;
     m_loadedOnce = true;
+    return UmbralServiceProvider::instance().load(first);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QWidget>
 
@@ -30,7 +31,7 @@ public:
 
 private:
     // The first load of a visit shows the loading view; the periodic ones keep the list on screen.
-    void load();
+    QCoro::Task<> load();
 
     QStackedLayout *m_views;
     QWidget *m_loading;
