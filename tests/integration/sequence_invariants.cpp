@@ -3,6 +3,8 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/screen_loads.h"
+#include "app/providers/service_settings.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
@@ -61,6 +63,7 @@ public:
         if (judged == Judged::daemonOnly)
             return std::move(m_broken);
         routeTable();
+        nothingUnderWay();
         if (AuthProvider::instance().status() == AuthStatus::loggedIn) {
             umbralAccess();
             shroudPlatform();
@@ -101,6 +104,38 @@ private:
             const UserRouteStatus status = shown ? shown->status : UserRouteStatus::ROUTE_INACTIVE;
             if (held.route.status != UserRouteStatus::ROUTE_INACTIVE && status == UserRouteStatus::ROUTE_INACTIVE)
                 compare(held.origin + " route " + std::to_string(held.route.id), status, {held.route.status});
+        }
+    }
+
+    // Every operation has ended at a quiet point: none still shows busy, and no screen still loads.
+    void nothingUnderWay()
+    {
+        const auto &platform = ShroudPlatformProvider::instance();
+        const auto &services = UmbralServiceProvider::instance();
+        std::vector<std::string> busy;
+        if (UmbralAccessProvider::instance().connectBusy())
+            busy.push_back("Umbral Access connect");
+        if (platform.saveBusy())
+            busy.push_back("platform route save");
+        if (platform.bulkBusy())
+            busy.push_back("platform bulk button");
+        for (const qint64 key : platform.platformRoutes().keys()) {
+            if (platform.connectBusy(key))
+                busy.push_back("platform route " + std::to_string(key) + " connect");
+            if (platform.deleteBusy(key))
+                busy.push_back("platform route " + std::to_string(key) + " delete");
+        }
+        for (const VeltraneTenantAccess &service : services.services()) {
+            if (services.connectBusy(service.id))
+                busy.push_back("service " + service.nickname.toStdString() + " connect");
+        }
+        if (ServiceSettings::instance().saveBusy())
+            busy.push_back("settings save");
+        for (const std::string &what : busy)
+            fail("busy with nothing under way: " + what);
+        for (AppRoute screen : {AppRoute::umbralAccess, AppRoute::shroudPlatform, AppRoute::umbralServices}) {
+            if (ScreenLoads::instance().loadsInFlight(screen) > 0)
+                fail("a load still in flight with nothing under way: screen " + std::to_string(int(screen)));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "sequence_system.h"
 
 #include "app/providers/page_refresh_provider.h"
+#include "app/providers/screen_loads.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/sign_in_flow.h"
 #include "app/providers/umbral_service_provider.h"
@@ -50,8 +51,7 @@ SequenceSystem::SequenceSystem()
     SetUp();
     runTask(RunOnBoot::init());
     VeltraneApplication::instance().setRetryDelay(kRetryDelay);
-    ShroudPlatformProvider::instance().setRetryDelay(kRetryDelay);
-    UmbralServiceProvider::instance().setRetryDelay(kRetryDelay);
+    ScreenLoads::instance().setRetryDelay(kRetryDelay);
     // What the previous sequence left in the process-wide state objects and reset() keeps.
     PageRefreshProvider::instance().reset();
     auto &platform = ShroudPlatformProvider::instance();

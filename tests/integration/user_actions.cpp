@@ -1,7 +1,9 @@
 #include "user_actions.h"
 
+#include "app/application.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
+#include "app/providers/screen_loads.h"
 #include "app/providers/service_settings.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
@@ -60,15 +62,15 @@ QCoro::Task<> load(AppRoute screen, bool first)
 {
     switch (screen) {
     case AppRoute::umbralAccess:
-        co_await UmbralAccessProvider::instance().fetchData();
+        co_await UmbralAccessProvider::instance().load();
         break;
     case AppRoute::shroudPlatform:
         if (first)
             co_await platform().fetchRouteConstraints();
-        co_await platform().fetchData();
+        co_await platform().load();
         break;
     case AppRoute::umbralServices:
-        co_await UmbralServiceProvider::instance().fetchData(first);
+        co_await UmbralServiceProvider::instance().load(first);
         break;
     case AppRoute::loading:
     case AppRoute::signin:
@@ -91,6 +93,7 @@ bool show(SequenceSystem &system, AppRoute screen)
     } catch (const NavigateError &) {
         return false;
     }
+    ScreenLoads::instance().end(left);
     if (left == AppRoute::umbralAccess || left == AppRoute::shroudPlatform) {
         QTimer::singleShot(kClearAfterClose, &UmbralAccessProvider::instance(),
             [] { UmbralAccessProvider::instance().clearReadyState(); });
@@ -117,7 +120,8 @@ void pressPersonal(SequenceSystem &system, Press how)
 {
     if (!show(system, AppRoute::umbralAccess))
         return;
-    press(system, how, []() -> QCoro::Task<> { co_await UmbralAccessProvider::instance().connectOrDisconnect(); });
+    press(system, how,
+        [screen = system.screen()] { return UmbralAccessProvider::instance().connectOrDisconnect(screen); });
 }
 
 void chooseHop(SequenceSystem &system, NodeRole role, HopChoice choice, int pick)
@@ -183,7 +187,7 @@ void pressBulk(SequenceSystem &system, unsigned ticks, Press how)
         return;
     platform().clearcheckBox();
     if (ticks == 0) {
-        platform().getselectedRouteIndicesForConnectDisconnect();
+        platform().setSelectAllTicked(true);
     } else {
         const QList<qint64> keys = platform().platformRoutes().keys();
         for (qsizetype index = 0; index < keys.size() && index < 8; ++index) {
@@ -194,6 +198,8 @@ void pressBulk(SequenceSystem &system, unsigned ticks, Press how)
     if (!platform().isMultipleRoutesSelected())
         return;
     press(system, how, [screen = system.screen()]() -> QCoro::Task<> {
+        if (platform().bulkBusy())
+            co_return;
         co_await platform().connectOrDisconnectMutlipleRoutes(screen);
         platform().clearcheckBox();
     });
@@ -204,8 +210,8 @@ void pressService(SequenceSystem &system, int pick, Press how)
     const QList<VeltraneTenantAccess> services = UmbralServiceProvider::instance().services();
     if (!show(system, AppRoute::umbralServices) || services.isEmpty())
         return;
-    press(system, how, [service = services[pick % services.size()]]() -> QCoro::Task<> {
-        co_await UmbralServiceProvider::instance().connectOrDisconnect(service);
+    press(system, how, [screen = system.screen(), service = services[pick % services.size()]] {
+        return UmbralServiceProvider::instance().connectOrDisconnect(screen, service);
     });
 }
 
@@ -215,33 +221,29 @@ void changeSettings(SequenceSystem &system, std::optional<int> port, bool confir
         return;
     system.launch([ledger = system.ledger(), port, confirmPort, thenDebugLog]() -> QCoro::Task<> {
         const std::optional<ServiceSettings::Values> values = co_await ServiceSettings::read();
-        // What the settings show until the configuration has been read.
-        SDKConfig config {SDKLogLevel::None, std::nullopt};
-        if (values)
-            config = values->config;
-        const std::optional<int> read = config.sdkNodePort;
-        if (port != read) {
+        // A configuration that could not be read is offered for no change.
+        if (!values)
+            co_return;
+        SDKConfig config = values->config;
+        if (port != config.sdkNodePort && confirmPort) {
+            // The restart ends the connection, and with it the settings.
+            ledger->confirmedPorts.insert(port);
             config.sdkNodePort = port;
-            if (confirmPort) {
-                // The restart ends the connection, and with it the settings.
-                ledger->confirmedPorts.insert(port);
-                co_await ServiceSettings::saveAndRestart(config);
-                co_return;
-            }
+            co_await ServiceSettings::instance().saveAndRestart(config);
+            co_return;
         }
         if (!thenDebugLog)
             co_return;
-        // The restart is confirmed for the log alone: the port the user knows stays as it was read.
-        if (values)
-            ledger->confirmedPorts.insert(read);
-        co_await ServiceSettings::saveAndRestart(ServiceSettings::withDebugLogToggled(config));
+        // The restart is confirmed for the log alone: the port stays as it was read.
+        ledger->confirmedPorts.insert(config.sdkNodePort);
+        co_await ServiceSettings::instance().saveAndRestart(ServiceSettings::withDebugLogToggled(config));
     });
 }
 
 void signOut(SequenceSystem &system)
 {
     if (signedIn())
-        system.launch([] { return AuthProvider::instance().signOut(); });
+        system.launch([] { return VeltraneApplication::instance().signOut(); });
 }
 
 void signIn(SequenceSystem &system)
