@@ -90,9 +90,9 @@ TEST_F(SimControl, ListsEveryRouteWithWhoStartedIt)
 TEST_F(SimControl, SwallowsRequestsWhileOthersAreAnswered)
 {
     startDaemon();
-    SimTestClient &controlChannel = connectControl();
+    // A plan made before the client comes applies to it all the same.
+    EXPECT_EQ(control(connectControl(), "swallow get_application_mode 1"), "ok");
     SimTestClient &client = connectClient();
-    EXPECT_EQ(control(controlChannel, "swallow get_application_mode 1"), "ok");
     const std::string swallowed = client.send("get_application_mode");
     EXPECT_FALSE(client.call("get_data_source").is_null());
     EXPECT_TRUE(client.response(swallowed, std::chrono::milliseconds(50)).is_null());

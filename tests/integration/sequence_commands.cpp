@@ -9,6 +9,7 @@
 
 #include <rapidcheck/state.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,22 +27,13 @@ const std::vector<std::string> kOperationProcedures {"save_application_mode", "d
     "get_nodes_list", "get_data_source", "get_platform_route_constraint", "do_set_platform_route_constraint",
     "get_user_services_accesses", "get_sdk_config", "do_set_sdk_config"};
 
-const std::vector<AppRoute> kModeScreens {AppRoute::umbralAccess, AppRoute::shroudPlatform, AppRoute::umbralServices};
+// The mode screens, by the name the user knows them by.
+const std::map<AppRoute, std::string> kModeScreens {{AppRoute::umbralAccess, "Umbral Access"},
+    {AppRoute::shroudPlatform, "Shroud Platform"}, {AppRoute::umbralServices, "Umbral Services"}};
 
-std::string screenName(AppRoute screen)
+AppRoute genModeScreen()
 {
-    switch (screen) {
-    case AppRoute::umbralAccess:
-        return "Umbral Access";
-    case AppRoute::shroudPlatform:
-        return "Shroud Platform";
-    case AppRoute::umbralServices:
-        return "Umbral Services";
-    case AppRoute::loading:
-    case AppRoute::signin:
-        break;
-    }
-    return "another screen";
+    return *rc::gen::element(AppRoute::umbralAccess, AppRoute::shroudPlatform, AppRoute::umbralServices);
 }
 
 std::ostream &operator<<(std::ostream &os, Press press)
@@ -72,15 +64,15 @@ std::vector<std::string> serviceIds()
 }
 
 struct ShowScreen : SequenceCommand {
-    AppRoute screen = *rc::gen::elementOf(kModeScreens);
+    AppRoute screen = genModeScreen();
     void run(const SequenceModel &, SequenceSystem &system) const override { user_actions::show(system, screen); }
-    void show(std::ostream &os) const override { os << "show " << screenName(screen); }
+    void show(std::ostream &os) const override { os << "show " << kModeScreens.at(screen); }
 };
 
 struct RefreshTick : SequenceCommand {
-    AppRoute screen = *rc::gen::elementOf(kModeScreens);
+    AppRoute screen = genModeScreen();
     void run(const SequenceModel &, SequenceSystem &system) const override { user_actions::tick(system, screen); }
-    void show(std::ostream &os) const override { os << "refresh tick on " << screenName(screen); }
+    void show(std::ostream &os) const override { os << "refresh tick on " << kModeScreens.at(screen); }
 };
 
 struct PressPersonal : SequenceCommand {
@@ -143,15 +135,18 @@ struct DeletePlatformRoute : SequenceCommand {
     void show(std::ostream &os) const override { os << "delete platform route #" << pick; }
 };
 
-struct PressPlatformRoute : SequenceCommand {
+// A press of the connect button of the `pick`th row or card that `action` finds.
+template <void (*action)(SequenceSystem &, int, Press), const char *what> struct PressPicked : SequenceCommand {
     int pick = genPick();
     Press press = genPress();
-    void run(const SequenceModel &, SequenceSystem &system) const override
-    {
-        user_actions::pressPlatformRoute(system, pick, press);
-    }
-    void show(std::ostream &os) const override { os << "press connect on platform route #" << pick << press; }
+    void run(const SequenceModel &, SequenceSystem &system) const override { action(system, pick, press); }
+    void show(std::ostream &os) const override { os << "press connect on " << what << " #" << pick << press; }
 };
+
+constexpr char kPlatformRoute[] = "platform route";
+constexpr char kService[] = "service";
+using PressPlatformRoute = PressPicked<user_actions::pressPlatformRoute, kPlatformRoute>;
+using PressService = PressPicked<user_actions::pressService, kService>;
 
 struct PressBulk : SequenceCommand {
     unsigned ticks = *rc::gen::inRange(0U, 16U);
@@ -169,16 +164,6 @@ struct PressBulk : SequenceCommand {
             os << "routes ticked by mask " << ticks;
         os << press;
     }
-};
-
-struct PressService : SequenceCommand {
-    int pick = genPick();
-    Press press = genPress();
-    void run(const SequenceModel &, SequenceSystem &system) const override
-    {
-        user_actions::pressService(system, pick, press);
-    }
-    void show(std::ostream &os) const override { os << "press connect on service #" << pick << press; }
 };
 
 struct ChangeSettings : SequenceCommand {
