@@ -22,7 +22,7 @@ namespace {
 // routes are still on their way.
 constexpr std::chrono::milliseconds kRetryDelay = 20ms;
 // A sign-out lets the routes wind down for a second, so a quiet point may be that far off and more.
-constexpr std::chrono::milliseconds kSettleLimit = 8s;
+constexpr std::chrono::milliseconds kSettleLimit = 4s;
 // Polls in a row without a request reaching the daemon that make a quiet point: a few times longer
 // than a request takes through the local socket.
 constexpr int kCalmPasses = 4;
