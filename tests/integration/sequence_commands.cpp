@@ -11,6 +11,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -334,4 +335,10 @@ void checkAtEnd(SequenceSystem &system)
     if (system.swallowing())
         system.fault("drop");
     checkAtQuietPoint(system);
+    // Which kinds of route the sequence got the daemon to start, for the distribution shown on success.
+    std::set<std::string> started;
+    for (const DaemonTruth::Route &held : system.truth().routes)
+        started.insert(held.origin + " route");
+    for (const std::string &kind : started)
+        RC_CLASSIFY(true, kind);
 }

@@ -67,6 +67,8 @@ TEST(Sequences, ScreensComeBackToTheDaemonsTruth)
         metadata, params, quiet, rc::detail::configuration().reproduce);
 
     std::ostringstream message;
+    if (result.is<rc::detail::SuccessResult>())
+        rc::detail::printResultMessage(result.get<rc::detail::SuccessResult>(), std::cout);
     if (result.is<rc::detail::FailureResult>()) {
         const auto &failure = result.get<rc::detail::FailureResult>();
         rc::detail::printResultMessage(failure, message);
