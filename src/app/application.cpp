@@ -12,6 +12,7 @@
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/exceptions.h"
 #include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
@@ -33,6 +34,13 @@ AppRoute routeOf(ApplicationMode mode)
         break;
     }
     return AppRoute::umbralAccess;
+}
+
+// How the daemon answers the user request while nobody is signed in: an ordinary start, not a fault.
+bool isNobodySignedIn(const std::exception &error)
+{
+    const auto *platformError = dynamic_cast<const VeltraneAPIException *>(&error);
+    return platformError && platformError->code() == VeltraneAPIError::ERR_AUTH_REQUIRED;
 }
 
 } // namespace
@@ -103,8 +111,10 @@ QCoro::Task<> VeltraneApplication::signInOrChooseMode(quint64 generation)
     } catch (const std::exception &error) {
         if (!isCurrent(generation))
             co_return;
-        // The usual way here: with nobody signed in, the daemon answers the user request with an error.
-        logger().error(QStringLiteral("Cannot load the signed-in user"), error);
+        if (isNobodySignedIn(error))
+            logger().info(QStringLiteral("Nobody is signed in"));
+        else
+            logger().error(QStringLiteral("Cannot load the signed-in user"), error);
     }
     // Failures of the sign-in fallback itself go to the caller and end in a retry.
     co_await AuthProvider::instance().init(std::nullopt);

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -36,6 +37,13 @@ void registerStateObjects()
     UmbralServiceProvider::instance();
     ShroudPlatformProvider::instance();
     PageRefreshProvider::instance();
+}
+
+// The program's name, version and build identifier, as --version prints them and the log begins.
+QString programIdentity()
+{
+    return QStringLiteral("Veltrane QOVR %1 (build %2)")
+        .arg(QLatin1String(VELTRANE_APP_VERSION), QLatin1String(Config::CI_COMMIT_SHA));
 }
 
 } // namespace
@@ -60,12 +68,19 @@ bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDe
 
     QCommandLineParser parser;
     parser.addHelpOption();
+    const QCommandLineOption version(QStringList {QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Print the name, version and build identifier, and exit."));
+    parser.addOption(version);
     // For development only: two clients, each with its own stand-in daemon, on one machine.
     const QCommandLineOption daemonSocket(QStringLiteral("daemon-socket"),
         QStringLiteral("For development: reach the daemon on PATH instead of %1.").arg(QLatin1String(kRPCSocketPath)),
         QStringLiteral("PATH"));
     parser.addOption(daemonSocket);
     parser.process(app);
+    if (parser.isSet(version)) {
+        std::puts(qPrintable(programIdentity()));
+        std::exit(EXIT_SUCCESS);
+    }
     if (noDisplay) {
         std::fputs("veltrane-qovr: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
         return false;
@@ -73,7 +88,7 @@ bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDe
     // Started before anything else: reading the system's fonts is the longest step to the first frame.
     VTFonts::preload();
 
-    logger().info(QStringLiteral("Veltrane QOVR build %1").arg(QLatin1String(Config::CI_COMMIT_SHA)));
+    logger().info(programIdentity());
     if (parser.isSet(daemonSocket)) {
         const QString path = parser.value(daemonSocket);
         logger().info(QStringLiteral("Using the daemon socket %1 given on the command line").arg(path));

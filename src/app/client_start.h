@@ -14,7 +14,7 @@ class QApplication;
 QCoro::Task<> startClient(std::unique_ptr<MainAppOnDesktop> &window);
 
 // Everything the program does once its application object exists: names it, reads its command line
-// (which ends the program on --help or an unknown option), starts reading the system's fonts, writes
-// the first log line and starts the client on the event loop's first pass, into `window`. Without a
-// display it says so and returns false.
+// (which ends the program on --help, --version or an unknown option), starts reading the system's
+// fonts, writes the first log line and starts the client on the event loop's first pass, into
+// `window`. Without a display it says so and returns false.
 bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDesktop> &window);

@@ -3,6 +3,9 @@
 #include "i18n/app_locale_utils.h"
 #include "shared/process_scope.h"
 
+#include <QCollator>
+
+#include <algorithm>
 #include <cstddef>
 
 LocaleSettings::LocaleSettings() = default;
@@ -41,4 +44,13 @@ void LocaleSettings::setStartLocale(const std::optional<QString> &storedLanguage
 QString translate(QStringView dottedKey, const TextParams &params)
 {
     return LocaleSettings::instance().translations().text(dottedKey, params).value_or(dottedKey.toString());
+}
+
+QStringList sortedForReading(QStringList texts)
+{
+    const QCollator collator(
+        QLocale(QLocale::codeToLanguage(languageCode(LocaleSettings::instance().currentLocale()))));
+    std::stable_sort(texts.begin(), texts.end(),
+        [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return texts;
 }

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -45,3 +46,6 @@ private:
 // The text of `dottedKey` in the current language; the key itself when the table lacks it, so a
 // missing text shows up instead of vanishing.
 QString translate(QStringView dottedKey, const TextParams &params = {});
+
+// `texts` in the alphabetical order of the current language, as a reader of it expects a list.
+QStringList sortedForReading(QStringList texts);

@@ -1,5 +1,6 @@
 #include "sim_test_client.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -87,6 +88,33 @@ TEST(SimProcess, CtlSendsOneCommandAndPrintsTheAnswer)
     ASSERT_TRUE(unreachable.waitForFinished(10000));
     EXPECT_EQ(unreachable.exitCode(), 1);
     EXPECT_NE(unreachable.readAllStandardError().indexOf("cannot reach"), -1);
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+}
+
+// Paths typed relative to the folder the person stands in, as the run script passes them.
+TEST(SimProcess, ServesAndIsDrivenOnRelativePaths)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("run")));
+    QProcess sim;
+    sim.setWorkingDirectory(dir.path());
+    startSim(sim, dir,
+        {QStringLiteral("--socket"), QStringLiteral("run/daemon.sock"), QStringLiteral("--control"),
+            QStringLiteral("run/control.sock")});
+    ASSERT_TRUE(waitUntil(
+        [&] { return QFile::exists(dir.filePath(QStringLiteral("run/control.sock"))); }, std::chrono::seconds(10)))
+        << sim.readAllStandardOutput().toStdString();
+    SimTestClient client;
+    EXPECT_TRUE(client.connectTo(dir.filePath(QStringLiteral("run/daemon.sock"))));
+
+    QProcess ctl;
+    ctl.setWorkingDirectory(dir.path());
+    startSim(ctl, dir,
+        {QStringLiteral("--ctl"), QStringLiteral("run/control.sock"), QStringLiteral("totp"),
+            QStringLiteral("grace@veltrane.example")});
+    ASSERT_TRUE(ctl.waitForFinished(10000));
+    EXPECT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(10000));
 }

@@ -49,6 +49,27 @@ TEST_F(LocaleSettingsTest, TranslateFollowsTheCurrentLocale)
     EXPECT_EQ(translate(u"settings.port.no_such_text").toStdString(), "settings.port.no_such_text");
 }
 
+TEST_F(LocaleSettingsTest, ListsAreSortedAsTheCurrentLanguageReadsThem)
+{
+    const QStringList countries {QStringLiteral("United States"), QStringLiteral("Österreich"),
+        QStringLiteral("Ñandúlandia"), QStringLiteral("Nzérékoré"), QStringLiteral("Peru"), QStringLiteral("Norway"),
+        QStringLiteral("Åland"), QStringLiteral("Brazil")};
+    struct Row {
+        const char *language;
+        QStringList order;
+    };
+    const Row rows[] {
+        {"en", {"Åland", "Brazil", "Ñandúlandia", "Norway", "Nzérékoré", "Österreich", "Peru", "United States"}},
+        {"de", {"Åland", "Brazil", "Ñandúlandia", "Norway", "Nzérékoré", "Österreich", "Peru", "United States"}},
+        // In Spanish "ñ" is a letter of its own, after "n".
+        {"es", {"Åland", "Brazil", "Norway", "Nzérékoré", "Ñandúlandia", "Österreich", "Peru", "United States"}},
+    };
+    for (const Row &row : rows) {
+        settings.setLocaleRaw(QString::fromLatin1(row.language));
+        EXPECT_EQ(sortedForReading(countries), row.order) << row.language;
+    }
+}
+
 TEST_F(LocaleSettingsTest, StartLocaleComesFromTheStoredLanguageElseTheDevice)
 {
     struct Case {

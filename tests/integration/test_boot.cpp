@@ -17,7 +17,19 @@ const QString kLostConnection
 
 const std::string kSignedIn = "ada@veltrane.example";
 
-using BootTest = SimFixture;
+class BootTest : public SimFixture {
+protected:
+    // Boots until the first screen after loading, and returns what was logged on the way.
+    std::string bootAndReadLog()
+    {
+        testing::internal::CaptureStdout();
+        boot();
+        const bool ran = running();
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ran);
+        return log;
+    }
+};
 
 TEST_F(BootTest, WithNobodySignedInEndsOnSignIn)
 {
@@ -27,6 +39,26 @@ TEST_F(BootTest, WithNobodySignedInEndsOnSignIn)
     EXPECT_EQ(router().currentRoute(), AppRoute::signin);
     EXPECT_EQ(auth().status(), AuthStatus::loggedOut);
     EXPECT_EQ(global().preBootError(), std::nullopt);
+}
+
+// A fresh install starts so: the log that a bug report attaches shows no error for it.
+TEST_F(BootTest, NobodySignedInIsNoError)
+{
+    startDaemon();
+    const std::string log = bootAndReadLog();
+    EXPECT_EQ(router().currentRoute(), AppRoute::signin);
+    EXPECT_EQ(log.find("[E]"), std::string::npos) << log;
+    EXPECT_NE(log.find("Nobody is signed in"), std::string::npos) << log;
+}
+
+TEST_F(BootTest, AFailedUserRequestIsAnErrorWhenSomeoneIsSignedIn)
+{
+    startDaemon(DaemonState {kSignedIn, {}});
+    m_daemon.failNext("get_platform_user_info", 1);
+    const std::string log = bootAndReadLog();
+    EXPECT_EQ(router().currentRoute(), AppRoute::signin);
+    EXPECT_NE(log.find("Cannot load the signed-in user"), std::string::npos) << log;
+    EXPECT_NE(log.find("[E]"), std::string::npos) << log;
 }
 
 TEST_F(BootTest, SavedModeCountsOnlyWhileARouteIsActive)

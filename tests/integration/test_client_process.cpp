@@ -1,5 +1,6 @@
 // The installed program as a user starts it: the real binary, offscreen, against the stand-in daemon
 // running as its own process on a private socket, with an account already signed in there.
+#include "config/config.h"
 #include "support/run_task.h"
 
 #include <QFile>
@@ -87,6 +88,23 @@ TEST(ClientProcessTest, ComesUpOffscreenAndShowsTheSignedInAccountByItself)
                                              << client.output().toStdString();
     EXPECT_FALSE(sim.output().contains("get_platform_user_info fails"));
     EXPECT_TRUE(client.running()) << client.output().toStdString();
+}
+
+// Asked on a terminal without a display, as over ssh: the answer needs no window and no daemon.
+TEST(ClientProcessTest, VersionNamesTheProgramItsVersionAndBuild)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral(VELTRANE_CLIENT_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()),
+        QStringLiteral("Veltrane QOVR %1 (build %2)\n")
+            .arg(QLatin1String(VELTRANE_APP_VERSION), QLatin1String(Config::CI_COMMIT_SHA)));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/providers/page_refresh_provider.h"
 #include "app/screens/main_page/umbral_access/umb_access_left.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
+#include "i18n/locale_settings.h"
 #include "ui/screenshot.h"
 
 #include <QAbstractItemView>
@@ -65,6 +66,34 @@ TEST_F(ScreenshotUmbralAccess, NarrowWindowAndUnknownError)
     ASSERT_TRUE(waitUntil([this] { return page->left()->errorText()->isVisible(); }));
     saveScreenshot(window.get(), QStringLiteral("umbral_access_unknown_error"));
     PageRefreshProvider::instance().reset();
+}
+
+// The node customisation and the country list, with their scroll bars, at the program's first size
+// and wide, in English and in German.
+TEST_F(ScreenshotUmbralAccess, CustomisationAndCountryListInEnglishAndGerman)
+{
+    for (const char *language : {"en", "de"}) {
+        LocaleSettings::instance().setLocaleRaw(QString::fromLatin1(language));
+        for (const QSize size : {QSize(600, 720), QSize(1200, 720)}) {
+            const QString suffix = QStringLiteral("_%1_%2").arg(size.width()).arg(QString::fromLatin1(language));
+            window = std::make_unique<QWidget>();
+            new QVBoxLayout(window.get());
+            window->layout()->setContentsMargins(0, 0, 0, 0);
+            open(size);
+            ASSERT_TRUE(ready());
+            if (!access.showCustomNodes())
+                QTest::mouseClick(page->left()->customizeLink(), Qt::LeftButton);
+            QTest::qWait(50);
+            saveScreenshot(window.get(), QStringLiteral("umbral_access_customization") + suffix);
+
+            QTest::mouseClick(page->left()->selectCountryLink(), Qt::LeftButton);
+            ASSERT_NE(openDialog(), nullptr);
+            saveScreenshot(window.get(), QStringLiteral("umbral_access_country_list") + suffix);
+            openDialog()->reject();
+            QTest::qWait(20);
+        }
+    }
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
 }
 
 TEST(ScreenshotRefreshMenu, ClosedAndOpen)

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -236,6 +237,34 @@ TEST_F(Components, DataTableColumnsAreFixedAsWideAsContentOrShareTheRest)
     const int sharedToo = cellOf(QStringLiteral("Shared")).width();
     EXPECT_NEAR(shared, sharedToo, 1);
     EXPECT_EQ(40 + idWidth + shared + sharedToo, table->viewport()->width());
+}
+
+TEST_F(Components, DataTableRowsKeepTheHeightOfTheirContentWhateverRoomTheyAreGiven)
+{
+    auto *tall = new QWidget;
+    tall->setFixedSize(300, 100);
+    auto *table = new VTDataTable({QStringLiteral("Name"), QStringLiteral("Actions")}, {{QStringLiteral("web"), tall}});
+    // A page gives its table all the room there is.
+    column->addWidget(table, 1);
+    column->addStretch();
+    window.resize(260, 720);
+    window.show();
+    QTest::qWait(20);
+
+    const QRect header = table->findChild<QLabel *>()->parentWidget()->geometry();
+    const QRect row = tall->parentWidget()->geometry();
+    EXPECT_EQ(row.height(), 100 + 2 * Theme::tableCellPadding);
+    EXPECT_EQ(row.top(), header.bottom() + 1);
+    // Too wide for its place: it scrolls sideways, with the bar right under the last row.
+    ASSERT_TRUE(table->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(table->height(), row.bottom() + 1 + table->horizontalScrollBar()->height());
+    EXPECT_EQ(table->horizontalScrollBar()->mapTo(table, QPoint(0, 0)).y(), row.bottom() + 1);
+
+    window.resize(1200, 720);
+    QTest::qWait(20);
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(tall->parentWidget()->height(), 100 + 2 * Theme::tableCellPadding);
+    EXPECT_EQ(table->height(), tall->parentWidget()->geometry().bottom() + 1);
 }
 
 TEST_F(Components, PasswordInputHidesEachCharacterUntilTheEyeIsPressed)

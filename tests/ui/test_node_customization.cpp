@@ -3,6 +3,8 @@
 #include "app/components/vt_button.h"
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
 
+#include <algorithm>
+
 namespace {
 
 class NodeCustomization : public UmbralAccessFixture {
@@ -14,7 +16,12 @@ protected:
         panel = show(new UmbAccessAdvancedCustomization);
     }
 
-    QString label(NodeRole role) const { return panel->hopButton(role)->label(); }
+    // As shown once the choice's change has reached the panel.
+    QString label(NodeRole role) const
+    {
+        QCoreApplication::processEvents();
+        return panel->hopButton(role)->label();
+    }
     // Opens `role`'s choice with the mouse and picks `kind`, then `item` from the list that follows.
     bool choose(NodeRole role, const char *kind, const QString &item)
     {
@@ -73,6 +80,27 @@ TEST_F(NodeCustomization, EachKindOfChoiceLandsInItsHop)
     ASSERT_TRUE(pick(QStringLiteral("Automatic")));
     EXPECT_EQ(label(NodeRole::master), QStringLiteral("Automatic "));
     EXPECT_EQ(access.getVeltraneRouteConstraint()->ps1, VeltraneNodeConstraint());
+}
+
+TEST_F(NodeCustomization, CountriesAreListedInTheOrderOfTheCurrentLanguage)
+{
+    // The stand-in lists its countries as they come, in no order a reader can follow.
+    const QStringList pool = access.getCountryPool(NodeRole::holo);
+    QStringList alphabetical = pool;
+    std::sort(alphabetical.begin(), alphabetical.end());
+    ASSERT_NE(pool, alphabetical);
+
+    QTest::mouseClick(panel->hopButton(NodeRole::holo), Qt::LeftButton);
+    ASSERT_TRUE(pick(QStringLiteral("By country")));
+    VTModal *list = openDialog();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rowTexts(list), alphabetical);
+
+    // The chosen row is the country it reads, not the one at its place in the daemon's list.
+    const QString chosen = alphabetical.at(1);
+    ASSERT_TRUE(pick(chosen));
+    EXPECT_EQ(label(NodeRole::holo), chosen + u' ');
+    EXPECT_EQ(access.getDetailsFromVeltranePrefSync(NodeRole::holo)->country, chosen);
 }
 
 TEST_F(NodeCustomization, DismissingTheListKeepsThePreviousChoice)

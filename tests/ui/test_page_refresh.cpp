@@ -125,6 +125,12 @@ TEST_F(PageRefreshScreens, TheMenuShowsTheChoiceAndChangesItByKeyboardAndMouse)
     QAbstractItemView *list = dropdown->view();
     ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
     EXPECT_LE(list->window()->height(), 150 + 2 * list->window()->contentsMargins().top());
+    // All eight periods, none behind a scroll.
+    ASSERT_EQ(dropdown->count(), 8);
+    for (int row = 0; row < dropdown->count(); ++row) {
+        const QRect shown = list->visualRect(list->model()->index(row, 0));
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << dropdown->itemText(row).toStdString();
+    }
     // The list ignores the release of the click that opened it for a double-click's time.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect off = list->visualRect(list->model()->index(0, 0));

@@ -7,9 +7,11 @@
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
+#include "i18n/locale_settings.h"
 
 #include "models/base_model.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -216,7 +218,7 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Disconnect one")) != nullptr; }));
 }
 
-TEST_F(Screen, DeleteAsksFirstAndBrokenProtocolTextIsRefused)
+TEST_F(Screen, DeleteAsksFirst)
 {
     addRoute(QStringLiteral("gone"));
     showPage();
@@ -231,16 +233,92 @@ TEST_F(Screen, DeleteAsksFirstAndBrokenProtocolTextIsRefused)
     QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("placeholder table")) != nullptr; }));
     EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
+}
 
+TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheText)
+{
+    showPage();
     QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
-    const QList<VTInput *> inputs = openDialog()->findChildren<VTInput *>();
+    VTModal *editor = openDialog();
+    const QList<VTInput *> inputs = editor->findChildren<VTInput *>();
+    ASSERT_EQ(inputs.size(), 3);
     type(inputs[0], QStringLiteral("broken"));
-    type(inputs[2], QStringLiteral(R"({"name": "web"})"));
-    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Create +")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return alert() == "Unknown error, please try again."; }));
+    type(inputs[1], QStringLiteral("eth0"));
+    EXPECT_TRUE(showsText(editor, QStringLiteral("A JSON list of rules, or empty")));
+    EXPECT_EQ(inputs[2]->field()->placeholderText(), QString());
+    inputs[2]->field()->setFocus();
+    EXPECT_EQ(inputs[2]->field()->placeholderText(), QStringLiteral(R"([{"dport" : [443]}])"));
+
+    const QString refusal
+        = QStringLiteral("Not a JSON list of rules. Follow the example in the field, or leave it empty.");
+    VTButton *create = button(editor->findChildren<VTButton *>(), QStringLiteral("Create +"));
+    for (const char *broken : {R"({"name": "web"})", "[443]", "web:443", R"([{"dport": 443}])", "[{]", " "}) {
+        SCOPED_TRACE(broken);
+        inputs[2]->field()->clear();
+        type(inputs[2], QString::fromUtf8(broken));
+        EXPECT_FALSE(showsText(editor, refusal));
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_EQ(openDialog(), editor);
+        EXPECT_TRUE(showsText(editor, refusal));
+        EXPECT_EQ(inputs[2]->text(), QString::fromUtf8(broken));
+        EXPECT_EQ(inputs[0]->text(), QStringLiteral("broken"));
+        EXPECT_EQ(inputs[1]->text(), QStringLiteral("eth0"));
+        EXPECT_EQ(QApplication::focusWidget(), inputs[2]->field());
+        EXPECT_EQ(alert(), QString());
+    }
     EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
-    EXPECT_TRUE(platform().filterNameText().isEmpty());
+
+    // Mended, the same editor saves.
+    inputs[2]->field()->clear();
+    type(inputs[2], QStringLiteral(R"([{"dport" : [443]}])"));
+    EXPECT_FALSE(showsText(editor, refusal));
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return runTask(RPCClient::instance().getPlatformRoute()).contains(1); }));
+    EXPECT_EQ(runTask(RPCClient::instance().getPlatformRoute()).value(1).filterName, "broken");
+}
+
+TEST_F(Screen, TheOptionsAndCreateFitTheFirstWindowSizeInEveryLanguage)
+{
+    addRoute(QStringLiteral("web"));
+    runTask(platform().connectOrDisconnect(quietScreen(), 1));
+    ASSERT_TRUE(waitUntil([] { return platform().getRouteStatusByKey(1) == UserRouteStatus::ROUTE_ACTIVE; }));
+    // The page's share of a 600-pixel window, beside the side bar.
+    showPage({600 - 77, 720});
+    ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
+    for (const char *language : {"en", "de", "es", "fr", "it"}) {
+        SCOPED_TRACE(language);
+        LocaleSettings::instance().setLocaleRaw(QString::fromLatin1(language));
+        QTest::qWait(20);
+        const QRect page = m_page->rect().adjusted(40, 0, -40, 0);
+        const QString options[] {translate(u"umbral_access.auto_retry_on_connection_lost_npreserve_connectivity"),
+            translate(u"umbral_access.kill_switch_mode_npreserve_anonymity")};
+        QList<QWidget *> controls {shown<VTButton>(translate(u"shroud_platform.create"))};
+        for (const QString &option : options) {
+            controls.append(shown<VTCheckbox>(option));
+            for (QLabel *label : m_page->findChildren<QLabel *>()) {
+                if (label->isVisible() && label->text() == option) {
+                    controls.append(label);
+                    // Its two lines as written, neither wrapped again nor cut.
+                    EXPECT_GE(label->width(), label->sizeHint().width());
+                    EXPECT_LE(label->height(), 2 * label->fontMetrics().lineSpacing() + 2);
+                }
+            }
+        }
+        ASSERT_EQ(controls.size(), 5);
+        QList<QRect> placed;
+        for (QWidget *control : controls) {
+            ASSERT_NE(control, nullptr);
+            const QRect rect(control->mapTo(m_page, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(page.contains(rect)) << control->accessibleName().toStdString();
+            for (const QRect &other : placed)
+                EXPECT_FALSE(rect.intersects(other)) << control->accessibleName().toStdString();
+            placed.append(rect);
+        }
+    }
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
 }
 
 TEST_F(Screen, KillSwitchNeedsAutoRetry)

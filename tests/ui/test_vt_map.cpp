@@ -1,4 +1,5 @@
 #include "app/components/map/vt_map.h"
+#include "app/components/vt_theme.h"
 #include "i18n/locale_settings.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,41 @@ protected:
     }
 
     QPointF screenOf(const MapPoint &point) const { return {point.x, point.y}; }
+
+    // Shows `others` and one more node, labelled `label`, whose marker lands on `target`; gives where
+    // it landed.
+    QPointF placeNode(const QList<MapNode> &others, const QString &label, QPointF target)
+    {
+        const auto place = [&](double lat, double lng) {
+            map.setNodes(others + QList<MapNode> {{lat, lng, label, QStringLiteral("placed")}});
+            QList<MapPoint> all = map.markers().points;
+            for (const MapPointGroup &group : map.markers().groups)
+                all += group.points;
+            const auto placed = std::find_if(all.cbegin(), all.cend(),
+                [](const MapPoint &point) { return point.node.id == QStringLiteral("placed"); });
+            return QPointF(placed->x, placed->y);
+        };
+        // Screen x grows with the longitude, screen y falls as the latitude rises.
+        double south = -80, north = 80, west = -180, east = 180;
+        for (int step = 0; step < 50; ++step) {
+            const QPointF at = place((south + north) / 2, (west + east) / 2);
+            (at.y() > target.y() ? south : north) = (south + north) / 2;
+            (at.x() < target.x() ? west : east) = (west + east) / 2;
+        }
+        return place((south + north) / 2, (west + east) / 2);
+    }
+
+    // Pixels dark enough to be the text of a label; the countries, their borders and the sea are light.
+    int labelTextPixels(QRect area)
+    {
+        const QImage drawn = map.grab().toImage();
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += drawn.pixelColor(x, y).value() < 100 ? 1 : 0;
+        }
+        return dark;
+    }
 
     void tap(QPointF position) { QTest::mouseClick(&map, Qt::LeftButton, {}, position.toPoint()); }
 
@@ -115,6 +153,36 @@ TEST_F(VTMapTest, TapsReachTheTopmostMarker)
     EXPECT_TRUE(map.markers().points.isEmpty());
     tap(screenOf(paris));
     EXPECT_EQ(nodeTaps.size(), 1);
+}
+
+TEST_F(VTMapTest, LabelsLieAboveEveryMarker)
+{
+    map.setNodes(europe);
+    ASSERT_EQ(map.markers().groups.size(), 1);
+    const MapPointGroup group = map.markers().groups[0];
+    ASSERT_EQ(group.label, QStringLiteral("Pu1"));
+    // The group's label stands to its upper right; a lone node lies right under it.
+    const QPointF underLabel(group.x + 32, group.y - 18);
+    const QPointF probe = placeNode(europe, QString(), underLabel);
+    ASSERT_NEAR(probe.x(), underLabel.x(), 0.5);
+    ASSERT_NEAR(probe.y(), underLabel.y(), 0.5);
+    ASSERT_EQ(map.markers().groups.size(), 1);
+    ASSERT_EQ(map.markers().points.size(), 2);
+
+    const QImage drawn = map.grab().toImage();
+    EXPECT_NE(drawn.pixelColor(underLabel.toPoint()), QColor(Theme::mapMarker));
+}
+
+TEST_F(VTMapTest, AMarkerBeyondTheEdgeLeavesNoPieceOfItsLabel)
+{
+    // Inside the focus ring along the edge.
+    const QRect besideTheEdge(4, 370, 80, 40);
+    placeNode({}, QStringLiteral("Zurazavu"), QPointF(30, 400));
+    ASSERT_GT(labelTextPixels(besideTheEdge), 0);
+
+    const QPointF beyond = placeNode({}, QStringLiteral("Zurazavu"), QPointF(-20, 400));
+    ASSERT_NEAR(beyond.x(), -20, 0.5);
+    EXPECT_EQ(labelTextPixels(besideTheEdge), 0);
 }
 
 TEST_F(VTMapTest, ANodeBeyondThePolesIsLeftOffTheMap)

@@ -5,6 +5,7 @@
 #include "app/components/spacing.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_modal.h"
+#include "app/components/vt_scroll_bars.h"
 #include "app/components/vt_theme.h"
 
 #include <QLabel>
@@ -21,6 +22,7 @@ VTModal *showSelectDialogRows(QWidget *context, SelectionHandler onSelected, int
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    styleScrollBars(scroll);
     // The rows take the focus; the arrows move between them rather than scroll.
     scroll->setFocusPolicy(Qt::NoFocus);
     auto *rows = new QWidget(scroll);

@@ -2,16 +2,20 @@
 
 #include "app/components/outside_text.h"
 #include "app/components/vt_fonts.h"
+#include "app/components/vt_scroll_bars.h"
 #include "app/components/vt_theme.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 namespace {
 
-// The grid, ruled along the cell edges its layout reports.
+// The grid, ruled along the edges of its cells as they are placed. (The layout's own cell rectangles
+// follow whatever width its height was last asked for, not the width the cells have.)
 class RuledGrid : public QWidget {
 public:
     explicit RuledGrid(QWidget *parent)
@@ -34,11 +38,10 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(frame, Theme::tableRadius, Theme::tableRadius);
         if (m_grid->rowCount() > 0) {
-            const QRect header = m_grid->cellRect(0, 0);
             painter.save();
             painter.setClipPath(shape);
-            painter.fillRect(
-                QRectF(0, 0, width(), header.bottom() + 1), Theme::withAlpha(Theme::shade, Theme::tableHeaderOpacity));
+            painter.fillRect(QRectF(0, 0, width(), cell(0, 0).bottom() + 1),
+                Theme::withAlpha(Theme::shade, Theme::tableHeaderOpacity));
             painter.restore();
         }
         const QPen line(Theme::withAlpha(Theme::shade, Theme::tableLineOpacity), Theme::tableLine);
@@ -46,16 +49,22 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
         for (int row = 1; row < m_grid->rowCount(); ++row) {
-            const qreal y = m_grid->cellRect(row, 0).top();
+            const qreal y = cell(row, 0).top();
             painter.drawLine(QPointF(0, y), QPointF(width(), y));
         }
         for (int column = 1; column < m_grid->columnCount(); ++column) {
-            const qreal x = m_grid->cellRect(0, column).left();
+            const qreal x = cell(0, column).left();
             painter.drawLine(QPointF(x, 0), QPointF(x, height()));
         }
     }
 
 private:
+    QRect cell(int row, int column) const
+    {
+        const QLayoutItem *item = m_grid->itemAtPosition(row, column);
+        return item ? item->geometry() : QRect();
+    }
+
     QGridLayout *m_grid;
 };
 
@@ -90,7 +99,10 @@ VTDataTable::VTDataTable(const QList<VTTableCell> &headers, const QList<QList<VT
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    styleScrollBars(this);
+    // As tall as its rows: the page around it scrolls up and down, the table only sideways.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("table"));
     if (m_empty) {
         setFixedSize(0, 0);
@@ -111,4 +123,33 @@ VTDataTable::VTDataTable(const QList<VTTableCell> &headers, const QList<QList<VT
         }
     }
     setWidget(sheet);
+    sheet->installEventFilter(this);
+    fitHeight();
+}
+
+void VTDataTable::fitHeight()
+{
+    if (m_empty)
+        return;
+    const int sheetWidth = std::max(viewport()->width(), widget()->minimumSizeHint().width());
+    const int rows
+        = widget()->hasHeightForWidth() ? widget()->heightForWidth(sheetWidth) : widget()->sizeHint().height();
+    const bool scrollsSideways = sheetWidth > width();
+    const int fitted = rows + (scrollsSideways ? horizontalScrollBar()->sizeHint().height() : 0);
+    if (fitted != height())
+        setFixedHeight(fitted);
+}
+
+bool VTDataTable::eventFilter(QObject *watched, QEvent *event)
+{
+    // A cell's new text may take another number of lines.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void VTDataTable::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitHeight();
 }

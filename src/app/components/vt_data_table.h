@@ -35,9 +35,9 @@ private:
     int m_pixels;
 };
 
-// A ruled table in a rounded frame with a shaded header row. It scrolls sideways as a whole and
-// up and down inside; with no headers or no rows it shows nothing. Columns without a given width
-// share the rest.
+// A ruled table in a rounded frame with a shaded header row. It is as tall as its rows and scrolls
+// sideways as a whole when it is wider than its place; with no headers or no rows it shows nothing.
+// Columns without a given width share the rest.
 class VTDataTable : public QScrollArea {
     Q_OBJECT
 public:
@@ -46,6 +46,13 @@ public:
 
     bool isEmpty() const { return m_empty; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Takes the height of the rows at the current width, with room for the sideways scroll bar.
+    void fitHeight();
+
     bool m_empty;
 };

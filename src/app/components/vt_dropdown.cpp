@@ -23,8 +23,10 @@ VTDropdown::VTDropdown(const QStringList &items, const QString &accessibleName, 
     setView(list);
     setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     addItems(items);
-    const int rowHeight = QFontMetrics(font()).height() + 2 * Theme::dropdownArrowSpace;
-    setMaxVisibleItems(std::max(1, Theme::dropdownListMaxHeight / rowHeight));
+    // As many rows as the list's own rows fit in its height, within its frame.
+    const int rowHeight = std::max(1, list->sizeHintForRow(0));
+    const int frame = 2 * list->frameWidth();
+    setMaxVisibleItems(std::max(1, (Theme::dropdownListMaxHeight - frame) / rowHeight));
 }
 
 void VTDropdown::setCurrentChoice(const QString &text)

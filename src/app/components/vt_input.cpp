@@ -64,6 +64,17 @@ void VTInput::setLabel(const QString &label)
     update();
 }
 
+void VTInput::setPlaceholder(const QString &placeholder)
+{
+    m_placeholder = placeholder;
+    showPlaceholderWhileFocused();
+}
+
+void VTInput::showPlaceholderWhileFocused()
+{
+    m_field->setPlaceholderText(m_field->hasFocus() ? m_placeholder : QString());
+}
+
 void VTInput::setInputFilter(const QValidator *filter)
 {
     m_field->setValidator(filter);
@@ -102,8 +113,10 @@ QFont VTInput::labelFont() const
 
 bool VTInput::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        showPlaceholderWhileFocused();
         update();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

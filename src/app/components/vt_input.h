@@ -19,6 +19,9 @@ public:
     void setText(const QString &text);
     QString label() const { return m_label; }
     void setLabel(const QString &label);
+    // An example of what to type, shown in the empty field while it has the focus (the label rests
+    // there otherwise).
+    void setPlaceholder(const QString &placeholder);
     // Decides which characters may be typed; the input owns nothing it is given.
     void setInputFilter(const QValidator *filter);
     bool isTextHidden() const { return m_hidden; }
@@ -35,11 +38,13 @@ protected:
 
 private:
     void applyHidden();
+    void showPlaceholderWhileFocused();
     bool labelFloats() const;
     QFont labelFont() const;
 
     VTInputType m_type;
     QString m_label;
+    QString m_placeholder;
     bool m_hidden;
     QLineEdit *m_field;
     VTIconButton *m_eye = nullptr;

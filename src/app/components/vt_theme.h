@@ -46,6 +46,10 @@ inline constexpr QRgb focusRing = 0x142255;
 inline constexpr QRgb focusRingOnDark = 0x13BEE5;
 // Under the light footer text, whatever part of the background lies there.
 inline constexpr QRgb footerBackdrop = 0x142255;
+// Scroll bars: the handle stands out on its track, and darkens under the pointer.
+inline constexpr QRgb scrollTrack = 0xF3F4F6;
+inline constexpr QRgb scrollHandle = 0x828AA5;
+inline constexpr QRgb scrollHandleActive = 0x142255;
 
 inline QColor withAlpha(QRgb rgb, qreal opacity)
 {
@@ -193,6 +197,10 @@ inline constexpr int messageBarActionHeight = 32;
 inline constexpr int dropdownArrowSize = 18;
 inline constexpr int dropdownArrowSpace = 4;
 inline constexpr int dropdownListMaxHeight = 150;
+inline constexpr int scrollBarThickness = 10;
+// Between the handle and the track's edges.
+inline constexpr int scrollHandleInset = 2;
+inline constexpr int scrollHandleMinLength = 32;
 // World map, in logical pixels except the border, which is in map units and so scales with the zoom.
 inline constexpr qreal mapBorderWidth = 0.2;
 inline constexpr qreal mapPointRadius = 7.5;

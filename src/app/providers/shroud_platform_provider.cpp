@@ -234,6 +234,27 @@ QCoro::Task<> ShroudPlatformProvider::editandSaveRoute(qint64 key, ScreenContext
     co_await saveEditor(key, std::move(screen), QStringLiteral("Exception on editing filter: "));
 }
 
+VeltranePlatformRouteConstraint ShroudPlatformProvider::editorRoute() const
+{
+    Json record = textControllerstoJson();
+    record["veltraneRouteConstraint"] = m_tempRouteConstraint.toJson();
+    VeltranePlatformRouteConstraint constraint(record);
+    constraint.refreshPeriod = m_routeRefreshPeriod;
+    constraint.startOnBoot = m_startOnBoot;
+    return constraint;
+}
+
+bool ShroudPlatformProvider::protocolsTextReads() const
+{
+    // Only the protocol text can keep the fields from making a route.
+    try {
+        editorRoute();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 bool ShroudPlatformProvider::saveBusy() const
 {
     return m_busy.isBusy(kSaveOperation);
@@ -245,12 +266,7 @@ QCoro::Task<> ShroudPlatformProvider::saveEditor(qint64 key, ScreenContext scree
     if (!busy)
         co_return;
     try {
-        Json record = textControllerstoJson();
-        record["veltraneRouteConstraint"] = m_tempRouteConstraint.toJson();
-        VeltranePlatformRouteConstraint constraint(record);
-        constraint.refreshPeriod = m_routeRefreshPeriod;
-        constraint.startOnBoot = m_startOnBoot;
-        co_await updateRouteConstraintTable(std::move(constraint), key);
+        co_await updateRouteConstraintTable(editorRoute(), key);
         m_routeRefreshPeriod = QStringLiteral("Off");
         m_startOnBoot = false;
     } catch (const std::exception &error) {

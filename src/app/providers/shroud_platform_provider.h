@@ -84,6 +84,8 @@ public:
     void setTempNodeConstraint(NodeRole role, VeltraneNodeConstraint constraint);
     // The editor's record; throws when the protocol text is not JSON.
     nlohmann::ordered_json textControllerstoJson() const;
+    // Whether the editor's protocol text is what a save reads: empty, or a JSON list of rule objects.
+    bool protocolsTextReads() const;
     // Fills the editor, node choice included, from a platform route's JSON written without its route.
     void showRouteDetails(const nlohmann::ordered_json &route);
     // Save the editor as a new route or over route `key`. The record is built before the first wait.
@@ -149,6 +151,8 @@ private:
 
     // Builds the editor's route and stores it under `key`; `failureLog` prefixes the logged error.
     QCoro::Task<> saveEditor(qint64 key, ScreenContext screen, QString failureLog);
+    // The route the editor's fields make; throws when they do not make one.
+    VeltranePlatformRouteConstraint editorRoute() const;
 
     QMap<qint64, VeltranePlatformRouteConstraint> m_platformRoutes;
     QStringList m_dataSourcePool;

@@ -31,8 +31,9 @@ QCoro::Task<> UmbralServiceProvider::fetchData(bool showLoading)
         co_return;
     m_services = std::move(services);
     reportServicesWithoutAddress();
-    if (showLoading)
-        m_isReady = true;
+    // Also when the screen was left and opened again meanwhile: the list just read is the one the
+    // new visit asked for, since its own load joined this one.
+    m_isReady = true;
     emit changed();
 }
 

@@ -79,6 +79,10 @@ void MapPointDisplay::paintPoint(QPainter &painter, const MapPoint &point)
     const qreal ratio = painter.device()->devicePixelRatioF();
     const Picture &picture = dot(ratio);
     painter.drawPixmap(onDevicePixel(QPointF(point.x, point.y) - picture.anchor, ratio), picture.pixmap);
+}
+
+void MapPointDisplay::paintPointLabel(QPainter &painter, const MapPoint &point)
+{
     if (!point.label.isEmpty()) {
         const QRectF box = pointBox(point);
         paintLabel(painter, point.label, box.bottomLeft() + QPointF(pointLabelInset.x(), -pointLabelInset.y()));
@@ -90,6 +94,10 @@ void MapPointDisplay::paintGroup(QPainter &painter, const MapPointGroup &group)
     const qreal ratio = painter.device()->devicePixelRatioF();
     const Picture &picture = groupDisc(group.countText, ratio);
     painter.drawPixmap(onDevicePixel(QPointF(group.x, group.y) - picture.anchor, ratio), picture.pixmap);
+}
+
+void MapPointDisplay::paintGroupLabel(QPainter &painter, const MapPointGroup &group)
+{
     if (!group.label.isEmpty()) {
         const QRectF box = groupBox(group);
         paintLabel(painter, group.label, box.bottomLeft() + QPointF(groupLabelInset.x(), -groupLabelInset.y()));

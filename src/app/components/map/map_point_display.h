@@ -8,7 +8,8 @@
 
 class QPainter;
 
-// Draws the markers: a dot for a single node, a counted disc for a group, each with its label.
+// Draws the markers: a dot for a single node, a counted disc for a group, and their labels apart,
+// so that every label can lie above every marker.
 // Every piece is drawn once per text and pixel ratio and kept as a picture, so that a frame of a
 // pan or zoom only places pictures.
 class MapPointDisplay {
@@ -19,6 +20,8 @@ public:
 
     void paintPoint(QPainter &painter, const MapPoint &point);
     void paintGroup(QPainter &painter, const MapPointGroup &group);
+    void paintPointLabel(QPainter &painter, const MapPoint &point);
+    void paintGroupLabel(QPainter &painter, const MapPointGroup &group);
 
 private:
     // A picture with the point in it that goes at the anchor.

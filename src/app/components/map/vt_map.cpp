@@ -195,7 +195,7 @@ void VTMap::paintEvent(QPaintEvent *event)
     painter.setTransform(m_view);
     m_map.paint(painter, m_view.inverted().mapRect(QRectF(event->rect())));
     painter.resetTransform();
-    m_markers.paint(painter);
+    m_markers.paint(painter, rect());
     if (!hasFocus() || !m_focusShown)
         return;
     const QList<VTMapMarker::Stop> stops = m_markers.stops();

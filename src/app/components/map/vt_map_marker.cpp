@@ -34,14 +34,25 @@ QPointF VTMapMarker::mapPosition(const LatLong &point) const
     return m_transform.map(m_attributes.latLongToPixels(point, m_attributes.mapWidth, m_attributes.mapHeight));
 }
 
-void VTMapMarker::paint(QPainter &painter)
+void VTMapMarker::paint(QPainter &painter, const QRectF &visible)
 {
+    // A node beyond the poles has no place on the map.
+    const auto placed = [](const MapPoint &point) { return std::isfinite(point.x) && std::isfinite(point.y); };
     for (const MapPointGroup &group : m_markers.groups)
         m_display.paintGroup(painter, group);
     for (const MapPoint &point : m_markers.points) {
-        // A node beyond the poles has no place on the map.
-        if (std::isfinite(point.x) && std::isfinite(point.y))
+        if (placed(point))
             m_display.paintPoint(painter, point);
+    }
+    // A label names its marker: no other marker may cover it, and it goes with its marker, so a
+    // marker beyond the edge leaves no stray piece of its label behind.
+    for (const MapPointGroup &group : m_markers.groups) {
+        if (visible.contains(QPointF(group.x, group.y)))
+            m_display.paintGroupLabel(painter, group);
+    }
+    for (const MapPoint &point : m_markers.points) {
+        if (placed(point) && visible.contains(QPointF(point.x, point.y)))
+            m_display.paintPointLabel(painter, point);
     }
 }
 

@@ -40,8 +40,9 @@ public:
     // The markers on the map, groups first and single points after them, as they are stacked.
     QList<Stop> stops() const;
 
-    // Groups first, single points on top.
-    void paint(QPainter &painter);
+    // Groups first, single points on top of them, and every label above all markers; a label only
+    // while its marker's centre lies in `visible`.
+    void paint(QPainter &painter, const QRectF &visible);
     // The topmost marker whose box holds `position`.
     MarkerTap hitTest(QPointF position) const;
 

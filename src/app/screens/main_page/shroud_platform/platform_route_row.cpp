@@ -146,6 +146,8 @@ void PlatformRouteRow::refresh()
     m_destinationFilter->setText(destinationFilterText(route.protocols));
     m_summary->setText(nodeSummary(route.veltraneRouteConstraint, running,
         [](const QString &address) { return UmbralAccessProvider::instance().getNodeByIP(address); }));
+    // The summary breaks its own lines; wrapping them again only makes the row taller.
+    m_summary->setMinimumWidth(m_summary->fontMetrics().boundingRect(QRect(), 0, m_summary->text()).width());
 
     const bool inactive = status == UserRouteStatus::ROUTE_INACTIVE;
     const bool pending = status == UserRouteStatus::PENDING_START || status == UserRouteStatus::PENDING_STOP;

@@ -5,6 +5,7 @@
 #include "app/components/vt_button.h"
 #include "app/components/vt_checkbox.h"
 #include "app/components/vt_dropdown.h"
+#include "app/components/vt_error_text.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_input.h"
 #include "app/components/vt_modal.h"
@@ -80,6 +81,8 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<q
     , m_dataSource(new VTButton(QString(), VTButtonType::select))
     , m_sourceFilter(new VTInput(VTInputType::multiRoute, QString()))
     , m_destinationFilter(new VTInput(VTInputType::multiRoute, QString()))
+    , m_destinationHint(text(Theme::bodySmallSize))
+    , m_destinationError(new VTErrorText)
     , m_period(new VTDropdown(refreshPeriodChoices(), QStringLiteral("route refresh period")))
     , m_periodText(text(Theme::bodySmallSize))
     , m_startOnBoot(new VTCheckbox(false))
@@ -120,7 +123,10 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<q
 
     connect(m_ruleName, &VTInput::textEdited, &platform(), &ShroudPlatformProvider::setFilterNameText);
     connect(m_sourceFilter, &VTInput::textEdited, &platform(), &ShroudPlatformProvider::setDataSourceFilterText);
-    connect(m_destinationFilter, &VTInput::textEdited, &platform(), &ShroudPlatformProvider::setProtocolsText);
+    connect(m_destinationFilter, &VTInput::textEdited, this, [this](const QString &rules) {
+        platform().setProtocolsText(rules);
+        refuseDestinationFilter(false);
+    });
     connect(m_dataSource, &QAbstractButton::clicked, this, &ShroudPlatformAdvanced::chooseDataSource);
     connect(m_period, &QComboBox::activated, this, [this](int index) {
         platform().setRouteRefreshPeriod(m_period->itemText(index));
@@ -153,6 +159,10 @@ QWidget *ShroudPlatformAdvanced::buildLeftColumn()
     column->addWidget(m_sourceFilter);
     column->addWidget(new Spacing(0, 15));
     column->addWidget(m_destinationFilter);
+    m_destinationHint->setWordWrap(true);
+    m_destinationHint->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(Theme::grey).name()));
+    column->addWidget(m_destinationHint);
+    column->addWidget(m_destinationError);
     column->addWidget(new Spacing(0, 25));
 
     auto *periodRow = new QHBoxLayout;
@@ -160,6 +170,7 @@ QWidget *ShroudPlatformAdvanced::buildLeftColumn()
     periodRow->addWidget(new Spacing(4, 0));
     periodRow->addWidget(m_period);
     periodRow->addWidget(new Spacing(2, 0));
+    m_periodText->setWordWrap(true);
     periodRow->addWidget(m_periodText, 1);
     column->addLayout(periodRow);
     column->addWidget(new Spacing(0, 10));
@@ -168,6 +179,7 @@ QWidget *ShroudPlatformAdvanced::buildLeftColumn()
     bootRow->setSpacing(0);
     bootRow->addWidget(m_startOnBoot);
     bootRow->addWidget(new Spacing(20, 0));
+    m_startOnBootText->setWordWrap(true);
     bootRow->addWidget(m_startOnBootText, 1);
     column->addLayout(bootRow);
     column->addWidget(new Spacing(0, bootGap));
@@ -199,6 +211,12 @@ void ShroudPlatformAdvanced::chooseDataSource()
 
 void ShroudPlatformAdvanced::save()
 {
+    // A filter the save cannot read would only fail once the editor and the user's text were gone.
+    if (!platform().protocolsTextReads()) {
+        refuseDestinationFilter(true);
+        m_destinationFilter->field()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QPointer<QWidget> screen(m_context);
     const ScreenContext context(m_context, [screen](const QString &message) {
         if (screen)
@@ -208,6 +226,12 @@ void ShroudPlatformAdvanced::save()
     startDetached(m_routeKey ? platform().editandSaveRoute(*m_routeKey, context) : platform().createNewRoute(context));
     closeEditor(QDialog::Accepted);
     platform().setTempRouteConstraint({});
+}
+
+void ShroudPlatformAdvanced::refuseDestinationFilter(bool refused)
+{
+    m_destinationError->setErrorText(
+        refused ? translate(u"shroud_platform.destination_filter_is_not_a_json_list_of_rules") : QString());
 }
 
 void ShroudPlatformAdvanced::closeEditor(QDialog::DialogCode result)
@@ -231,6 +255,12 @@ void ShroudPlatformAdvanced::refresh()
     showText(m_sourceFilter, state.dataSourceFilterText());
     m_destinationFilter->setLabel(translate(u"shroud_platform.enter_destination_filter"));
     showText(m_destinationFilter, state.protocolsText());
+    m_destinationFilter->setPlaceholder(translate(u"no_translate.destination_filter_example"));
+    const QString destinationHint = translate(u"shroud_platform.destination_filter_hint");
+    m_destinationHint->setText(destinationHint);
+    m_destinationFilter->field()->setAccessibleDescription(destinationHint);
+    if (m_destinationError->isVisibleTo(this))
+        refuseDestinationFilter(true);
     m_period->setCurrentChoice(state.routeRefreshPeriod());
     const QString periodText = translate(u"shroud_platform.select_refreshn_period");
     m_periodText->setText(periodText);

@@ -9,6 +9,7 @@ class QLabel;
 class VTButton;
 class VTCheckbox;
 class VTDropdown;
+class VTErrorText;
 class VTInput;
 class VTModal;
 
@@ -33,6 +34,8 @@ private:
     QWidget *buildLeftColumn();
     void chooseDataSource();
     void save();
+    // Shows or clears the refusal of the destination filter.
+    void refuseDestinationFilter(bool refused);
     void closeEditor(QDialog::DialogCode result);
     void refresh();
 
@@ -42,6 +45,8 @@ private:
     VTButton *m_dataSource;
     VTInput *m_sourceFilter;
     VTInput *m_destinationFilter;
+    QLabel *m_destinationHint;
+    VTErrorText *m_destinationError;
     VTDropdown *m_period;
     QLabel *m_periodText;
     VTCheckbox *m_startOnBoot;

@@ -1,11 +1,13 @@
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
 
+#include "app/components/flow_row.h"
 #include "app/components/spacing.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_checkbox.h"
 #include "app/components/vt_data_table.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_modal.h"
+#include "app/components/vt_scroll_bars.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
@@ -30,7 +32,8 @@ namespace {
 constexpr QSize bulkSize(225, Theme::compactButtonHeight);
 constexpr QSize createSize(130, Theme::compactButtonHeight);
 constexpr int countWidth = 300;
-constexpr int optionsWidth = 550;
+constexpr int topRowGap = 20;
+constexpr int topRowLineGap = 10;
 constexpr int largeBodySize = 16;
 constexpr int deleteBodyHeight = 180;
 const QString kBlank = QStringLiteral("         ");
@@ -89,6 +92,7 @@ ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
     // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
+    styleScrollBars(scroll);
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("sheet"));
     sheet->setStyleSheet(QStringLiteral("#sheet { background: %1; }").arg(QColor(Theme::surface).name()));
@@ -117,25 +121,22 @@ ShroudPlatformLeft::ShroudPlatformLeft(QWidget *parent)
 
 QWidget *ShroudPlatformLeft::buildTopRow()
 {
+    // The row breaks into lines where a narrow window or a long language needs it; the options
+    // and "Create +" keep to the right end of theirs.
     auto *top = new QWidget;
-    QHBoxLayout *layout = row(top);
+    auto *layout = new FlowRow(top, topRowGap, topRowLineGap);
     m_bulk->setFixedSize(bulkSize);
     layout->addWidget(m_bulk);
-    layout->addWidget(new Spacing(20, 0));
     m_activeCount->setMaximumWidth(countWidth);
-    layout->addWidget(m_activeCount, 1);
-    layout->addStretch();
-
-    auto *options = new QWidget;
-    options->setMaximumWidth(optionsWidth);
-    QHBoxLayout *optionRow = row(options);
+    layout->addWidget(m_activeCount);
+    layout->startRightPart();
     for (auto [box, label] : {std::pair {m_autoRetry, m_autoRetryText}, std::pair {m_killSwitch, m_killSwitchText}}) {
-        label->setWordWrap(true);
+        auto *option = new QWidget;
+        QHBoxLayout *optionRow = row(option);
         optionRow->addWidget(box);
-        optionRow->addWidget(label, 1);
+        optionRow->addWidget(label);
+        layout->addWidget(option);
     }
-    layout->addWidget(options, 2);
-
     m_create->setFixedSize(createSize);
     m_create->setTextStyle({.size = Theme::compactButtonTextSize, .colour = std::nullopt, .weight = std::nullopt});
     layout->addWidget(m_create);
@@ -167,10 +168,7 @@ QWidget *ShroudPlatformLeft::buildEmptyState()
     auto *placeholder = new VTDataTable(headers, {blanks});
     placeholder->setAccessibleName(QStringLiteral("placeholder table"));
     paintWhite(placeholder);
-    placeholder->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    placeholder->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    placeholder->setFixedHeight(placeholder->widget()->sizeHint().height());
-    layout->addWidget(placeholder, 0, Qt::AlignHCenter);
+    layout->addWidget(placeholder);
     return block;
 }
 
@@ -197,6 +195,7 @@ void ShroudPlatformLeft::refresh()
     m_activeCount->setText(active == 0 ? QString()
                                        : translate(u"shroud_platform.total_number_of_active_routes_activeroutes",
                                            {{QStringLiteral("activeRoutes"), QString::number(active)}}));
+    m_activeCount->setVisible(active != 0);
 
     m_autoRetry->setValue(state.autoReconnect());
     m_autoRetryText->setText(translate(u"umbral_access.auto_retry_on_connection_lost_npreserve_connectivity"));
@@ -267,7 +266,7 @@ void ShroudPlatformLeft::rebuildTable(const QList<qint64> &keys)
     m_table = new VTDataTable(headers, rows, {{0, content}, {1, content}, {2, content}, {9, content}});
     m_table->setAccessibleName(QStringLiteral("platform routes"));
     paintWhite(m_table);
-    m_column->insertWidget(m_column->indexOf(m_tableGap) + 1, m_table, 1);
+    m_column->insertWidget(m_column->indexOf(m_tableGap) + 1, m_table);
 }
 
 void ShroudPlatformLeft::changeAutoRetry(bool value)

@@ -145,7 +145,7 @@ void RouteConstraintCustomization::selectConstraintByContinent(NodeRole role)
 
 void RouteConstraintCustomization::selectConstraintByCountry(NodeRole role)
 {
-    const QStringList countries = UmbralAccessProvider::instance().getCountryPool(role);
+    const QStringList countries = sortedForReading(UmbralAccessProvider::instance().getCountryPool(role));
     selectFromList(role, countries, [countries](int index) {
         VeltraneNodeConstraint constraint;
         constraint.country = countries.at(index);

@@ -6,6 +6,7 @@
 #include "app/components/vt_checkbox.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_loading_icon.h"
+#include "app/components/vt_scroll_bars.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
@@ -105,6 +106,7 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    styleScrollBars(m_scroll);
     m_scroll->setWidget(buildContent());
     m_pages->addWidget(m_scroll);
 
@@ -328,7 +330,7 @@ void UmbAccessLeft::placeMapButton()
 void UmbAccessLeft::selectTargetCountry()
 {
     QStringList items {translate(u"umbral_access.advanced.automatic")};
-    items += UmbralAccessProvider::instance().getCountryPool(NodeRole::holo);
+    items += sortedForReading(UmbralAccessProvider::instance().getCountryPool(NodeRole::holo));
     showSelectDialog(
         this,
         [items](int index) {

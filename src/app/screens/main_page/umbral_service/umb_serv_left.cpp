@@ -3,6 +3,7 @@
 #include "app/components/spacing.h"
 #include "app/components/vt_label.h"
 #include "app/components/vt_loading_icon.h"
+#include "app/components/vt_scroll_bars.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
@@ -57,6 +58,7 @@ UmbServLeft::UmbServLeft(QWidget *parent)
     // The page follows the focused control as it scrolls; the area itself is no stop for the keyboard.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    styleScrollBars(m_scroll);
     m_views->addWidget(m_loading);
     m_views->addWidget(m_scroll);
 
