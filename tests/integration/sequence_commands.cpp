@@ -59,7 +59,8 @@ int genPick()
 std::vector<std::string> serviceIds()
 {
     std::vector<std::string> ids;
-    for (const auto &service : Scenario::builtInJson().at("services"))
+    const nlohmann::ordered_json scenario = Scenario::builtInJson();
+    for (const auto &service : scenario.at("services"))
         ids.push_back(service.at("_id").get<std::string>());
     return ids;
 }
@@ -295,13 +296,13 @@ std::function<rc::Gen<std::shared_ptr<const SequenceCommand>>(const SequenceMode
         return rc::gen::weightedOneOf<std::shared_ptr<const SequenceCommand>>({
             weighted<ShowScreen>(8, model),
             weighted<RefreshTick>(5, model),
-            weighted<PressPersonal>(9, model),
+            weighted<PressPersonal>(6, model),
             weighted<ChooseHop>(5, model),
-            weighted<CreatePlatformRoute>(7, model),
+            weighted<CreatePlatformRoute>(8, model),
             weighted<EditPlatformRoute>(4, model),
             weighted<DeletePlatformRoute>(3, model),
-            weighted<PressPlatformRoute>(8, model),
-            weighted<PressBulk>(5, model),
+            weighted<PressPlatformRoute>(10, model),
+            weighted<PressBulk>(6, model),
             weighted<PressService>(7, model),
             weighted<ChangeSettings>(3, model),
             weighted<SignOut>(1, model),

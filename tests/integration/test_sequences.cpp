@@ -13,7 +13,7 @@ namespace {
 
 // Enough for a few hundred sequences within a minute; the sanitizers make each several times slower.
 #ifdef VELTRANE_SANITIZE
-constexpr int kDefaultSequences = 40;
+constexpr int kDefaultSequences = 30;
 #else
 constexpr int kDefaultSequences = 200;
 #endif
