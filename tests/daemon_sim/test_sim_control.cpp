@@ -103,9 +103,9 @@ TEST_F(SimControl, SettledOnlyWhileNothingWillChangeByItself)
 {
     startDaemon();
     SimTestClient &controlChannel = connectControl();
+    EXPECT_EQ(control(controlChannel, "settled"), "ok yes");
     SimTestClient &client = connectClient();
     signIn(client);
-    EXPECT_EQ(control(controlChannel, "settled"), "ok yes");
 
     control(controlChannel, "delay get_application_mode 60");
     const std::string late = client.send("get_application_mode");
