@@ -17,6 +17,9 @@
 #include <memory>
 #include <optional>
 
+// Who asked for a route: the personal route, a platform route, or a service's tunnel.
+enum class RouteOrigin { personal, platform, service };
+
 // The routes the daemon runs. Each route moves through its statuses on timers, and every change of
 // status is announced with statusChanged.
 class RouteEngine : public QObject {
@@ -26,7 +29,7 @@ public:
     ~RouteEngine() override;
 
     // Starts a route through five hops that honour `constraint`; returns its id. Throws SimFailure.
-    qint64 startPrivacy(const VeltraneRouteConstraint &constraint);
+    qint64 startPrivacy(const VeltraneRouteConstraint &constraint, RouteOrigin origin = RouteOrigin::personal);
     // Starts a tunnel to one tenant service; returns its id, or -1 for a service that is offline.
     qint64 startTunnel(const VeltraneTenantAccess &service);
     // Each returns false for a route id the engine does not hold.
@@ -39,6 +42,11 @@ public:
 
     std::optional<nlohmann::ordered_json> routeJson(qint64 routeId) const;
     nlohmann::ordered_json allRoutesJson() const;
+    // Every route as {"origin": "personal" | "platform" | "service", "route": {...}}, for tests that
+    // compare a client with the daemon's truth.
+    nlohmann::ordered_json routesWithOrigin() const;
+    // No route waits to move on to another status.
+    bool isSettled() const;
 
 signals:
     void statusChanged(qint64 routeId, UserRouteStatus status);
@@ -46,10 +54,11 @@ signals:
 private:
     struct Route {
         VeltraneRoute record;
+        RouteOrigin origin;
         std::unique_ptr<QTimer> timer;
     };
 
-    qint64 add(VeltraneRoute record);
+    qint64 add(VeltraneRoute record, RouteOrigin origin);
     void setStatus(Route &route, UserRouteStatus status);
     // Moves the route to `status` after `delay`, replacing any move still waiting.
     void scheduleStatus(Route &route, std::chrono::milliseconds delay, UserRouteStatus status);
