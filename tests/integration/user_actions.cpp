@@ -162,10 +162,12 @@ void editPlatformRoute(SequenceSystem &system, int pick, bool save)
     const QString typed = system.freshName(save ? QStringLiteral("edited ") : QStringLiteral("cancelled "));
     platform().setFilterNameText(typed);
     platform().setDataSourceFilterText(typed);
-    if (save)
+    if (save) {
         system.launch([key, screen = system.screen()] { return platform().editandSaveRoute(*key, screen); });
-    else
+    } else {
         system.ledger()->cancelledNames.append(typed);
+        platform().cancelEditor();
+    }
     platform().setTempRouteConstraint({});
 }
 
