@@ -5,9 +5,9 @@
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/sign_in_flow.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
-#include "app/rpc_client/request_abandoned.h"
 #include "runtime/run_on_boot_desktop.h"
+#include "shared/detached_task.h"
+#include "shared/request_abandoned.h"
 
 #include <QTimer>
 
