@@ -99,7 +99,7 @@ public:
     QStringList getContinentPool(NodeRole role) const { return m_continentPool.value(role); }
     // The first fetched node with `address`; otherwise a node of that address whose country is "unknown".
     VeltraneNode getNodeByIP(const QString &address) const;
-    // The address the running personal route uses for `role`; none without a privacy route, or
+    // The address the running personal route uses for `role`; none without a live privacy route, or
     // when the privacy route was started by the platform routes.
     std::optional<QString> getConnectedNodeIP(NodeRole role) const;
     // The hop a node is chosen for or used as; the first role found wins.
