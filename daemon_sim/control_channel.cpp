@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <limits>
+#include <variant>
 
 using json = nlohmann::ordered_json;
 
@@ -42,6 +43,24 @@ std::optional<qint64> number(const QByteArray &word)
 QByteArray error(const QByteArray &reason)
 {
     return "error " + reason;
+}
+
+// What a planned fault applies to: the next `times` requests of `procedure`.
+struct Plan {
+    RPCProcedureName procedure;
+    int times;
+};
+
+// Takes the "<procedure> <times>" that open a planned fault off `rest`, or the error answer.
+std::variant<Plan, QByteArray> takePlan(QByteArray &rest, const QByteArray &usage)
+{
+    const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
+    const auto times = number(takeWord(rest));
+    if (!procedure)
+        return error("unknown procedure");
+    if (!times || *times < 0 || *times > std::numeric_limits<int>::max())
+        return error(usage);
+    return Plan {*procedure, int(*times)};
 }
 
 } // namespace
@@ -82,12 +101,12 @@ QByteArray ControlChannel::execute(const QByteArray &command)
     const QByteArray verb = takeWord(rest);
     logger().info(QStringLiteral("Control: %1").arg(QString::fromUtf8(verb)));
     if (verb == "fail") {
-        const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
-        const auto times = number(takeWord(rest));
+        const auto planned = takePlan(rest, "usage: fail <procedure> <times> <platform|sdk|generic> [<data>]");
+        if (const QByteArray *refusal = std::get_if<QByteArray>(&planned))
+            return *refusal;
+        const auto [procedure, times] = std::get<Plan>(planned);
         const auto errorClass = fromString<RPCErrorClass>(takeWord(rest).toStdString());
-        if (!procedure)
-            return error("unknown procedure");
-        if (!times || *times < 0 || *times > std::numeric_limits<int>::max() || !errorClass)
+        if (!errorClass)
             return error("usage: fail <procedure> <times> <platform|sdk|generic> [<data>]");
         json data = json::object();
         if (!rest.isEmpty()) {
@@ -97,9 +116,34 @@ QByteArray ControlChannel::execute(const QByteArray &command)
                 return error("the error data is not JSON");
             }
         }
-        m_daemon.faults().failNext(*procedure, int(*times), SimFailure(*errorClass, data));
+        m_daemon.faults().failNext(procedure, times, SimFailure(*errorClass, data));
         return "ok";
     }
+    if (verb == "answer") {
+        const auto planned = takePlan(rest, "usage: answer <procedure> <times> <data JSON object>");
+        if (const QByteArray *refusal = std::get_if<QByteArray>(&planned))
+            return *refusal;
+        json data;
+        try {
+            data = parseJsonLine(std::string_view(rest.constData(), rest.size()));
+        } catch (const DecodingError &) {
+        }
+        if (!data.is_object())
+            return error("usage: answer <procedure> <times> <data JSON object>");
+        m_daemon.faults().answerNext(std::get<Plan>(planned).procedure, std::get<Plan>(planned).times, data);
+        return "ok";
+    }
+    if (verb == "swallow") {
+        const auto planned = takePlan(rest, "usage: swallow <procedure> <times>");
+        if (const QByteArray *refusal = std::get_if<QByteArray>(&planned))
+            return *refusal;
+        m_daemon.faults().swallowNext(std::get<Plan>(planned).procedure, std::get<Plan>(planned).times);
+        return "ok";
+    }
+    if (verb == "routes")
+        return "ok " + QByteArray::fromStdString(m_daemon.engine().routesWithOrigin().dump());
+    if (verb == "settled")
+        return m_daemon.isSettled() ? QByteArray("ok yes") : QByteArray("ok no");
     if (verb == "delay") {
         const auto procedure = fromString<RPCProcedureName>(takeWord(rest).toStdString());
         const auto milliseconds = number(takeWord(rest));

@@ -40,12 +40,18 @@ void RequestDispatcher::handleLine(SimConnection *connection, const QByteArray &
     const std::string name = procedureValue.is_string() ? procedureValue.get<std::string>() : procedureValue.dump();
     const auto procedure = fromString<RPCProcedureName>(name);
     const json data = request.value("data", json::object());
+    if (procedure && m_faults.takeSwallow(*procedure)) {
+        logger().info(QStringLiteral("Leaving %1 unanswered").arg(QString::fromStdString(name)));
+        return;
+    }
     const auto delay = procedure ? m_faults.delayOf(*procedure) : std::chrono::milliseconds(0);
     if (delay.count() == 0) {
         answer(connection, reqId, name, procedure, data);
         return;
     }
+    ++m_lateAnswers;
     QTimer::singleShot(delay, this, [this, target = QPointer(connection), reqId, name, procedure, data] {
+        --m_lateAnswers;
         answer(target, reqId, name, procedure, data);
     });
 }
@@ -77,6 +83,10 @@ json RequestDispatcher::run(const std::string &name, std::optional<RPCProcedureN
     if (auto failure = m_faults.takeFailure(*procedure)) {
         logger().info(QStringLiteral("Injected failure for %1").arg(QString::fromStdString(name)));
         throw *failure;
+    }
+    if (auto planned = m_faults.takeAnswer(*procedure)) {
+        logger().info(QStringLiteral("Planned answer for %1").arg(QString::fromStdString(name)));
+        return *planned;
     }
     logger().debug(QStringLiteral("Running %1").arg(QString::fromStdString(name)));
     try {

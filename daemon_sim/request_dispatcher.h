@@ -13,14 +13,17 @@
 #include <optional>
 #include <string>
 
-// Reads request lines, runs their procedures (late or failing when the fault plan says so) and
-// writes exactly one response line for every request that carries a request id.
+// Reads request lines, runs their procedures (late, failing or answered as planned when the fault plan
+// says so) and writes exactly one response line for every request that carries a request id, unless
+// the fault plan has it go unanswered.
 class RequestDispatcher : public QObject {
     Q_OBJECT
 public:
     RequestDispatcher(const ProcedureTable &procedures, FaultPlan &faults, QObject *parent = nullptr);
 
     void handleLine(SimConnection *connection, const QByteArray &line);
+    // Requests whose delayed answer is still to come.
+    int lateAnswers() const { return m_lateAnswers; }
 
 private:
     // `procedure` is none for a `name` that matches no procedure.
@@ -31,4 +34,5 @@ private:
 
     const ProcedureTable &m_procedures;
     FaultPlan &m_faults;
+    int m_lateAnswers = 0;
 };

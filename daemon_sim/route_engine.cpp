@@ -8,6 +8,23 @@
 
 using json = nlohmann::ordered_json;
 
+namespace {
+
+std::string_view originName(RouteOrigin origin)
+{
+    switch (origin) {
+    case RouteOrigin::personal:
+        return "personal";
+    case RouteOrigin::platform:
+        return "platform";
+    case RouteOrigin::service:
+        return "service";
+    }
+    return "unknown";
+}
+
+} // namespace
+
 RouteEngine::RouteEngine(const Scenario &scenario, SimState &state, QObject *parent)
     : QObject(parent)
     , m_scenario(scenario)
@@ -18,10 +35,10 @@ RouteEngine::RouteEngine(const Scenario &scenario, SimState &state, QObject *par
 
 RouteEngine::~RouteEngine() = default;
 
-qint64 RouteEngine::startPrivacy(const VeltraneRouteConstraint &constraint)
+qint64 RouteEngine::startPrivacy(const VeltraneRouteConstraint &constraint, RouteOrigin origin)
 {
     makeRoomForStart();
-    return add(m_picker.pick(constraint));
+    return add(m_picker.pick(constraint), origin);
 }
 
 qint64 RouteEngine::startTunnel(const VeltraneTenantAccess &service)
@@ -34,16 +51,16 @@ qint64 RouteEngine::startTunnel(const VeltraneTenantAccess &service)
     VeltraneRoute record;
     record.mode = VeltraneMode::tunnel;
     record.service = service;
-    return add(std::move(record));
+    return add(std::move(record), RouteOrigin::service);
 }
 
-qint64 RouteEngine::add(VeltraneRoute record)
+qint64 RouteEngine::add(VeltraneRoute record, RouteOrigin origin)
 {
     record.id = m_state.takeRouteId();
     const qint64 id = record.id;
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(true);
-    Route &route = m_routes.emplace(id, Route {std::move(record), std::move(timer)}).first->second;
+    Route &route = m_routes.emplace(id, Route {std::move(record), origin, std::move(timer)}).first->second;
     logger().info(QStringLiteral("Route %1 starting").arg(id));
     setStatus(route, UserRouteStatus::PENDING_START);
     scheduleStatus(route, m_scenario.timings().routeStart, UserRouteStatus::ROUTE_ACTIVE);
@@ -129,6 +146,20 @@ json RouteEngine::allRoutesJson() const
     for (const auto &[id, route] : m_routes)
         routes.push_back(route.record.toJson());
     return routes;
+}
+
+json RouteEngine::routesWithOrigin() const
+{
+    json routes = json::array();
+    for (const auto &[id, route] : m_routes)
+        routes.push_back({{"origin", originName(route.origin)}, {"route", route.record.toJson()}});
+    return routes;
+}
+
+bool RouteEngine::isSettled() const
+{
+    return std::none_of(
+        m_routes.begin(), m_routes.end(), [](const auto &entry) { return entry.second.timer->isActive(); });
 }
 
 void RouteEngine::setStatus(Route &route, UserRouteStatus status)

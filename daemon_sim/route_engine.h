@@ -17,6 +17,9 @@
 #include <memory>
 #include <optional>
 
+// Who asked for a route: the personal route, a platform route, or a service's tunnel.
+enum class RouteOrigin { personal, platform, service };
+
 // The routes the daemon runs. Each route moves through its statuses on timers, and every change of
 // status is announced with statusChanged. A route that went down is kept, for get_route and
 // get_all_routes, until it is cleared or until too many newer ones went down after it.
@@ -33,7 +36,7 @@ public:
 
     // Starts a route through five hops that honour `constraint`; returns its id. Throws SimFailure, also
     // when kMaxRunningRoutes run already.
-    qint64 startPrivacy(const VeltraneRouteConstraint &constraint);
+    qint64 startPrivacy(const VeltraneRouteConstraint &constraint, RouteOrigin origin = RouteOrigin::personal);
     // Starts a tunnel to one tenant service; returns its id, or -1 for a service that is offline.
     // Throws SimFailure when kMaxRunningRoutes run already.
     qint64 startTunnel(const VeltraneTenantAccess &service);
@@ -47,6 +50,11 @@ public:
 
     std::optional<nlohmann::ordered_json> routeJson(qint64 routeId) const;
     nlohmann::ordered_json allRoutesJson() const;
+    // Every route as {"origin": "personal" | "platform" | "service", "route": {...}}, for tests that
+    // compare a client with the daemon's truth.
+    nlohmann::ordered_json routesWithOrigin() const;
+    // No route waits to move on to another status.
+    bool isSettled() const;
 
 signals:
     void statusChanged(qint64 routeId, UserRouteStatus status);
@@ -54,10 +62,11 @@ signals:
 private:
     struct Route {
         VeltraneRoute record;
+        RouteOrigin origin;
         std::unique_ptr<QTimer> timer;
     };
 
-    qint64 add(VeltraneRoute record);
+    qint64 add(VeltraneRoute record, RouteOrigin origin);
     // Forgets the oldest routes that went down beyond kMaxInactiveRoutes, and refuses a start beyond
     // kMaxRunningRoutes.
     void makeRoomForStart();

@@ -101,7 +101,7 @@ json RouteProcedures::startFromConfig(const json &data)
         logger().info(QStringLiteral("Platform route refused: no data source %1").arg(definition.dataSource));
         return {{"routeId", -1}};
     }
-    return {{"routeId", m_engine.startPrivacy(definition.veltraneRouteConstraint)}};
+    return {{"routeId", m_engine.startPrivacy(definition.veltraneRouteConstraint, RouteOrigin::platform)}};
 }
 
 json RouteProcedures::stopRoute(const json &data)
@@ -162,7 +162,7 @@ void RouteProcedures::startBootRoutes()
             if (!definition.startOnBoot)
                 continue;
             VeltraneRoute route;
-            route.id = m_engine.startPrivacy(definition.veltraneRouteConstraint);
+            route.id = m_engine.startPrivacy(definition.veltraneRouteConstraint, RouteOrigin::platform);
             json updated = stored;
             updated["Route"] = route.toJson();
             m_state.putPlatformRoute(key, std::move(updated));

@@ -66,6 +66,11 @@ bool SimDaemon::start()
     return true;
 }
 
+bool SimDaemon::isSettled() const
+{
+    return m_server.isListening() && m_dispatcher.lateAnswers() == 0 && m_engine.isSettled();
+}
+
 void SimDaemon::pushEvent(qint64 routeId, std::string_view status)
 {
     const json line = {{"reqId", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()}, {"type", "event"},

@@ -45,6 +45,9 @@ public:
     const ProcedureTable &procedures() const { return m_procedures; }
     const Scenario &scenario() const { return m_scenario; }
 
+    // Nothing is under way that will change by itself: the socket listens, no delayed answer waits and
+    // no route waits to change its status.
+    bool isSettled() const;
     // Writes a route status event line to every client, whether or not the route exists.
     void pushEvent(qint64 routeId, std::string_view status);
 

@@ -52,6 +52,77 @@ TEST_F(SimControl, DelaysAProcedureSoAnswersOvertakeIt)
     EXPECT_TRUE(waitUntil([&] { return client.parsed().size() == 3; }, std::chrono::milliseconds(60)));
 }
 
+TEST_F(SimControl, AnswersAsPlannedWithoutRunningTheProcedure)
+{
+    startDaemon();
+    SimTestClient &controlChannel = connectControl();
+    SimTestClient &client = connectClient();
+    signIn(client);
+    EXPECT_EQ(control(controlChannel, R"(answer do_route_start 1 {"routeId":-1})"), "ok");
+    EXPECT_EQ(client.call("do_route_start", privacyStart()).at("data"), (json {{"routeId", -1}}));
+    EXPECT_EQ(control(controlChannel, "routes"), "ok []");
+
+    const json started = client.call("do_route_start", privacyStart()).at("data");
+    const json routes = json::parse(control(controlChannel, "routes").substr(3));
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes[0].at("origin"), "personal");
+    EXPECT_EQ(routes[0].at("route").at("id"), started.at("routeId"));
+}
+
+TEST_F(SimControl, ListsEveryRouteWithWhoStartedIt)
+{
+    startDaemon();
+    SimTestClient &controlChannel = connectControl();
+    SimTestClient &client = connectClient();
+    signIn(client);
+    client.call("do_route_start", privacyStart());
+    const json platform = {{"Id", 1}, {"filterName", "web"}, {"Protocols", json::array()},
+        {"dataSource", "local_traffic_capture"}, {"dataSourceFilter", ""}, {"veltraneRouteConstraint", automatic()}};
+    client.call("do_set_user_route_from_config", {{"multiRouteConstraints", platform}});
+    const json service = client.call("get_user_services_accesses").at("data").at("list").at(0);
+    client.call("do_route_start", {{"mode", "tunnel"}, {"service", service}});
+    std::vector<std::string> origins;
+    for (const json &entry : json::parse(control(controlChannel, "routes").substr(3)))
+        origins.push_back(entry.at("origin").get<std::string>());
+    EXPECT_EQ(origins, (std::vector<std::string> {"personal", "platform", "service"}));
+}
+
+TEST_F(SimControl, SwallowsRequestsWhileOthersAreAnswered)
+{
+    startDaemon();
+    // A plan made before the client comes applies to it all the same.
+    EXPECT_EQ(control(connectControl(), "swallow get_application_mode 1"), "ok");
+    SimTestClient &client = connectClient();
+    const std::string swallowed = client.send("get_application_mode");
+    EXPECT_FALSE(client.call("get_data_source").is_null());
+    EXPECT_TRUE(client.response(swallowed, std::chrono::milliseconds(50)).is_null());
+    EXPECT_FALSE(client.call("get_application_mode").is_null());
+}
+
+TEST_F(SimControl, SettledOnlyWhileNothingWillChangeByItself)
+{
+    startDaemon();
+    SimTestClient &controlChannel = connectControl();
+    EXPECT_EQ(control(controlChannel, "settled"), "ok yes");
+    SimTestClient &client = connectClient();
+    signIn(client);
+
+    control(controlChannel, "delay get_application_mode 60");
+    const std::string late = client.send("get_application_mode");
+    EXPECT_TRUE(waitUntil([&] { return control(controlChannel, "settled") == "ok no"; }));
+    ASSERT_FALSE(client.response(late).is_null());
+    EXPECT_EQ(control(controlChannel, "settled"), "ok yes");
+
+    const int routeId = client.call("do_route_start", privacyStart()).at("data").at("routeId").get<int>();
+    EXPECT_EQ(control(controlChannel, "settled"), "ok no");
+    ASSERT_TRUE(client.waitForStatus(routeId, "ROUTE_ACTIVE"));
+    EXPECT_EQ(control(controlChannel, "settled"), "ok yes");
+
+    control(controlChannel, "restart");
+    EXPECT_EQ(control(controlChannel, "settled"), "ok no");
+    EXPECT_TRUE(waitUntil([&] { return control(controlChannel, "settled") == "ok yes"; }));
+}
+
 TEST_F(SimControl, DropsEveryConnectionButKeepsListening)
 {
     SimDaemon &daemon = startDaemon();
@@ -129,7 +200,8 @@ TEST_F(SimControl, ExplainsCommandsItCannotRun)
              "fail get_log 4294967297 sdk", "fail get_log 1 fatal", "fail get_log 1 sdk {broken", "delay get_log soon",
              "raw", "raw giant 99999999999999", "event x ROUTE_ACTIVE", "link-loss", "totp ada@veltrane.example",
              "service 6501c0ffee0000000000a001 gone", "service nobody offline", "service nobody local-ip 10.0.0.1",
-             "service"})
+             "service", "answer get_log 1", "answer get_log 1 [1]", "answer get_weather 1 {}", "answer get_log x {}",
+             "swallow get_log", "swallow get_weather 1", "swallow get_log -1"})
         EXPECT_EQ(control(controlChannel, command).rfind("error ", 0), 0u) << command;
     const std::string code = control(controlChannel, "totp grace@veltrane.example");
     EXPECT_EQ(code.size(), 9u) << code;

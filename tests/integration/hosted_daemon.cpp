@@ -59,6 +59,7 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
         SimOptions {m_socketPath, {}, m_statePath, buildId}, Scenario::fromJson(scenario));
     if (!m_daemon->start())
         throw std::runtime_error("the daemon cannot start: " + m_daemon->errorString().toStdString());
+    QObject::connect(&m_daemon->server(), &SimServer::lineReceived, [this] { ++m_linesRead; });
 }
 
 void HostedDaemon::stop()
@@ -92,6 +93,19 @@ void HostedDaemon::pushEvent(qint64 routeId, const std::string &status)
 SDKConfig HostedDaemon::sdkConfig() const
 {
     return m_daemon->state().sdkConfig();
+}
+
+bool HostedDaemon::isSettled() const
+{
+    return m_daemon->isSettled();
+}
+
+nlohmann::ordered_json HostedDaemon::platformRoutes() const
+{
+    nlohmann::ordered_json routes = nlohmann::ordered_json::object();
+    for (const auto &[key, definition] : m_daemon->state().platformRoutes())
+        routes[std::to_string(key)] = definition;
+    return routes;
 }
 
 std::string HostedDaemon::control(const std::string &command)

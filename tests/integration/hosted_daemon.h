@@ -3,6 +3,7 @@
 #include "models/sdk_config_model.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,12 @@ public:
     std::pair<bool, bool> connectionSettings() const;
     // The engine configuration as the daemon holds it.
     SDKConfig sdkConfig() const;
+    // The signed-in account's stored platform routes by key, as the daemon holds them.
+    nlohmann::ordered_json platformRoutes() const;
+    // Nothing under way at the daemon will change by itself, as its control command "settled" says.
+    bool isSettled() const;
+    // How many lines the daemon has read from clients since this object was made, over every start.
+    quint64 linesRead() const { return m_linesRead; }
 
 private:
     QString m_socketPath;
@@ -68,4 +75,5 @@ private:
     std::optional<std::string> m_latestVersionTag;
     std::function<void(nlohmann::ordered_json &)> m_editScenario;
     std::unique_ptr<SimDaemon> m_daemon;
+    quint64 m_linesRead = 0;
 };

@@ -60,6 +60,22 @@ TEST_F(RouteEventsTest, EventsComingWhileTheirRouteIsRefreshedJoinOneFollowUpRef
     EXPECT_EQ(global().routeStatus(routeId), UserRouteStatus::ROUTE_ACTIVE);
 }
 
+// An event whose route the daemon fails to send still brings its status to the route we hold: a
+// route recorded as starting is not left pending while the daemon runs it.
+TEST_F(RouteEventsTest, AnEventWhoseRouteCannotBeFetchedStillBringsItsStatus)
+{
+    bootSignedIn();
+    const int routeId = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return global().routeStatus(routeId) == UserRouteStatus::ROUTE_ACTIVE; }));
+    VeltraneRoute starting = *global().routeTable().value(routeId);
+    starting.status = UserRouteStatus::PENDING_START;
+    global().storeRoute(routeId, starting);
+
+    m_daemon.failNext("get_route", 1);
+    m_daemon.pushEvent(routeId, "ROUTE_ACTIVE");
+    EXPECT_TRUE(waitUntil([&] { return global().routeStatus(routeId) == UserRouteStatus::ROUTE_ACTIVE; }));
+}
+
 TEST_F(RouteEventsTest, ForgottenRouteIsRemovedAndStillNotified)
 {
     bootSignedIn();

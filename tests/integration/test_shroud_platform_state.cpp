@@ -171,6 +171,64 @@ TEST_F(PlatformStateTest, EditReplacesTheEntryUnderItsKeyAndFillsTheEditorFromIt
     EXPECT_EQ(stored().size(), 2);
 }
 
+// A save or delete the daemon fails leaves the list as the daemon holds it.
+TEST_F(PlatformStateTest, AFailedSaveOrDeleteListsWhatTheDaemonHolds)
+{
+    const qint64 kept = create(QStringLiteral("kept"));
+    const auto before = stored();
+    const struct {
+        const char *what;
+        std::function<void()> run;
+    } rows[] = {
+        {"create", [&] { create(QStringLiteral("refused")); }},
+        {"edit",
+            [&] {
+                platform().setFilterNameText(QStringLiteral("refused edit"));
+                runTask(platform().editandSaveRoute(kept, screen()));
+            }},
+        {"delete", [&] { EXPECT_ANY_THROW(runTask(platform().deletePlatformRoute(kept))); }},
+    };
+    for (const auto &row : rows) {
+        m_daemon.failNext("do_set_platform_route_constraint", 1);
+        row.run();
+        EXPECT_EQ(stored(), before) << row.what;
+        EXPECT_EQ(platform().platformRoutes(), before) << row.what;
+    }
+}
+
+// A reload answered while a save or delete of ours is under way may predate it; the list keeps what
+// the store makes of the route.
+TEST_F(PlatformStateTest, AReloadThatCrossesAStoreKeepsTheStoredRoute)
+{
+    const qint64 deleted = create(QStringLiteral("deleted"));
+    m_daemon.control("delay do_set_platform_route_constraint 250");
+    platform().setFilterNameText(QStringLiteral("created"));
+    QCoro::Task<> creation = platform().createNewRoute(screen());
+    QCoro::Task<> deletion = platform().deletePlatformRoute(deleted);
+    runTask(platform().fetchRouteConstraints());
+    runTask(std::move(creation));
+    runTask(std::move(deletion));
+    EXPECT_EQ(platform().platformRoutes().keys(), stored().keys());
+    EXPECT_EQ(platform().platformRoutes().keys(), QList<qint64> {deleted + 1});
+}
+
+// Cancelling the editor leaves nothing typed into it for the next new route.
+TEST_F(PlatformStateTest, ACancelledEditorLeavesNothingForTheNextRoute)
+{
+    platform().setFilterNameText(QStringLiteral("cancelled"));
+    platform().setDataSourceFilterText(QStringLiteral("cancelled filter"));
+    platform().setRouteRefreshPeriod(QStringLiteral("1h"));
+    platform().setStartOnBoot(true);
+    platform().cancelEditor();
+
+    const qint64 key = create(QStringLiteral("new"));
+    const VeltranePlatformRouteConstraint route = stored().value(key);
+    EXPECT_EQ(route.filterName, "new");
+    EXPECT_TRUE(route.dataSourceFilter.isEmpty());
+    EXPECT_EQ(route.refreshPeriod, "Off");
+    EXPECT_FALSE(route.startOnBoot);
+}
+
 TEST_F(PlatformStateTest, DataSourcesPutLocalCaptureFirstAndKeepTheRestInOrder)
 {
     const QStringList rows[][2] = {

@@ -44,20 +44,22 @@ template <typename T> T runTask(QCoro::Task<T> task, std::chrono::milliseconds l
         return std::move(*result);
 }
 
-// Spins the event loop until `condition` holds or `limit` passes; returns whether it holds.
+// Spins the event loop until `condition` holds or `limit` passes, asking every `poll`; returns whether
+// it holds.
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20))
+bool waitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20),
+    std::chrono::milliseconds poll = std::chrono::milliseconds(5))
 {
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         if (condition())
             loop.quit();
     });
     QTimer::singleShot(limit, &loop, &QEventLoop::quit);
     if (condition())
         return true;
-    poll.start(5);
+    timer.start(poll);
     loop.exec();
     return condition();
 }

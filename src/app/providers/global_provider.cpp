@@ -165,8 +165,16 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
         emit changed();
     } catch (const std::exception &error) {
         // The rest of this event is skipped; later events are handled as usual.
-        if (epoch == m_epoch)
-            logger().error(QStringLiteral("Cannot handle the status change of route %1").arg(event.routeId), error);
+        if (epoch != m_epoch)
+            co_return;
+        logger().error(QStringLiteral("Cannot handle the status change of route %1").arg(event.routeId), error);
+        // Without the daemon's record, the event's own status is its latest word on a route we hold; a
+        // route left as it was would stay pending while the daemon runs it.
+        if (std::optional<VeltraneRoute> held = m_routeTable.value(event.routeId)) {
+            held->status = event.status;
+            m_routeTable.insertOrAssign(event.routeId, *held);
+            emit changed();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "shared/process_scope.h"
 
 #include <QCoro/QCoroTimer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -112,12 +113,23 @@ QCoro::Task<> ShroudPlatformProvider::getDataSourcePool()
 QCoro::Task<> ShroudPlatformProvider::fetchRouteConstraints()
 {
     emit changed();
+    const quint64 storesBefore = m_storesBegun;
+    QMap<qint64, VeltranePlatformRouteConstraint> answer;
     try {
-        m_platformRoutes = co_await getVeltranePlatformRouteConstraint();
+        answer = co_await getVeltranePlatformRouteConstraint();
     } catch (const std::exception &error) {
         logger().error(errorText(error));
         co_return;
     }
+    for (auto store = m_lastStoreOf.cbegin(); store != m_lastStoreOf.cend(); ++store) {
+        if (store.value() <= storesBefore && !m_storesUnderWay.contains(store.key()))
+            continue;
+        if (const auto shown = m_platformRoutes.constFind(store.key()); shown != m_platformRoutes.cend())
+            answer.insert(store.key(), *shown);
+        else
+            answer.remove(store.key());
+    }
+    m_platformRoutes = std::move(answer);
     emit changed();
 }
 
@@ -265,15 +277,46 @@ QCoro::Task<> ShroudPlatformProvider::saveEditor(qint64 key, ScreenContext scree
     const auto busy = m_busy.claim(kSaveOperation);
     if (!busy)
         co_return;
+    const std::optional<VeltranePlatformRouteConstraint> before = listedRoute(key);
     try {
         co_await updateRouteConstraintTable(editorRoute(), key);
-        m_routeRefreshPeriod = QStringLiteral("Off");
-        m_startOnBoot = false;
+        cancelEditor();
+        co_return;
     } catch (const std::exception &error) {
         logger().error(failureLog + errorText(error));
         screen.showAlert(unknownError());
     }
+    relist(key, before);
     resetRouteSettings();
+}
+
+std::optional<VeltranePlatformRouteConstraint> ShroudPlatformProvider::listedRoute(qint64 key) const
+{
+    const auto listed = m_platformRoutes.constFind(key);
+    return listed == m_platformRoutes.cend() ? std::nullopt : std::optional(*listed);
+}
+
+void ShroudPlatformProvider::relist(qint64 key, const std::optional<VeltranePlatformRouteConstraint> &entry)
+{
+    if (entry)
+        m_platformRoutes.insert(key, *entry);
+    else
+        m_platformRoutes.remove(key);
+    emit changed();
+}
+
+QCoro::Task<> ShroudPlatformProvider::storeAtDaemon(
+    qint64 key, std::optional<VeltranePlatformRouteConstraint> constraint)
+{
+    m_lastStoreOf.insert(key, ++m_storesBegun);
+    ++m_storesUnderWay[key];
+    const auto ended = qScopeGuard([this, key] {
+        if (--m_storesUnderWay[key] == 0)
+            m_storesUnderWay.remove(key);
+    });
+    const SetPlatformConstraintCommand command
+        = constraint ? SetPlatformConstraintCommand::add : SetPlatformConstraintCommand::delete_;
+    co_await RPCClient::instance().setPlatformRoute(command, std::move(constraint), key);
 }
 
 QCoro::Task<> ShroudPlatformProvider::updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, qint64 key)
@@ -285,7 +328,7 @@ QCoro::Task<> ShroudPlatformProvider::updateRouteConstraintTable(VeltranePlatfor
 
 QCoro::Task<> ShroudPlatformProvider::saveRouteLocally(qint64 key, VeltranePlatformRouteConstraint constraint)
 {
-    co_await RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::add, std::move(constraint), key);
+    co_await storeAtDaemon(key, std::move(constraint));
     emit changed();
 }
 
@@ -295,6 +338,13 @@ void ShroudPlatformProvider::resetRouteSettings()
     m_selectedDataSource.clear();
     m_tempRouteConstraint = VeltraneRouteConstraint();
     emit changed();
+}
+
+void ShroudPlatformProvider::cancelEditor()
+{
+    m_routeRefreshPeriod = QStringLiteral("Off");
+    m_startOnBoot = false;
+    resetRouteSettings();
 }
 
 void ShroudPlatformProvider::clearMultiRouteTextControllers()
@@ -310,9 +360,14 @@ QCoro::Task<> ShroudPlatformProvider::deletePlatformRoute(qint64 key)
     const auto busy = m_busy.claim(deleteOperation(key));
     if (!busy)
         co_return;
-    if (m_platformRoutes.remove(key) > 0)
-        emit changed();
-    co_await RPCClient::instance().setPlatformRoute(SetPlatformConstraintCommand::delete_, std::nullopt, key);
+    const std::optional<VeltranePlatformRouteConstraint> before = listedRoute(key);
+    relist(key, std::nullopt);
+    try {
+        co_await storeAtDaemon(key, std::nullopt);
+    } catch (const std::exception &) {
+        relist(key, before);
+        throw;
+    }
 }
 
 bool ShroudPlatformProvider::deleteBusy(qint64 key) const

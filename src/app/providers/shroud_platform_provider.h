@@ -8,6 +8,7 @@
 #include "models/route_model.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -64,7 +65,9 @@ public:
     // any other failure is logged and ends it. Returns at once when a load of the screen is in flight.
     QCoro::Task<> load();
     QCoro::Task<> getDataSourcePool();
-    // Reloads the platform routes; a failure is logged and keeps the routes shown.
+    // Reloads the platform routes; a failure is logged and keeps the routes shown. A route that a store
+    // of ours changed while the reload was under way keeps what we show for it: the answer may predate
+    // the store.
     QCoro::Task<> fetchRouteConstraints();
     QCoro::Task<QMap<qint64, VeltranePlatformRouteConstraint>> getVeltranePlatformRouteConstraint();
     // Takes in the daemon's fresh record of a route after a status event.
@@ -90,16 +93,18 @@ public:
     void showRouteDetails(const nlohmann::ordered_json &route);
     // Save the editor as a new route or over route `key`. The record is built before the first wait.
     // Busy from the call until the daemon has the route (saveBusy()); a save called meanwhile is
-    // ignored, so the screen offers none.
+    // ignored, so the screen offers none. A save the daemon fails lists what was listed before.
     QCoro::Task<> createNewRoute(ScreenContext screen);
     QCoro::Task<> editandSaveRoute(qint64 key, ScreenContext screen);
     bool saveBusy() const;
     QCoro::Task<> updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, qint64 key);
     QCoro::Task<> saveRouteLocally(qint64 key, VeltranePlatformRouteConstraint constraint);
     void resetRouteSettings();
+    // The editor closed without a save: nothing the user typed into it stays for the next one.
+    void cancelEditor();
     void clearMultiRouteTextControllers();
     // Busy for `key` until the daemon has forgotten the route (deleteBusy()); a call meanwhile is
-    // ignored.
+    // ignored. A delete the daemon fails lists the route again and throws.
     QCoro::Task<> deletePlatformRoute(qint64 key);
     bool deleteBusy(qint64 key) const;
 
@@ -153,6 +158,11 @@ private:
     QCoro::Task<> saveEditor(qint64 key, ScreenContext screen, QString failureLog);
     // The route the editor's fields make; throws when they do not make one.
     VeltranePlatformRouteConstraint editorRoute() const;
+    // Stores `constraint` under `key` at the daemon, or deletes the route there when there is none.
+    QCoro::Task<> storeAtDaemon(qint64 key, std::optional<VeltranePlatformRouteConstraint> constraint);
+    std::optional<VeltranePlatformRouteConstraint> listedRoute(qint64 key) const;
+    // Lists `entry` under `key`, or nothing when there is none, and notifies.
+    void relist(qint64 key, const std::optional<VeltranePlatformRouteConstraint> &entry);
 
     QMap<qint64, VeltranePlatformRouteConstraint> m_platformRoutes;
     QStringList m_dataSourcePool;
@@ -170,4 +180,9 @@ private:
     // Counts resets, so that work begun before one stops instead of acting on the new state.
     quint64 m_epoch = 0;
     BusyOperations m_busy;
+    // Numbers the stores of ours as they begin; per route key, the number of the last one and how
+    // many are under way.
+    quint64 m_storesBegun = 0;
+    QHash<qint64, quint64> m_lastStoreOf;
+    QHash<qint64, int> m_storesUnderWay;
 };

@@ -299,11 +299,20 @@ void ShroudPlatformLeft::runBulkAction()
     }(context()));
 }
 
+void ShroudPlatformLeft::followEditor(VTModal *editor)
+{
+    connect(editor, &QDialog::finished, &platform(), [](int result) {
+        if (result == QDialog::Accepted)
+            platform().setTempRouteConstraint({});
+        else
+            platform().cancelEditor();
+    });
+}
+
 void ShroudPlatformLeft::openCreate()
 {
     platform().setTempRouteConstraint({});
-    VTModal *editor = ShroudPlatformAdvanced::open(this, std::nullopt);
-    connect(editor, &QDialog::finished, &platform(), [] { platform().setTempRouteConstraint({}); });
+    followEditor(ShroudPlatformAdvanced::open(this, std::nullopt));
 }
 
 void ShroudPlatformLeft::openEdit(qint64 key)
@@ -312,8 +321,7 @@ void ShroudPlatformLeft::openEdit(qint64 key)
     platform().setTempRouteConstraint(route.veltraneRouteConstraint.clone());
     platform().setRouteRefreshPeriod(route.refreshPeriod);
     platform().showRouteDetails(route.toJson());
-    VTModal *editor = ShroudPlatformAdvanced::open(this, key);
-    connect(editor, &QDialog::finished, &platform(), [] { platform().setTempRouteConstraint({}); });
+    followEditor(ShroudPlatformAdvanced::open(this, key));
 }
 
 void ShroudPlatformLeft::confirmDelete(qint64 key)

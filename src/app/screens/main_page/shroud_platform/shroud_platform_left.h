@@ -14,6 +14,7 @@ class QVBoxLayout;
 class VTButton;
 class VTCheckbox;
 class VTDataTable;
+class VTModal;
 
 // The content of the Shroud Platform screen: the bulk button and active route count, the two
 // connection options, "Create +", and the table of platform routes or the empty state. It redraws in
@@ -35,6 +36,8 @@ private:
     void changeAutoRetry(bool value);
     void changeKillSwitch(bool value);
     void runBulkAction();
+    // An editor closed without a save leaves nothing of what was typed into it.
+    void followEditor(VTModal *editor);
     void openCreate();
     void openEdit(qint64 key);
     void confirmDelete(qint64 key);

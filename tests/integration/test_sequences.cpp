@@ -1,0 +1,85 @@
+#include "sequence_commands.h"
+
+#include <rapidcheck/detail/TestListenerAdapter.h>
+#include <rapidcheck/gtest.h>
+
+#include <QtGlobal>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Enough for a few hundred sequences within a minute; the sanitizers make each several times slower.
+#ifdef VELTRANE_SANITIZE
+constexpr int kDefaultSequences = 30;
+#else
+constexpr int kDefaultSequences = 200;
+#endif
+// The longest sequence, in commands.
+constexpr int kDefaultLength = 30;
+
+// RapidCheck's parameters from RC_PARAMS, with this test's number and length of sequences unless it
+// names them; VELTRANE_SEQUENCES sets the number too.
+rc::detail::TestParams sequenceParams()
+{
+    rc::detail::TestParams params = rc::detail::configuration().testParams;
+    const std::string given = qEnvironmentVariable("RC_PARAMS").toStdString();
+    if (given.find("max_success") == std::string::npos) {
+        bool ok = false;
+        const int count = qEnvironmentVariableIntValue("VELTRANE_SEQUENCES", &ok);
+        params.maxSuccess = ok ? count : kDefaultSequences;
+    }
+    if (given.find("max_size") == std::string::npos)
+        params.maxSize = kDefaultLength;
+    return params;
+}
+
+// RapidCheck's parameters as RC_PARAMS text, for running exactly this again.
+std::string paramsText(const rc::detail::TestParams &params, const rc::detail::TestMetadata &metadata,
+    const std::optional<rc::detail::Reproduce> &reproduce)
+{
+    rc::detail::Configuration configuration;
+    configuration.testParams = params;
+    if (reproduce)
+        configuration.reproduce.emplace(metadata.id, *reproduce);
+    return rc::detail::configToMinimalString(configuration);
+}
+
+// Random sequences of presses, ticks, edits, sign-outs and daemon faults; at quiet points along the way
+// and at the end, every screen agrees with the daemon. A failure shows the shortest sequence found
+// that still fails, and the parameters that run it again.
+TEST(Sequences, ScreensComeBackToTheDaemonsTruth)
+{
+    const rc::detail::TestParams params = sequenceParams();
+    rc::detail::TestMetadata metadata;
+    metadata.id = "Sequences/ScreensComeBackToTheDaemonsTruth";
+    metadata.description = metadata.id;
+    std::cout << "Sequences: RC_PARAMS=\"" << paramsText(params, metadata, std::nullopt) << "\"" << std::endl;
+
+    rc::detail::TestListenerAdapter quiet;
+    const auto result = rc::detail::checkProperty(rc::detail::toProperty([] {
+        SequenceSystem system;
+        rc::state::check(SequenceModel {}, system, sequenceCommands());
+        checkAtEnd(system);
+    }),
+        metadata, params, quiet, rc::detail::configuration().reproduce);
+
+    std::ostringstream message;
+    if (result.is<rc::detail::SuccessResult>())
+        rc::detail::printResultMessage(result.get<rc::detail::SuccessResult>(), std::cout);
+    if (result.is<rc::detail::FailureResult>()) {
+        const auto &failure = result.get<rc::detail::FailureResult>();
+        rc::detail::printResultMessage(failure, message);
+        message << "\nRun the shortest failing sequence again with RC_PARAMS=\""
+                << paramsText(params, metadata, failure.reproduce) << "\"";
+        FAIL() << message.str();
+    }
+    if (result.is<rc::detail::GaveUpResult>()) {
+        rc::detail::printResultMessage(result.get<rc::detail::GaveUpResult>(), message);
+        FAIL() << message.str();
+    }
+}
+
+} // namespace
