@@ -7,8 +7,8 @@
 #include "app/components/vt_icon.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/node_lists.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "app/providers/umbral_access_provider.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
 #include "i18n/locale_settings.h"
 
@@ -145,7 +145,7 @@ void PlatformRouteRow::refresh()
     m_sourceFilter->setText(route.dataSourceFilter);
     m_destinationFilter->setText(destinationFilterText(route.protocols));
     m_summary->setText(nodeSummary(route.veltraneRouteConstraint, running,
-        [](const QString &address) { return UmbralAccessProvider::instance().getNodeByIP(address); }));
+        [](const QString &address) { return NodeLists::instance().nodeByAddress(address); }));
     // The summary breaks its own lines; wrapping them again only makes the row taller.
     m_summary->setMinimumWidth(m_summary->fontMetrics().boundingRect(QRect(), 0, m_summary->text()).width());
 
