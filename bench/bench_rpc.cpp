@@ -1,29 +1,36 @@
 // Request round trip through the whole client stack against a minimal responder, beside the raw
 // floor of the same responder pinged with bare writes and reads of the same lines, measured in turns
 // within one benchmark; once with an empty answer and once each for typed calls with realistic
-// answers (the 48 nodes of the stand-in daemon's scenario, a list of routes). And the line framing
-// rate.
+// answers (the 48 nodes of the stand-in daemon's scenario, a list of routes). The same for the
+// program as it runs, logging to its file and standard output, against the stand-in daemon. And the
+// line framing rate.
 
 #include "app/rpc_client/rpc_client.h"
 #include "figures_output.h"
 #include "runtime/line_framer.h"
+#include "runtime/log_desktop.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "shared/process_scope.h"
+#include "sim_process.h"
 #include "verdict.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -198,27 +205,38 @@ private:
 // One client call: sends through `client` and waits for the typed answer.
 using Call = std::function<QCoro::Task<>(RPCClient &)>;
 
-// Round trips through the client and through the raw floor in alternating turns, so that both see
-// the same load on a shared machine; reports both spreads and their ratios.
-void measureRoundTrips(benchmark::State &state, const std::string &what, const Answers &answers,
-    const std::string &rawRequest, const Call &call, bool hasTarget)
+// Runs the event loop, as the program does, until the task ends; no loop is left per request, since
+// leaving one wakes the loop once more and the program never does that.
+void runToEnd(QCoro::Task<> task)
 {
-    Responder floorResponder(answers);
-    Responder clientResponder(answers);
-    RawPinger raw(floorResponder.path(), rawRequest);
-    RPCClient client;
-    // Runs the event loop, as the program does, until the task ends; no loop is left per request,
-    // since leaving one wakes the loop once more and the program never does that.
-    const auto runToEnd = [&](QCoro::Task<> task) {
-        while (!task.isReady())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
-    runToEnd(client.start(std::make_shared<RPCTransportLinux>(QString::fromStdString(clientResponder.path()))));
+    while (!task.isReady())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
+struct RoundTrips {
+    std::vector<double> floor;
+    std::vector<double> client;
+    // This thread's CPU time over all of each, in microseconds: what a round trip costs the caller
+    // whatever else the machine is doing.
+    double floorCpu = 0;
+    double clientCpu = 0;
+    std::string failure;
+};
+
+double threadCpuMicroseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// Round trips through the client and through the raw floor in alternating turns, so that both see
+// the same load on a shared machine.
+RoundTrips alternateInLoop(benchmark::State &state, RawPinger &raw, RPCClient &client, const Call &call)
+{
     constexpr int kTurns = 20;
     constexpr int kPerTurn = 500;
-    std::vector<double> floorSamples, clientSamples;
-    std::string failure;
+    RoundTrips trips;
     const auto timed = [](auto &&work, std::vector<double> &samples) {
         const auto start = Clock::now();
         work();
@@ -226,14 +244,17 @@ void measureRoundTrips(benchmark::State &state, const std::string &what, const A
     };
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
+            const double floorStart = threadCpuMicroseconds();
             for (int i = 0; i < kPerTurn; ++i) {
                 timed(
                     [&] {
                         if (!raw.once())
                             state.SkipWithError("raw round trip failed");
                     },
-                    floorSamples);
+                    trips.floor);
             }
+            const double clientStart = threadCpuMicroseconds();
+            trips.floorCpu += clientStart - floorStart;
             for (int i = 0; i < kPerTurn; ++i) {
                 timed(
                     [&] {
@@ -241,24 +262,41 @@ void measureRoundTrips(benchmark::State &state, const std::string &what, const A
                             try {
                                 co_await call(client);
                             } catch (const std::exception &error) {
-                                failure = error.what();
+                                trips.failure = error.what();
                             }
                         }());
                     },
-                    clientSamples);
+                    trips.client);
             }
+            trips.clientCpu += threadCpuMicroseconds() - clientStart;
         }
     }
-    client.reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!failure.empty()) {
-        state.SkipWithError(failure.c_str());
+    return trips;
+}
+
+// The same inside a running event loop, where the program spends its life: only there does the
+// logger leave its lines for the loop's wait.
+RoundTrips alternate(benchmark::State &state, RawPinger &raw, RPCClient &client, const Call &call)
+{
+    RoundTrips trips;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        trips = alternateInLoop(state, raw, client, call);
+        loop.quit();
+    });
+    loop.exec();
+    return trips;
+}
+
+// The spreads of both and their ratios; with a target, each ratio is judged against it.
+void report(benchmark::State &state, const std::string &what, const RoundTrips &trips, std::optional<double> target)
+{
+    if (!trips.failure.empty()) {
+        state.SkipWithError(trips.failure.c_str());
         return;
     }
-
-    const Spread floor = spreadOf(floorSamples);
-    const Spread through = spreadOf(clientSamples);
+    const Spread floor = spreadOf(trips.floor);
+    const Spread through = spreadOf(trips.client);
     state.counters["floor_p50_us"] = floor.p50;
     state.counters["floor_p99_us"] = floor.p99;
     state.counters["floor_mean_us"] = floor.mean;
@@ -267,13 +305,39 @@ void measureRoundTrips(benchmark::State &state, const std::string &what, const A
     state.counters["client_mean_us"] = through.mean;
     state.counters["ratio_p50"] = through.p50 / floor.p50;
     state.counters["ratio_mean"] = through.mean / floor.mean;
-    if (hasTarget) {
-        Verdicts::atMost(what + ": mean round trip to the raw floor's", through.mean / floor.mean, 3, "x");
-        Verdicts::below(what + ": p99 round trip", through.p99, 1000, " us");
-    } else {
-        Verdicts::figure(what + ": mean round trip to the raw floor's", through.mean / floor.mean, "x");
-        Verdicts::figure(what + ": p99 round trip", through.p99, " us");
+    state.counters["ratio_p99"] = through.p99 / floor.p99;
+    const std::pair<const char *, double> ratios[]
+        = {{"p50", through.p50 / floor.p50}, {"mean", through.mean / floor.mean}, {"p99", through.p99 / floor.p99}};
+    for (const auto &[statistic, ratio] : ratios) {
+        const std::string figure = what + ": " + statistic + " round trip to the raw floor's";
+        if (target)
+            Verdicts::atMost(figure, ratio, *target, "x");
+        else
+            Verdicts::figure(figure, ratio, "x");
     }
+    Verdicts::figure(what + ": p99 round trip", through.p99, " us");
+    const double floorCpu = trips.floorCpu / double(trips.floor.size());
+    const double clientCpu = trips.clientCpu / double(trips.client.size());
+    state.counters["floor_cpu_us"] = floorCpu;
+    state.counters["client_cpu_us"] = clientCpu;
+    Verdicts::figure(what + ": CPU per round trip", clientCpu, " us");
+    Verdicts::figure(what + ": CPU per raw round trip", floorCpu, " us");
+}
+
+// The client against a minimal responder, beside the raw floor of the same responder.
+void measureRoundTrips(benchmark::State &state, const std::string &what, const Answers &answers,
+    const std::string &rawRequest, const Call &call, std::optional<double> target)
+{
+    Responder floorResponder(answers);
+    Responder clientResponder(answers);
+    RawPinger raw(floorResponder.path(), rawRequest);
+    RPCClient client;
+    runToEnd(client.start(std::make_shared<RPCTransportLinux>(QString::fromStdString(clientResponder.path()))));
+    const RoundTrips trips = alternate(state, raw, client, call);
+    client.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    report(state, what, trips, target);
 }
 
 std::string requestLine(std::string_view procedure, std::string_view data)
@@ -289,7 +353,7 @@ void BM_RoundTripEmptyAnswer(benchmark::State &state)
         state, "empty answer", {}, requestLine("get_route", R"({"routeId":7})"),
         [&request](
             RPCClient &client) -> QCoro::Task<> { benchmark::DoNotOptimize(co_await client._makeRPCRequest(request)); },
-        true);
+        3);
 }
 BENCHMARK(BM_RoundTripEmptyAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -303,7 +367,7 @@ void BM_RoundTripNodeList(benchmark::State &state)
             if (nodes.size() != 48)
                 throw std::runtime_error("expected the 48 nodes of the scenario");
         },
-        false);
+        std::nullopt);
 }
 BENCHMARK(BM_RoundTripNodeList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -316,9 +380,52 @@ void BM_RoundTripRouteList(benchmark::State &state)
             if (routes.size() != 6)
                 throw std::runtime_error("expected six routes");
         },
-        false);
+        std::nullopt);
 }
 BENCHMARK(BM_RoundTripRouteList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Points standard output, where the logger writes, at a file for as long as it lives, the way a
+// terminal or the journal takes the program's output.
+class StdoutToFile {
+public:
+    StdoutToFile()
+    {
+        std::fflush(stdout);
+        m_saved = ::dup(STDOUT_FILENO);
+        m_file.open();
+        ::dup2(m_file.handle(), STDOUT_FILENO);
+    }
+    ~StdoutToFile()
+    {
+        logger().flush();
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// The program's round trip: the client stack as the program runs it, its logger writing each line to
+// today's log file and to standard output, against the stand-in daemon as its own process, beside a
+// raw ping-pong with the same daemon.
+void BM_RoundTripProgram(benchmark::State &state)
+{
+    SimProcess sim;
+    sim.start();
+    const StdoutToFile output;
+    RawPinger raw(sim.socketPath().toStdString(), requestLine("get_application_mode", "{}"));
+    RPCClient client;
+    runToEnd(client.start(std::make_shared<RPCTransportLinux>(sim.socketPath())));
+    const RoundTrips trips = alternate(state, raw, client,
+        [](RPCClient &through) -> QCoro::Task<> { benchmark::DoNotOptimize(co_await through.getApplicationMode()); });
+    client.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    report(state, "program against the stand-in", trips, 2);
+}
+BENCHMARK(BM_RoundTripProgram)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Daemon output as it comes: route lists, events, text with non-ASCII characters, read in 64 KiB chunks.
 void BM_LineFraming(benchmark::State &state)

@@ -1,10 +1,10 @@
 // The service client on a transport in memory: whatever lines come back, a waiting request ends with
 // its record or a typed error, events reach the subscribers or are dropped, and the end of the
 // connection abandons what still waits.
-#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
+#include "shared/request_abandoned.h"
 
 #include <QCoreApplication>
 #include <QEvent>

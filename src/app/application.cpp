@@ -8,10 +8,10 @@
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
 

@@ -11,12 +11,13 @@
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
 #include "app/providers/veltrane_preferences.h"
-#include "app/rpc_client/detached_task.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "runtime/log_qt_messages.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "runtime/run_on_boot_desktop.h"
+#include "shared/detached_task.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,6 +66,8 @@ bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDe
 {
     QApplication::setApplicationName(QStringLiteral("veltrane-qovr"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrane QOVR"));
+    // Qt's own warnings belong in the log that a bug report attaches; the name above places that log.
+    logQtMessagesTo(logger());
 
     QCommandLineParser parser;
     parser.addHelpOption();

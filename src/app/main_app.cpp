@@ -5,10 +5,10 @@
 #include "app/components/vt_topbar.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/auth/auth_screen.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
+#include "shared/detached_task.h"
 
 #include <QVBoxLayout>
 

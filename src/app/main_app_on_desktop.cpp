@@ -1,8 +1,8 @@
 #include "app/main_app_on_desktop.h"
 
 #include "app/providers/umbral_access_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
+#include "shared/detached_task.h"
 
 #include <QApplication>
 #include <QCloseEvent>

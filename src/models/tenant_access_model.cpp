@@ -24,18 +24,37 @@ bool isIpAddress(const QString &text)
     return inet_pton(AF_INET, bytes.constData(), parsed) == 1 || inet_pton(AF_INET6, bytes.constData(), parsed) == 1;
 }
 
-// The parse of a "localIP" text, or an empty address when the text is neither an IP address nor an
-// absolute address with a host: anything else would open as a broken or empty link.
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// A service is opened in the browser, so its address is a web page or nothing: any other scheme
+// would hand a file, a share or a shell to whatever program the desktop has for it.
+QUrl webPageOr(const QUrl &uri)
+{
+    return uri.isValid() && isWebScheme(uri.scheme()) && !uri.host().isEmpty() ? uri : QUrl();
+}
+
+// An IP address alone is the service's web page over http.
+QUrl webPageAt(const QString &host)
+{
+    QUrl uri;
+    uri.setScheme(QStringLiteral("http"));
+    uri.setHost(host);
+    return uri;
+}
+
+// The service's web page named by a "localIP" text: an IP address alone, or an http or https address
+// whose host is an IP address, which is all the text may name; anything else leaves it without one.
 QUrl addressOf(const QString &text)
 {
     if (text.size() > kLongestAddress)
         return {};
     if (isIpAddress(text))
-        return QUrl(text);
+        return webPageAt(text);
     const QUrl uri(text, QUrl::StrictMode);
-    if (!uri.isValid() || uri.scheme().isEmpty() || uri.host().isEmpty())
-        return {};
-    return uri;
+    return isIpAddress(uri.host()) ? webPageOr(uri) : QUrl();
 }
 
 QUrlQuery queryOf(const JsonObjectReader &queries)
@@ -55,11 +74,10 @@ QUrlQuery queryOf(const JsonObjectReader &queries)
 
 QUrl uriOf(const JsonObjectReader &parts)
 {
-    QUrl uri;
     const QString ip = parts.text("ip");
+    QUrl uri = webPageAt(parts.optionalText("host").value_or(ip));
     if (const auto scheme = parts.optionalText("scheme"))
         uri.setScheme(*scheme);
-    uri.setHost(parts.optionalText("host").value_or(ip));
     if (const auto port = parts.optionalInteger<int>("port")) {
         if (*port < 0 || *port > 65535)
             throw RecordDecodingError("port", "integer out of range");
@@ -74,7 +92,7 @@ QUrl uriOf(const JsonObjectReader &parts)
     }
     if (const auto fragment = parts.optionalText("fragment"); fragment && !fragment->isEmpty())
         uri.setFragment(*fragment);
-    return uri;
+    return webPageOr(uri);
 }
 
 } // namespace

@@ -11,13 +11,14 @@
 
 // The local address of a tenant service.
 struct VeltraneURI {
-    // Built from the whole service object: from the first of its "localURIs" when it has some, else
-    // by parsing its "localIP", which leaves it without an address when that text is neither an IP
-    // address nor an absolute address with a host. Throws RecordDecodingError when "localIP" is
-    // missing or a needed part of "localURIs" is wrong.
+    // Built from the whole service object: from the first of its "localURIs" when it has some (http
+    // when it names no scheme), else by parsing its "localIP". Only an http or https address with a
+    // host is kept: a "localIP" names an IP address, alone (then reached over http) or as the host of
+    // such an address. Anything else leaves the service without an address. Throws
+    // RecordDecodingError when "localIP" is missing or a needed part of "localURIs" is wrong.
     static VeltraneURI fromJSON(const nlohmann::ordered_json &service);
 
-    // Whether there is anywhere to go: false for a "localIP" that is no address.
+    // Whether there is a web page to open.
     bool hasAddress() const { return !uri.isEmpty(); }
     QString toString() const { return uri.toString(QUrl::FullyEncoded); }
 

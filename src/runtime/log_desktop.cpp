@@ -1,44 +1,38 @@
 #include "runtime/log_desktop.h"
 
 #include "runtime/log_file.h"
+#include "runtime/log_signals.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QThread>
 
-#include <algorithm>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
-QString label(LogLevel level, LogColours colours)
+// The level's label, with its colour where asked for. Made once per level, since every line needs one.
+QByteArrayView label(LogLevel level, LogColours colours)
 {
-    const auto coloured = [colours](int colour, const char *text) {
-        if (colours == LogColours::off)
-            return QString::fromLatin1(text);
-        return QStringLiteral("\x1b[38;5;%1m%2\x1b[0m").arg(colour).arg(QLatin1String(text));
+    struct Label {
+        LogLevel level;
+        QByteArrayView plain;
+        QByteArrayView coloured;
     };
-    switch (level) {
-    case LogLevel::trace:
-        return coloured(244, "[T]");
-    case LogLevel::debug:
-        return QStringLiteral("[D]");
-    case LogLevel::info:
-        return coloured(12, "[I]");
-    case LogLevel::warning:
-        return coloured(208, "[W]");
-    case LogLevel::error:
-        return coloured(196, "[E]");
-    case LogLevel::fatal:
-        return coloured(199, "[FATAL]");
-    case LogLevel::all:
-    case LogLevel::nothing:
-    case LogLevel::off:
-        break;
+    static constexpr Label labels[] = {
+        {LogLevel::trace, "[T]", "\x1b[38;5;244m[T]\x1b[0m"},
+        {LogLevel::debug, "[D]", "[D]"},
+        {LogLevel::info, "[I]", "\x1b[38;5;12m[I]\x1b[0m"},
+        {LogLevel::warning, "[W]", "\x1b[38;5;208m[W]\x1b[0m"},
+        {LogLevel::error, "[E]", "\x1b[38;5;196m[E]\x1b[0m"},
+        {LogLevel::fatal, "[FATAL]", "\x1b[38;5;199m[FATAL]\x1b[0m"},
+    };
+    for (const Label &candidate : labels) {
+        if (candidate.level == level)
+            return colours == LogColours::on ? candidate.coloured : candidate.plain;
     }
     throw std::invalid_argument("Log events cannot use the level all, nothing or off");
 }
@@ -67,28 +61,62 @@ LogMessage::LogMessage(const QVariantList &list)
 {
 }
 
+namespace {
+
+// Characters that would move, hide or end what a reader of the line sees: controls, line and
+// paragraph separators, and format characters such as bidirectional overrides.
+bool needsEscape(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The code point at `at` and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(const QString &text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text.at(at + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+} // namespace
+
 QString escapeControlCharacters(const QString &text)
 {
-    const auto isControl = [](QChar c) {
-        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-    };
-    if (std::none_of(text.begin(), text.end(), isControl))
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto [c, width] = codePointAt(text, at);
+        if (needsEscape(c))
+            break;
+        at += width;
+    }
+    if (at == text.size())
         return text;
-    QString escaped;
+    QString escaped = text.first(at);
     escaped.reserve(text.size() + 16);
-    for (const QChar c : text) {
-        if (!isControl(c))
-            escaped += c;
+    while (at < text.size()) {
+        const auto [c, width] = codePointAt(text, at);
+        if (!needsEscape(c))
+            escaped += QStringView(text).sliced(at, width);
         else if (c == u'\n')
             escaped += QStringLiteral("\\n");
         else if (c == u'\r')
             escaped += QStringLiteral("\\r");
         else if (c == u'\t')
             escaped += QStringLiteral("\\t");
-        else if (c.unicode() < 0x80)
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (c < 0x80)
+            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
         else
-            escaped += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+            escaped += QStringLiteral("\\u{%1}").arg(uint(c), 0, 16);
+        at += width;
     }
     return escaped;
 }
@@ -108,7 +136,7 @@ QString logLineBody(const QString &message, const std::optional<QString> &error)
 
 QString formatLogLine(LogLevel level, const QString &message, const std::optional<QString> &error, LogColours colours)
 {
-    return label(level, colours) + logLineBody(message, error);
+    return QString::fromLatin1(label(level, colours)) + logLineBody(message, error);
 }
 
 Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLogFile> file)
@@ -116,9 +144,15 @@ Logger::Logger(std::FILE *console, std::FILE *fallback, std::unique_ptr<DatedLog
     , m_fallback(fallback)
     , m_file(std::move(file))
 {
+    m_consoleOutput.setDescriptor(::fileno(console));
 }
 
-Logger::~Logger() = default;
+Logger::~Logger()
+{
+    stopFlushingOnFatalSignals(*this);
+    m_flusher.reset();
+    flush();
+}
 
 void Logger::debug(const LogMessage &message, const std::optional<LogError> &error)
 {
@@ -137,52 +171,85 @@ void Logger::error(const LogMessage &message, const std::optional<LogError> &err
 
 void Logger::log(LogLevel level, const LogMessage &message, const std::optional<LogError> &error)
 {
-    const std::optional<QString> errorText = error ? std::optional(error->text()) : std::nullopt;
-    // Escaped once for both copies: the console's line differs from the file's by its label alone.
-    const QByteArray body = logLineBody(message.text(), errorText).toUtf8() + '\n';
-    const QByteArray bytes = label(level, LogColours::on).toUtf8() + body;
+    const QByteArrayView colouredLabel = label(level, LogColours::on);
+    const QByteArrayView plainLabel = label(level, LogColours::off);
     if (!MyFilter::shouldLog(level))
         return;
+    // Escaped once for both copies: the console's line differs from the file's by its label alone.
+    const std::optional<QString> errorText = error ? std::optional(error->text()) : std::nullopt;
+    const QByteArray body = logLineBody(message.text(), errorText).toUtf8() + '\n';
 
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, bytes.size(), m_console) != std::size_t(bytes.size())
-        || !flushesBeforeTheLoopWaits())
-        flushConsole();
-    if (m_file)
-        m_file->append(label(level, LogColours::off).toUtf8() + body);
-}
-
-bool Logger::flushesBeforeTheLoopWaits()
-{
-    // While the event loop runs, the console is flushed each time the loop is about to wait rather
-    // than once per line: each flush is a system call, and every request writes two lines. The log
-    // file still gets each line at once, so a crash loses at most the last one there.
-    if (!QCoreApplication::instance() || QThread::currentThread() != qApp->thread() || qApp->thread()->loopLevel() == 0)
-        return false;
-    auto *dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
-    if (!dispatcher)
-        return false;
-    if (m_flushingDispatcher != dispatcher) {
-        m_flushingDispatcher = dispatcher;
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] {
-            errno = 0;
-            flushConsole();
-        });
+    const std::lock_guard lock(m_mutex);
+    if (m_file) {
+        m_file->append(plainLabel);
+        m_file->append(body);
     }
-    return true;
+    bool written = m_consoleOutput.append(colouredLabel) && m_consoleOutput.append(body);
+    int failure = errno;
+    // A warning or worse leaves at once, so it is on record even if the process is then killed outright.
+    if (level < LogLevel::warning && holdsLines()) {
+        if (!std::exchange(m_flushPending, true))
+            flusher().wake();
+    } else if (!flushLocked() && written) {
+        written = false;
+        failure = errno;
+    }
+    if (!written)
+        reportFailure(failure);
 }
 
-void Logger::flushConsole()
+void Logger::flush()
 {
-    if (std::fflush(m_console) == 0 && !std::ferror(m_console))
-        return;
-    std::clearerr(m_console);
-    std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(errno ? errno : EIO));
+    const std::lock_guard lock(m_mutex);
+    if (!flushLocked())
+        reportFailure(errno);
+}
+
+void Logger::flushFromSignalHandler() noexcept
+{
+    m_consoleOutput.flushFromSignalHandler();
+    if (m_file)
+        m_file->flushFromSignalHandler();
+}
+
+bool Logger::holdsLines()
+{
+    // While the event loop runs, every request writes two lines: they are held and written a little
+    // later from the flusher's thread, a few passes' lines at once, so the loop never waits for a
+    // write. Outside the loop, at start and at the end, a line leaves at once; a crash writes out
+    // what is held (flushOnFatalSignals).
+    return QCoreApplication::instance() && QThread::currentThread() == qApp->thread()
+        && qApp->thread()->loopLevel() > 0;
+}
+
+LogFlusher &Logger::flusher()
+{
+    if (!m_flusher)
+        m_flusher = std::make_unique<LogFlusher>([this] { flush(); }, kFlushDelay);
+    return *m_flusher;
+}
+
+bool Logger::flushLocked()
+{
+    m_flushPending = false;
+    if (m_file)
+        m_file->flush();
+    if (m_consoleOutput.isEmpty())
+        return true;
+    // Whatever else was printed on the same stream goes first, in the order it was printed.
+    std::fflush(m_console);
+    return m_consoleOutput.flush();
+}
+
+void Logger::reportFailure(int error)
+{
+    std::fprintf(m_fallback, "Logger failed to write a line: %s\n", std::strerror(error ? error : EIO));
     std::fflush(m_fallback);
 }
 
 Logger &logger()
 {
     static Logger instance(stdout, stdout, std::make_unique<DatedLogFile>());
+    [[maybe_unused]] static const bool flushingOnCrash = (flushOnFatalSignals(instance), true);
     return instance;
 }

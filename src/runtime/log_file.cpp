@@ -22,16 +22,30 @@ DatedLogFile::DatedLogFile(QString directory, QString applicationName)
 {
 }
 
-void DatedLogFile::append(const QByteArray &line)
+DatedLogFile::~DatedLogFile()
+{
+    flush();
+}
+
+void DatedLogFile::append(QByteArrayView line)
 {
     // Reading the clock is cheap; working out the local date is not, so do that once a day.
     if (QDateTime::currentMSecsSinceEpoch() >= m_nextDayStartMs && !openFor(QDate::currentDate()))
         return;
-    m_file.write(line);
+    m_output.append(line);
+}
+
+void DatedLogFile::flush()
+{
+    // A file that cannot be written has nobody to tell: the console has the same lines.
+    m_output.flush();
 }
 
 bool DatedLogFile::openFor(QDate day)
 {
+    // The lines held belong to the day that is ending.
+    flush();
+    m_output.setDescriptor(-1);
     m_file.close();
     if (m_directory.isEmpty())
         m_directory = applicationSupportDirectory();
@@ -51,6 +65,7 @@ bool DatedLogFile::openFor(QDate day)
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, ownerOnly))
         return false;
     m_file.setPermissions(ownerOnly);
+    m_output.setDescriptor(m_file.handle());
     m_nextDayStartMs = day.addDays(1).startOfDay().toMSecsSinceEpoch();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/log_output.h"
+
 #include <QDate>
 #include <QFile>
 #include <QString>
@@ -10,14 +12,17 @@ QString applicationSupportDirectory();
 // Name of one day's log file: the application name and the date as dd_MM_yyyy.
 QString logFileName(const QString &applicationName, QDate day);
 
-// Appends log lines to `<app>_dd_MM_yyyy.log`, moving to a new file when the date changes. Each line
-// is one unbuffered write, so a crash loses at most the line being written.
+// Appends log lines to `<app>_dd_MM_yyyy.log`, moving to a new file when the date changes. Lines are
+// held until flushed, and what is held can be written from a signal handler (LogOutput).
 class DatedLogFile {
 public:
     // Empty arguments are resolved on the first line, once the application has its name.
     explicit DatedLogFile(QString directory = {}, QString applicationName = {});
+    ~DatedLogFile();
 
-    void append(const QByteArray &line);
+    void append(QByteArrayView line);
+    void flush();
+    void flushFromSignalHandler() noexcept { m_output.flushFromSignalHandler(); }
 
 private:
     bool openFor(QDate day);
@@ -26,4 +31,5 @@ private:
     QString m_applicationName;
     qint64 m_nextDayStartMs = 0;
     QFile m_file;
+    LogOutput m_output;
 };

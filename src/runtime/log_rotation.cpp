@@ -3,10 +3,13 @@
 #include "runtime/log_desktop.h"
 #include "runtime/log_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
-LogRotation::LogRotation(DirectoryLookup lookup)
+LogRotation::LogRotation(DirectoryLookup lookup, QString applicationName)
     : m_lookup(std::move(lookup))
+    , m_applicationName(applicationName.isEmpty() ? QCoreApplication::applicationName() : std::move(applicationName))
 {
 }
 
@@ -31,13 +34,8 @@ QCoro::Task<QString> LogRotation::getLogDriectoryLocation()
 QCoro::Task<QStringList> LogRotation::fetchTodaysLogFilePath(QDate today)
 {
     const QString directory = co_await getLogDriectoryLocation();
-    const QString date = today.toString(QStringLiteral("dd_MM_yyyy"));
-    QStringList paths;
-    const auto entries
-        = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo &entry : entries) {
-        if (entry.absoluteFilePath().contains(date))
-            paths.append(entry.absoluteFilePath());
-    }
-    co_return paths;
+    const QFileInfo entry(QDir(directory).filePath(logFileName(m_applicationName, today)));
+    if (entry.isSymLink() || !entry.isFile())
+        co_return QStringList();
+    co_return QStringList {entry.absoluteFilePath()};
 }

@@ -11,6 +11,21 @@
 
 #include <stdexcept>
 
+namespace {
+
+std::function<void(nlohmann::ordered_json &)> &everyScenarioEdit()
+{
+    static std::function<void(nlohmann::ordered_json &)> edit;
+    return edit;
+}
+
+} // namespace
+
+void HostedDaemon::editEveryScenario(std::function<void(nlohmann::ordered_json &)> edit)
+{
+    everyScenarioEdit() = std::move(edit);
+}
+
 HostedDaemon::HostedDaemon(QString socketPath, QString statePath)
     : m_socketPath(std::move(socketPath))
     , m_statePath(std::move(statePath))
@@ -34,6 +49,8 @@ void HostedDaemon::start(std::optional<State> state, const QString &buildId)
             throw std::runtime_error("cannot write the daemon state");
     }
     nlohmann::ordered_json scenario = Scenario::builtInJson();
+    if (everyScenarioEdit())
+        everyScenarioEdit()(scenario);
     if (m_latestVersionTag)
         scenario["latestVersion"]["tag"] = *m_latestVersionTag;
     if (m_editScenario)

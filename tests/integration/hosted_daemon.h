@@ -34,6 +34,9 @@ public:
     void setLatestVersionTag(std::string tag) { m_latestVersionTag = std::move(tag); }
     // Changes the built-in scenario of every later start, as a platform whose data moved on.
     void editScenario(std::function<void(nlohmann::ordered_json &)> edit) { m_editScenario = std::move(edit); }
+    // Changes the built-in scenario of every start of every hosted daemon of the process, before the
+    // edit of each: a test program that plays a hostile platform throughout.
+    static void editEveryScenario(std::function<void(nlohmann::ordered_json &)> edit);
     // Starts with `state` written afresh, or with what the last run kept when none is given, and
     // reports `buildId` instead of the client's when one is given.
     void start(std::optional<State> state = State {}, const QString &buildId = {});

@@ -1,6 +1,7 @@
 #include "sim_fixture.h"
 
 #include "config/config.h"
+#include "support/captured_stdout.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -22,10 +23,10 @@ protected:
     // Boots until the first screen after loading, and returns what was logged on the way.
     std::string bootAndReadLog()
     {
-        testing::internal::CaptureStdout();
+        const CapturedStdout output;
         boot();
         const bool ran = running();
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = output.text().toStdString();
         EXPECT_TRUE(ran);
         return log;
     }

@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "support/run_task.h"
 
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ constexpr std::chrono::seconds kDeadline {90};
 // A child process that is ended, and waited for, however the test leaves.
 class Child {
 public:
-    explicit Child(const QTemporaryDir &home)
+    explicit Child(const QTemporaryDir &home, const QStringList &extraEnvironment = {})
     {
         // Log files, preferences and the autostart entry stay inside the test's directory.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,6 +29,8 @@ public:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString &setting : extraEnvironment)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
@@ -88,6 +91,23 @@ TEST(ClientProcessTest, ComesUpOffscreenAndShowsTheSignedInAccountByItself)
                                              << client.output().toStdString();
     EXPECT_FALSE(sim.output().contains("get_platform_user_info fails"));
     EXPECT_TRUE(client.running()) << client.output().toStdString();
+}
+
+TEST(ClientProcessTest, WritesQtsOwnMessagesIntoTheDaysLogFile)
+{
+    QTemporaryDir dir;
+    // Qt reports each widget it paints in this category once asked to: the window's first frame
+    // is enough, daemon or not.
+    Child client(dir, {QStringLiteral("QT_LOGGING_RULES=qt.widgets.painting.info=true")});
+    ASSERT_TRUE(client.start(QStringLiteral(VELTRANE_CLIENT_PROGRAM),
+        {QStringLiteral("--daemon-socket"), dir.filePath(QStringLiteral("absent.sock"))}));
+    const QString path = dir.filePath(QStringLiteral("data/veltrane-qovr/veltrane-qovr_%1.log")
+                                          .arg(QDate::currentDate().toString(QStringLiteral("dd_MM_yyyy"))));
+    const auto logged = [&] {
+        QFile log(path);
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("[I]  Qt qt.widgets.painting: ");
+    };
+    EXPECT_TRUE(waitUntil(logged, kDeadline)) << client.output().toStdString();
 }
 
 // Asked on a terminal without a display, as over ssh: the answer needs no window and no daemon.

@@ -1,7 +1,7 @@
 #include "sim_fixture.h"
 
 #include "app/providers/umbral_access_provider.h"
-#include "app/rpc_client/detached_task.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 #include "support/captured_stdout.h"
 

@@ -6,16 +6,17 @@ cmake_minimum_required(VERSION 3.25)
 # A folder, then what its files may not include: regular expressions on the included path, where
 # "prefix!rest" forbids what starts with prefix unless rest follows it.
 set(rules
-  "shared ^(app|models|procedures|runtime|i18n|config)/"
+  "shared ^(app|models|procedures|i18n|config)/ ^runtime/!log_"
   "models ^(app|procedures|i18n|config)/ ^runtime/!log_"
   "procedures ^(app|runtime|i18n|config)/"
   "i18n ^(app|models|procedures|runtime|config)/"
   "runtime ^(app|models|procedures|i18n|config)/"
   "config ^(app|models|procedures|runtime|i18n|shared)/"
-  "app/rpc_client ^app/(providers|components|screens)/ ^app/utils/!open_url_in_browser"
-  "app/providers ^app/(components|screens)/ ^app/utils/!open_url_in_browser"
+  "app/rpc_client ^app/(providers|components|screens|utils)/"
+  "app/providers ^app/(components|screens|utils)/"
   "app/components ^app/(screens|utils)/"
   "app/utils ^app/screens/"
+  "app/screens ^app/rpc_client/"
 )
 # Folders whose code runs headless: no widget header at all.
 set(headless shared models procedures i18n runtime config app/rpc_client app/providers app/application)

@@ -56,10 +56,16 @@ TEST(VeltraneURI, BuildsTheAddressFromTheFirstLocalUriOrTheLocalIp)
                 parse(R"({"scheme": "http", "ip": "10.1.2.3", "path": "docs/a b", "queries": {"q": "x", "n": 5},
                                "fragment": "top"})")),
             "http://10.1.2.3/docs/a%20b?q=x&n=5#top"},
-        {"empty parts are left out",
+        {"empty parts are left out and no scheme is http",
             withLocalUri(parse(
                 R"({"scheme": null, "ip": "10.1.2.3", "port": null, "path": "", "queries": {}, "fragment": ""})")),
-            "//10.1.2.3"},
+            "http://10.1.2.3"},
+        {"IPv6 host in brackets", withLocalUri(parse(R"({"scheme": "https", "ip": "fd00::12", "port": 8443})")),
+            "https://[fd00::12]:8443"},
+        {"a scheme other than http or https", withLocalUri(parse(R"({"scheme": "smb", "ip": "10.1.2.3"})")), ""},
+        {"a script", withLocalUri(parse(R"j({"scheme": "javascript", "ip": "10.1.2.3", "path": "alert(1)"})j")), ""},
+        {"a file", withLocalUri(parse(R"({"scheme": "file", "host": "localhost", "ip": "10.1.2.3"})")), ""},
+        {"a host that is no host", withLocalUri(parse(R"({"scheme": "http", "host": "a/b@c", "ip": "10.1.2.3"})")), ""},
     };
     for (const Row &row : rows) {
         const VeltraneURI uri = VeltraneURI::fromJSON(row.service);
@@ -68,8 +74,8 @@ TEST(VeltraneURI, BuildsTheAddressFromTheFirstLocalUriOrTheLocalIp)
     }
 }
 
-// Text that is no address leaves the service without one rather than with a broken link; the
-// service itself still decodes.
+// Text that is no web page of the service leaves it without an address rather than with a broken or
+// dangerous link; the service itself still decodes.
 TEST(VeltraneURI, LocalIpThatIsNoAddressLeavesNoAddress)
 {
     struct Row {
@@ -78,8 +84,9 @@ TEST(VeltraneURI, LocalIpThatIsNoAddressLeavesNoAddress)
         const char *uri; // null: no address
     };
     const Row rows[] = {
-        {"IPv4", QStringLiteral("10.20.0.12"), "10.20.0.12"},
-        {"IPv6", QStringLiteral("fd00::12"), "fd00::12"},
+        {"IPv4", QStringLiteral("10.20.0.12"), "http://10.20.0.12"},
+        {"IPv6", QStringLiteral("fd00::12"), "http://[fd00::12]"},
+        {"https", QStringLiteral("https://10.20.0.30/login"), "https://10.20.0.30/login"},
         {"address with scheme and port", QStringLiteral("http://10.20.0.30:8080/"), "http://10.20.0.30:8080/"},
         {"bracketed IPv6 address", QStringLiteral("http://[fd00::12]:8080/x"), "http://[fd00::12]:8080/x"},
         {"empty", QString(), nullptr},
@@ -89,6 +96,15 @@ TEST(VeltraneURI, LocalIpThatIsNoAddressLeavesNoAddress)
         {"unclosed bracket", QStringLiteral("http://[fd00::12/"), nullptr},
         {"address and more after a NUL", QStringLiteral("10.20.0.12") + QChar::Null + QStringLiteral("x"), nullptr},
         {"overlong", QStringLiteral("http://10.20.0.12/") + QString(4096, u'a'), nullptr},
+        {"another host's page", QStringLiteral("https://evil.example/phish"), nullptr},
+        {"another host behind a user name", QStringLiteral("http://10.20.0.12@evil.example/"), nullptr},
+        {"a share", QStringLiteral("smb://10.20.0.12/share"), nullptr},
+        {"a shell", QStringLiteral("ssh://root@10.20.0.12"), nullptr},
+        {"a local file", QStringLiteral("file://localhost/etc/passwd"), nullptr},
+        {"a path", QStringLiteral("///etc/passwd"), nullptr},
+        {"a script", QStringLiteral("javascript:///alert(1)"), nullptr},
+        {"an option of the launcher", QStringLiteral("--help"), nullptr},
+        {"another option of the launcher", QStringLiteral("--manual"), nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);

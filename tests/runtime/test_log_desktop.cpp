@@ -1,5 +1,6 @@
 #include "runtime/log_desktop.h"
 #include "runtime/log_file.h"
+#include "support/run_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -102,6 +104,31 @@ TEST_F(LoggerTest, WritesOneLinePerEventToConsoleAndTodaysFile)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("[D]  first\n[E]  second  ERROR: boom\n"));
 }
 
+TEST_F(LoggerTest, LinesHeldInsideTheEventLoopLeaveByThemselvesAndAWarningTakesThemAlong)
+{
+    Logger log(console, fallback, std::make_unique<DatedLogFile>(dir.path(), QStringLiteral("gui")));
+    const auto fileText = [&] {
+        QFile file(QDir(dir.path()).filePath(logFileName(QStringLiteral("gui"), QDate::currentDate())));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QString atTheWarning;
+    bool logged = false;
+    const bool written = waitUntil([&] {
+        if (!std::exchange(logged, true)) {
+            log.debug("first");
+            log.log(LogLevel::warning, "second");
+            atTheWarning = fileText();
+            log.debug("third");
+        }
+        return fileText().endsWith(QStringLiteral("[D]  third\n"));
+    });
+
+    EXPECT_EQ(atTheWarning, QStringLiteral("[D]  first\n[W]  second\n"));
+    EXPECT_TRUE(written) << fileText().toStdString();
+    EXPECT_EQ(
+        readAll(console), QStringLiteral("[D]  first\n") + esc + "[38;5;208m[W]" + esc + "[0m  second\n[D]  third\n");
+}
+
 TEST_F(LoggerTest, KeepsItsDirectoryAndFilesOwnerOnlyWhateverTheUmask)
 {
     const QString fresh = dir.filePath(QStringLiteral("fresh/logs"));
@@ -156,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(ControlCharacters, LogLineEscaping,
         EscapeCase {"delete", QStringLiteral("a\x7f"), QStringLiteral("a\\x7f")},
         EscapeCase {"c1_control_sequence", QStringLiteral("\u009b2J"), QStringLiteral("\\u{9b}2J")},
         EscapeCase {"unicode_line_separator", QStringLiteral("a\u2028b"), QStringLiteral("a\\u{2028}b")},
+        // Format characters reorder or hide what a reader sees: a name can pass for another.
+        EscapeCase {
+            "right_to_left_override", QStringLiteral("cod\u202Eexe.txt"), QStringLiteral("cod\\u{202e}exe.txt")},
+        EscapeCase {"directional_isolates", QStringLiteral("\u2066a\u2069\u200F"),
+            QStringLiteral("\\u{2066}a\\u{2069}\\u{200f}")},
+        EscapeCase {
+            "tag_character_beyond_the_first_plane", QStringLiteral("a\U000E0041b"), QStringLiteral("a\\u{e0041}b")},
         EscapeCase {
             "plain_text_unchanged", QStringLiteral("caf\u00e9 \U0001F600"), QStringLiteral("caf\u00e9 \U0001F600")}),
     [](const auto &row) { return std::string(row.param.name); });

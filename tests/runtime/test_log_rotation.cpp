@@ -16,25 +16,43 @@ void touch(const QString &path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-TEST(LogRotation, FindsOnlyTodaysFilesDirectlyInTheDirectory)
+TEST(LogRotation, FindsOnlyTodaysOwnLogDirectlyInTheDirectory)
 {
     QTemporaryDir dir;
     const QDir root(dir.path());
     touch(root.filePath("gui_05_03_2024.log"));
     touch(root.filePath("gui_5_3_2024.log"));
     touch(root.filePath("gui_06_03_2024.log"));
+    touch(root.filePath("other_05_03_2024.log"));
+    touch(root.filePath("gui_05_03_2024.log.old"));
     ASSERT_TRUE(root.mkdir("old"));
     touch(root.filePath("old/gui_05_03_2024.log"));
     ASSERT_TRUE(root.mkdir("dir_05_03_2024"));
     ASSERT_TRUE(QFile::link(root.filePath("gui_06_03_2024.log"), root.filePath("link_05_03_2024.log")));
-    ASSERT_TRUE(QFile::link(root.filePath("missing"), root.filePath("broken_05_03_2024.log")));
 
-    LogRotation rotation([&] { return dir.path(); });
-    QStringList found = runTask(rotation.fetchTodaysLogFilePath(QDate(2024, 3, 5)));
-    found.sort();
-
-    EXPECT_EQ(found, QStringList({root.filePath("gui_05_03_2024.log"), root.filePath("link_05_03_2024.log")}));
+    LogRotation rotation([&] { return dir.path(); }, QStringLiteral("gui"));
+    EXPECT_EQ(
+        runTask(rotation.fetchTodaysLogFilePath(QDate(2024, 3, 5))), QStringList {root.filePath("gui_05_03_2024.log")});
     EXPECT_EQ(rotation.directoryPath, dir.path());
+}
+
+// Whatever a link of the log's name points at, a file elsewhere or nothing, it is not the log.
+TEST(LogRotation, ALinkOrFolderOfTheLogsNameIsNoLog)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    touch(root.filePath("secret"));
+    ASSERT_TRUE(root.mkdir("old"));
+    LogRotation rotation([&] { return dir.path(); }, QStringLiteral("gui"));
+    const QString log = root.filePath("gui_05_03_2024.log");
+    for (const QString &target : {root.filePath("secret"), root.filePath("missing"), root.filePath("old")}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QFile::link(target, log));
+        EXPECT_TRUE(runTask(rotation.fetchTodaysLogFilePath(QDate(2024, 3, 5))).isEmpty());
+        ASSERT_TRUE(QFile::remove(log));
+    }
+    ASSERT_TRUE(root.mkdir("gui_05_03_2024.log"));
+    EXPECT_TRUE(runTask(rotation.fetchTodaysLogFilePath(QDate(2024, 3, 5))).isEmpty());
 }
 
 TEST(LogRotation, EmptyDirectoryGivesEmptyList)

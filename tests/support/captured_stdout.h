@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/log_desktop.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -45,11 +47,21 @@ private:
     int m_saved;
 };
 
-// Standard output, where the application logger writes.
+// Standard output, where the application logger writes. The lines it holds for the event loop's
+// next wait are written out whenever the capture starts, is read or ends.
 class CapturedStdout : public CapturedStream {
 public:
     CapturedStdout()
-        : CapturedStream(stdout)
+        : CapturedStream((logger().flush(), stdout))
     {
+    }
+    ~CapturedStdout() { logger().flush(); }
+    CapturedStdout(const CapturedStdout &) = delete;
+    CapturedStdout &operator=(const CapturedStdout &) = delete;
+
+    QString text() const
+    {
+        logger().flush();
+        return CapturedStream::text();
     }
 };

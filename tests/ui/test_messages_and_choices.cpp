@@ -2,8 +2,9 @@
 #include "app/components/select_dialog.h"
 #include "app/components/vt_modal.h"
 #include "app/utils/message_bar.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
+#include "runtime/open_url_in_browser.h"
+#include "support/captured_stdout.h"
 #include "support/run_task.h"
 #include "support/url_catcher.h"
 
@@ -68,18 +69,50 @@ TEST_F(Messages, AlertForAContextClosedBeforeItIsDrawnShowsNothing)
     EXPECT_TRUE(bars().isEmpty());
 }
 
-TEST_F(Messages, OpenUrlHandsTheAddressToTheDesktop)
+// Only a web page reaches the desktop: never a file, a share, a shell, a script or an option of the
+// launcher, whatever the daemon names. A refused address is logged and reported to the caller.
+TEST_F(Messages, OpenUrlHandsOnlyWebPagesToTheDesktop)
 {
+    const QStringList schemes {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+        QStringLiteral("file"), QStringLiteral("smb"), QStringLiteral("ssh"), QStringLiteral("javascript")};
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    openUrlInBrowser(QStringLiteral("https://console.example/auth/signup"));
-    openUrlInBrowser(QStringLiteral("mailto:support@example.org"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    EXPECT_EQ(catcher.seen,
-        (QList<QUrl> {QUrl(QStringLiteral("https://console.example/auth/signup")),
-            QUrl(QStringLiteral("mailto:support@example.org"))}));
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    struct Row {
+        const char *address;
+        WebSchemes schemes;
+        bool opened;
+    };
+    const Row rows[] = {
+        {"https://console.example/auth/signup", WebSchemes::httpsOnly, true},
+        {"HTTPS://idp.example/saml?session=1", WebSchemes::httpsOnly, true},
+        {"http://10.20.0.30:8080/", WebSchemes::httpOrHttps, true},
+        {"http://[fd00::12]/", WebSchemes::httpOrHttps, true},
+        {"http://10.20.0.30:8080/", WebSchemes::httpsOnly, false},
+        {"smb://fileserver/share", WebSchemes::httpOrHttps, false},
+        {"ssh://root@10.0.0.1", WebSchemes::httpOrHttps, false},
+        {"file://localhost/etc/passwd", WebSchemes::httpOrHttps, false},
+        {"///etc/passwd", WebSchemes::httpOrHttps, false},
+        {"javascript:///alert(1)", WebSchemes::httpOrHttps, false},
+        {"mailto:support@example.org", WebSchemes::httpOrHttps, false},
+        {"--manual", WebSchemes::httpOrHttps, false},
+        {"--help", WebSchemes::httpsOnly, false},
+        {"https:relative/path", WebSchemes::httpsOnly, false},
+        {"https://", WebSchemes::httpsOnly, false},
+        {"", WebSchemes::httpsOnly, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.address);
+        const qsizetype before = catcher.seen.size();
+        CapturedStdout log;
+        EXPECT_EQ(openUrlInBrowser(QString::fromUtf8(row.address), row.schemes), row.opened);
+        EXPECT_EQ(catcher.seen.size(), before + (row.opened ? 1 : 0));
+        EXPECT_EQ(log.text().contains(QStringLiteral("Not opening an address")), !row.opened);
+    }
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    ASSERT_FALSE(catcher.seen.isEmpty());
+    EXPECT_EQ(catcher.seen.front(), QUrl(QStringLiteral("https://console.example/auth/signup")));
 }
 
 const QStringList languages {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Español")};

@@ -1,4 +1,5 @@
 #include "app/components/outside_text.h"
+#include "app/components/typed_name.h"
 #include "app/components/vt_elided_label.h"
 #include "app/components/vt_error_text.h"
 #include "app/components/vt_topbar.h"
@@ -74,6 +75,29 @@ TEST(OutsideText, IsBoundedWithoutSplittingACharacter)
     EXPECT_EQ(boundedOutsideText(QStringLiteral("longer"), 5), QStringLiteral("long\u2026"));
     EXPECT_EQ(boundedOutsideText(QStringLiteral("abc\U0001F600x"), 5), QStringLiteral("abc\u2026"));
     EXPECT_EQ(outsideTextToolTip({}), QString());
+}
+
+TEST(OutsideText, LinesAreBoundedOneByOneAndInNumber)
+{
+    EXPECT_EQ(boundedOutsideLines(QStringLiteral("ab\ncd"), 3, 5), QStringLiteral("ab\ncd"));
+    EXPECT_EQ(boundedOutsideLines(QStringLiteral("abcdefg\nx\n"), 3, 5), QStringLiteral("abcd\u2026\nx\n"));
+    EXPECT_EQ(boundedOutsideLines(QStringLiteral("1\n2\n3\n4"), 2, 5), QStringLiteral("1\n2\n\u2026"));
+    const QString huge = boundedOutsideLines(kHostile, 12, 64);
+    EXPECT_EQ(huge.size(), 64);
+    EXPECT_TRUE(huge.startsWith(QStringLiteral("<b>Eve</b>")));
+    EXPECT_EQ(boundedOutsideLines({}, 2, 5), QString());
+}
+
+// What the user types as a name stays one line in its own direction; joiners that scripts need stay.
+TEST(TypedName, LosesControlCharactersSeparatorsAndDirectionMarks)
+{
+    EXPECT_EQ(withoutControlCharacters(QStringLiteral("office")), QStringLiteral("office"));
+    EXPECT_EQ(withoutControlCharacters(QStringLiteral("a\u001b[31mb\r\nc\td")), QStringLiteral("a[31mbcd"));
+    EXPECT_EQ(withoutControlCharacters(QStringLiteral("\u202Eevil\u202C \u2066x\u2069\u200F\u061C")),
+        QStringLiteral("evil x"));
+    EXPECT_EQ(withoutControlCharacters(QStringLiteral("one\u2028two\u2029three\u0085")), QStringLiteral("onetwothree"));
+    EXPECT_EQ(withoutControlCharacters(QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\U0001F600")),
+        QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\U0001F600"));
 }
 
 } // namespace

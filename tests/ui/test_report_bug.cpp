@@ -7,6 +7,7 @@
 #include "support/recording_program.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,6 +62,17 @@ struct ReportBug : testing::Test {
             throw std::runtime_error("cannot write a log file");
         return path;
     }
+    static QString ownLog(const QString &date)
+    {
+        return QCoreApplication::applicationName() + QLatin1Char('_') + date + QStringLiteral(".log");
+    }
+    void link(const QString &target, const QString &name)
+    {
+        const QString path = QDir(logDirectory).filePath(name);
+        written << path;
+        if (!QFile::link(target, path))
+            throw std::runtime_error("cannot make a link");
+    }
     VTModal *openDialog() const
     {
         for (VTModal *modal : window.findChildren<VTModal *>())
@@ -73,9 +85,13 @@ struct ReportBug : testing::Test {
 TEST_F(ReportBug, PreparesTheReportWithTheDaysLogFilesAttached)
 {
     RecordingProgram mailer(QStringLiteral("xdg-email"));
-    const QStringList attached {
-        logFile(QStringLiteral("veltrane_05_03_2024.log")), logFile(QStringLiteral("rarezudov_05_03_2024.log"))};
-    logFile(QStringLiteral("veltrane_04_03_2024.log"));
+    const QStringList attached {logFile(ownLog(QStringLiteral("05_03_2024")))};
+    logFile(ownLog(QStringLiteral("04_03_2024")));
+    // Today's date in a name is not enough: only the application's own log goes, never another
+    // program's nor a link to a file elsewhere.
+    logFile(QStringLiteral("rarezudov_05_03_2024.log"));
+    const QString secret = logFile(QStringLiteral("secret"));
+    link(secret, QStringLiteral("x_05_03_2024.log"));
 
     runTask(shareLogFile(&window, kDay));
     ASSERT_EQ(mailer.calls().size(), 1);
@@ -103,7 +119,9 @@ TEST_F(ReportBug, PreparesTheReportWithTheDaysLogFilesAttached)
 TEST_F(ReportBug, ADayWithoutLogsPreparesNothingAndShowsNothing)
 {
     RecordingProgram mailer(QStringLiteral("xdg-email"));
-    logFile(QStringLiteral("veltrane_04_04_2024.log"));
+    logFile(ownLog(QStringLiteral("04_04_2024")));
+    // A link of today's name, to a file with another name, is not the day's log.
+    link(logFile(ownLog(QStringLiteral("03_04_2024"))), ownLog(QStringLiteral("05_04_2024")));
     QString logged;
     {
         CapturedStdout log;
@@ -117,7 +135,7 @@ TEST_F(ReportBug, ADayWithoutLogsPreparesNothingAndShowsNothing)
 
 TEST_F(ReportBug, NoMailProgramToTakeTheReportIsExplained)
 {
-    logFile(QStringLiteral("veltrane_05_05_2024.log"));
+    logFile(ownLog(QStringLiteral("05_05_2024")));
     QTemporaryDir emptyPath;
     const QByteArray savedPath = qgetenv("PATH");
     for (const bool installed : {false, true}) {

@@ -1,10 +1,14 @@
 #include "app/components/vt_button.h"
+#include "app/components/vt_elided_label.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_label.h"
 #include "app/components/vt_modal.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
 
+#include "support/url_catcher.h"
+
+#include <QDesktopServices>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,8 +87,12 @@ TEST(ServiceCard, ServiceWithoutAnAddressIsShownWithoutOne)
     };
     const Row rows[] = {
         {"http://10.20.0.12/", "Local URI: http://10.20.0.12/", true},
+        {"fd00::12", "Local URI: http://[fd00::12]", true},
         {"not an address", "Local URI: no valid address", false},
         {"", "Local URI: no valid address", false},
+        {"smb://10.20.0.12/share", "Local URI: no valid address", false},
+        {"--help", "Local URI: no valid address", false},
+        {"https://evil.example/phish", "Local URI: no valid address", false},
     };
     QWidget window;
     auto *card = new ServiceCard(&window);
@@ -103,6 +111,51 @@ TEST(ServiceCard, ServiceWithoutAnAddressIsShownWithoutOne)
         EXPECT_TRUE(lines.contains(QString::fromUtf8(row.line))) << lines.join(u'|').toStdString();
         delete dialog;
     }
+}
+
+// "Open" hands the browser the service's own web page: a bare address becomes one.
+TEST(ServiceCard, OpenHandsTheServicesWebPageToTheBrowser)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    ServiceCard card;
+    card.setService(serviceOf(true, "fd00::12"), Status::ROUTE_ACTIVE);
+    QTest::mouseClick(card.openButton(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    EXPECT_EQ(catcher.seen, QList<QUrl> {QUrl(QStringLiteral("http://[fd00::12]"))});
+}
+
+// A megabyte of name and organisation shows as one elided line each, so the card keeps its size and
+// its buttons; the names are whole in the tooltip and bounded in the details.
+TEST(ServiceCard, HugeNamesAreElidedAndTheButtonsStayOnTheCard)
+{
+    const std::string huge = "<b>Pay</b>" + std::string(1024 * 1024, 'W');
+    Json json = serviceOf(true).toJson();
+    json["nickname"] = huge;
+    json["tenant"]["name"] = huge;
+    QWidget window;
+    auto *card = new ServiceCard(&window);
+    window.resize(600, 400);
+    card->resize(560, card->sizeHint().height());
+    window.show();
+    card->setService(VeltraneTenantAccess(json), Status::ROUTE_ACTIVE);
+    QCoreApplication::sendPostedEvents();
+    card->resize(560, card->sizeHint().height());
+
+    EXPECT_LT(card->sizeHint().height(), 200);
+    EXPECT_LT(card->minimumSizeHint().width(), 600);
+    for (const VTButton *button : {card->connectButton(), card->openButton()})
+        EXPECT_TRUE(card->rect().contains(button->geometry())) << button->label().toStdString();
+    const VTElidedLabel *nickname = card->nicknameText();
+    EXPECT_LE(nickname->text().size(), 200);
+    EXPECT_TRUE(nickname->text().startsWith(QStringLiteral("<b>Pay</b>")));
+    EXPECT_TRUE(nickname->toolTip().contains(QStringLiteral("&lt;b&gt;Pay")));
+
+    QTest::mouseClick(card->infoButton(), Qt::LeftButton);
+    auto *dialog = window.findChild<VTModal *>();
+    ASSERT_NE(dialog, nullptr);
+    for (const VTLabel *label : dialog->findChildren<VTLabel *>())
+        EXPECT_LE(label->text().size(), 1100);
 }
 
 } // namespace

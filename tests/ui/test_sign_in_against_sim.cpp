@@ -1,4 +1,5 @@
 #include "app/components/vt_button.h"
+#include "app/components/vt_error_text.h"
 #include "app/components/vt_input.h"
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/auth/auth_card.h"
@@ -28,10 +29,13 @@ struct SignInAgainstSim : testing::Test {
     std::unique_ptr<SimDaemon> daemon;
     UrlCatcher browser;
     std::unique_ptr<AuthCard> card;
+    // The web console the stand-in names, whose pages include the single sign-on page.
+    std::string consoleUrl = "https://console.veltrane.example";
 
     void SetUp() override
     {
         Json scenario = Scenario::builtInJson();
+        scenario["consoleUrl"] = consoleUrl;
         scenario["testScenario"] = true;
         scenario["fixedTestCode"] = "000000";
         for (Json &user : scenario["users"])
@@ -42,6 +46,7 @@ struct SignInAgainstSim : testing::Test {
         ASSERT_TRUE(daemon->start());
         runTask(RPCClient::instance().start(std::make_shared<RPCTransportLinux>(socket)));
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
         card = std::make_unique<AuthCard>([]() -> QCoro::Task<bool> {
             co_return !(co_await RPCClient::instance().getCurrentUser()).email.isEmpty();
         });
@@ -51,6 +56,7 @@ struct SignInAgainstSim : testing::Test {
     {
         card.reset();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         RPCClient::instance().reset();
         QApplication::processEvents();
         daemon.reset();
@@ -113,6 +119,28 @@ TEST_F(SignInAgainstSim, SingleSignOnFinishesAfterTheIdentityProvider)
     press("Login");
     ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }, std::chrono::seconds(8)));
     EXPECT_EQ(browser.seen.size(), 1);
+}
+
+// A single sign-on page that is no https address is not opened, nothing is awaited from it, and the
+// form says so.
+struct SignInAgainstPlainWebSim : SignInAgainstSim {
+    SignInAgainstPlainWebSim() { consoleUrl = "http://console.veltrane.example"; }
+};
+
+TEST_F(SignInAgainstPlainWebSim, ASignOnPageThatIsNoHttpsAddressIsNotOpened)
+{
+    press("Use single sign-on");
+    type("Enter email", "alan@bletchley.example");
+    press("Login");
+    const QString refused = QStringLiteral("Nothing was opened: the address is not a safe web address.");
+    ASSERT_TRUE(waitUntil([&] {
+        for (const VTErrorText *error : card->findChildren<VTErrorText *>())
+            if (error->isVisible() && error->text() == refused)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(browser.seen.isEmpty());
+    EXPECT_FALSE(find<VTButton>("Login")->isLoading());
 }
 
 } // namespace

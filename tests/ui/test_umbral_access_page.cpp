@@ -2,6 +2,7 @@
 
 #include "app/components/vt_button.h"
 #include "app/components/vt_checkbox.h"
+#include "app/components/vt_elided_label.h"
 #include "app/components/vt_loading_icon.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/providers/page_refresh_provider.h"
@@ -77,7 +78,8 @@ TEST_F(UmbralAccessScreen, LoadsOnceShownAndThenShowsTheInactiveRoute)
     EXPECT_EQ(left->statusText()->text(), QStringLiteral("Status: Disconnected"));
     EXPECT_EQ(left->statusIndicator()->state(), VTStatusIndicatorState::inactive);
     EXPECT_EQ(left->addressLine()->text(), QStringLiteral("Selected target Zurazavu:"));
-    EXPECT_EQ(left->countryLine()->text(), QStringLiteral("IP: Automatic - Country: <b>Automatic</b>"));
+    EXPECT_EQ(left->countryLine()->text(), QStringLiteral("IP: Automatic - Country:"));
+    EXPECT_EQ(left->countryName()->fullText(), QStringLiteral("Automatic"));
     EXPECT_EQ(left->mainButton()->label(), QStringLiteral("Connect"));
     EXPECT_EQ(left->mainButton()->type(), VTButtonType::primary);
     EXPECT_FALSE(left->autoRetryBox()->value());
@@ -101,9 +103,7 @@ TEST_F(UmbralAccessScreen, AUserPicksACountryAndAnAddressConnectsAndDisconnects)
     EXPECT_EQ(items.first(), QStringLiteral("Automatic"));
     const QString country = items.at(1);
     ASSERT_TRUE(pick(country));
-    ASSERT_TRUE(waitUntil([&] {
-        return left->countryLine()->text().endsWith(QStringLiteral("<b>") + country + QStringLiteral("</b>"));
-    }));
+    ASSERT_TRUE(waitUntil([&] { return left->countryName()->fullText() == country; }));
     EXPECT_TRUE(left->countryLine()->text().startsWith(QStringLiteral("IP: Automatic")));
 
     QTest::mouseClick(left->customizeLink(), Qt::LeftButton);
@@ -125,8 +125,8 @@ TEST_F(UmbralAccessScreen, AUserPicksACountryAndAnAddressConnectsAndDisconnects)
     EXPECT_EQ(left->statusText()->text(), QStringLiteral("Status: Connected"));
     const QString zurazavu = *access.getConnectedNodeIP(NodeRole::holo);
     EXPECT_EQ(left->addressLine()->text(), QStringLiteral("Your public IP is: ") + zurazavu);
-    EXPECT_EQ(left->countryLine()->text(),
-        QStringLiteral("Country: <b>") + access.getNodeByIP(zurazavu).country + QStringLiteral("</b>"));
+    EXPECT_EQ(left->countryLine()->text(), QStringLiteral("Country:"));
+    EXPECT_EQ(left->countryName()->fullText(), access.getNodeByIP(zurazavu).country);
     EXPECT_FALSE(left->selectCountryLink()->isEnabled());
     EXPECT_FALSE(left->customization()->hopButton(NodeRole::pu1)->isEnabled());
 

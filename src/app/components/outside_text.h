@@ -12,6 +12,10 @@ class QLabel;
 // `text` cut to at most `maxCharacters`, an ellipsis marking the cut; a character is never split.
 QString boundedOutsideText(const QString &text, qsizetype maxCharacters = 1000);
 
+// `text` with at most `maxLines` lines, each cut to at most `maxLineCharacters` as above; an ellipsis
+// line marks lines left out.
+QString boundedOutsideLines(const QString &text, qsizetype maxLines, qsizetype maxLineCharacters);
+
 // Shows `text` in `label` as plain text, bounded.
 void showOutsideText(QLabel *label, const QString &text);
 

@@ -1,5 +1,6 @@
 #include "app/components/vt_button.h"
 
+#include "app/components/outside_text.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_loading_icon.h"
@@ -10,6 +11,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// More than any button has room for; a longer label from outside costs no more to lay out.
+constexpr qsizetype kShownLabelCharacters = 200;
+
+} // namespace
 
 VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
     : VTAbstractButton(parent)
@@ -29,6 +37,8 @@ VTButton::VTButton(const QString &label, VTButtonType type, QWidget *parent)
     m_row->addWidget(m_spinner);
     m_row->addWidget(m_icon);
     m_row->addItem(m_trail);
+    // Labels carry names from the daemon (countries, data sources): text, never markup.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Inside a button a label would otherwise take the button-text role and ignore its own colour.
     m_text->setForegroundRole(QPalette::WindowText);
@@ -188,7 +198,7 @@ void VTButton::updateChildren()
 {
     const QColor colour = textColour();
     m_text->setVisible(!m_content);
-    m_text->setText(m_label);
+    m_text->setText(boundedOutsideText(m_label, kShownLabelCharacters));
     m_text->setFont(textFont());
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, colour);

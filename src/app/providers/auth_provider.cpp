@@ -3,6 +3,7 @@
 #include "app/providers/global_provider.h"
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/process_scope.h"
 
 AuthProvider &AuthProvider::instance()

@@ -1,13 +1,13 @@
 #include "app/providers/global_provider.h"
 
-#include "app/rpc_client/detached_task.h"
-#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "runtime/notification_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/process_scope.h"
+#include "shared/request_abandoned.h"
 
 #include <QStringList>
 

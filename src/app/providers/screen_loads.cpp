@@ -1,9 +1,9 @@
 #include "app/providers/screen_loads.h"
 
-#include "app/rpc_client/request_abandoned.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
+#include "shared/request_abandoned.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>

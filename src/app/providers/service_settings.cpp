@@ -1,6 +1,5 @@
 #include "app/providers/service_settings.h"
 
-#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/log_desktop.h"
 #include "runtime/run_on_boot_desktop.h"

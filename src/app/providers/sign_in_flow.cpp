@@ -1,11 +1,11 @@
 #include "app/providers/sign_in_flow.h"
 
-#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
-#include "app/utils/open_url_in_browser.h"
 #include "i18n/human_readable_error.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 
 #include <QCoro/QCoroTimer>
@@ -157,8 +157,11 @@ QCoro::Task<> SignInFlow::signInWithSingleSignOn(QString email)
         const SSOSession session = co_await RPCClient::instance().userSSOLogin(email.trimmed());
         if (!self)
             co_return;
-        openUrlInBrowser(session.redirectUri);
-        while (self && m_busy && run == m_ssoRun) {
+        // A sign-on page that is no safe web address is not opened, and nothing is awaited from it.
+        const bool opened = openUrlInBrowser(session.redirectUri, WebSchemes::httpsOnly);
+        if (!opened)
+            setError(tableText(u"error.nothing_was_opened_the_address_is_not_a_safe_web_address"));
+        while (opened && self && m_busy && run == m_ssoRun) {
             const SSOGetTokenResponse poll = co_await RPCClient::instance().userSSOGetToken(session.ssoSessionId);
             if (!self)
                 co_return;

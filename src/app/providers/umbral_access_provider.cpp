@@ -5,11 +5,11 @@
 #include "app/providers/node_lists.h"
 #include "app/providers/screen_loads.h"
 #include "app/providers/veltrane_preferences.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "models/base_model.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
 

@@ -2,12 +2,12 @@
 
 #include "app/providers/global_provider.h"
 #include "app/providers/screen_loads.h"
-#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
+#include "shared/request_abandoned.h"
 
 UmbralServiceProvider::UmbralServiceProvider()
     : m_busy([this] { emit changed(); })

@@ -1,8 +1,8 @@
 #include "app/rpc_client/method_channel_desktop.h"
 
-#include "app/rpc_client/request_abandoned.h"
 #include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
+#include "shared/request_abandoned.h"
 #include "shared/rpc_common.h"
 
 #include <QUuid>

@@ -171,7 +171,8 @@ QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureR
 
 void RPCClient::handleEvent(const QString &text)
 {
-    logger().debug(QStringLiteral("Received real-time event: ") + text);
+    // Cut as a response is: the daemon's events have no bound, and the log goes with every bug report.
+    logger().debug(QStringLiteral("Received real-time event: ") + truncateString(text));
     const auto event = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
     if (!event.is_object() || event.value("type", nlohmann::ordered_json()) != "UserRouteStatus")
         return;

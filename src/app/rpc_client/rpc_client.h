@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/user_route_event_args.h"
 #include "procedures/rpc_procedure_requests.h"
 #include "procedures/rpc_procedure_responses.h"
 #include "runtime/rpc_desktop.h"
 #include "shared/multicast_event.h"
+#include "shared/request_abandoned.h"
 #include "shared/rpc_common.h"
 
 #include <QCoro/QCoroTask>

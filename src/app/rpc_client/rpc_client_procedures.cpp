@@ -1,8 +1,8 @@
 #include "app/rpc_client/rpc_client.h"
 
-#include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
 #include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
 
 #include <exception>
 #include <vector>
@@ -206,6 +206,7 @@ QCoro::Task<QList<VeltraneTenantAccess>> RPCClient::getUserUmbralServices()
 
 QCoro::Task<> RPCClient::userSignup()
 {
-    openUrlInBrowser(QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup"));
+    openUrlInBrowser(
+        QString::fromUtf8(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/signup"), WebSchemes::httpOrHttps);
     co_return;
 }

@@ -1,7 +1,7 @@
 #include "app/providers/screen_loads.h"
 
-#include "app/rpc_client/request_abandoned.h"
 #include "shared/exceptions.h"
+#include "shared/request_abandoned.h"
 #include "support/captured_stdout.h"
 #include "support/run_task.h"
 

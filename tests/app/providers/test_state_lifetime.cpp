@@ -2,10 +2,10 @@
 // work still waiting on the daemon unwinds while the objects it touches are alive, and nothing
 // resumes once the scope has gone. The sanitizer build turns a late resumption into a failure.
 #include "app/providers/global_provider.h"
-#include "app/rpc_client/request_abandoned.h"
 #include "app/rpc_client/rpc_client.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "shared/process_scope.h"
+#include "shared/request_abandoned.h"
 #include "support/line_server.h"
 #include "support/run_task.h"
 

@@ -1,7 +1,7 @@
 #include "app/rpc_client/event_channel_desktop.h"
 #include "app/rpc_client/method_channel_desktop.h"
-#include "app/rpc_client/request_abandoned.h"
 #include "daemon_double.h"
+#include "shared/request_abandoned.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "app/rpc_client/method_channel_desktop.h"
-#include "app/rpc_client/request_abandoned.h"
 #include "daemon_double.h"
 #include "shared/exceptions.h"
+#include "shared/request_abandoned.h"
 #include "support/captured_stdout.h"
 
 #include <QRegularExpression>
@@ -235,6 +235,20 @@ TEST_F(ClientTest, BroadcastsRouteStatusEventsToEverySubscriberInOrder)
     EXPECT_EQ(calls, (QStringList {"first 3 ROUTE_ACTIVE", "second", "first 3000000000 RECONNECTING", "second"}));
     EXPECT_TRUE(log.text().contains(R"(Received real-time event: {"type":"NodeListChanged","routeId":1})"));
     EXPECT_EQ(log.text().count("Received real-time event: "), 8);
+}
+
+TEST_F(ClientTest, AnEventLineIsCutLikeAResponseLine)
+{
+    int delivered = 0;
+    client.routeStatusEvent().subscribe([&](const UserRouteEventArgs &) { ++delivered; });
+    CapturedStdout log;
+    const std::string head = R"({"type":"UserRouteStatus","routeId":3,"status":"ROUTE_ACTIVE","name":")";
+    const std::string name(1 << 20, 'n');
+    server.write(QByteArray::fromStdString(R"({"reqId":"","type":"event","data":)" + head + name + "\"}}\n"));
+    ASSERT_TRUE(waitUntil([&] { return delivered == 1; }));
+    const QString whole = QString::fromStdString(head + name + "\"}");
+    EXPECT_TRUE(log.text().contains("Received real-time event: " + whole.left(120) + "... (truncated)\n"));
+    EXPECT_LT(log.text().size(), 1000);
 }
 
 TEST_F(ClientTest, LostConnectionRunsTheHookOnceDropsSubscribersAndAbandonsRequests)

@@ -5,11 +5,11 @@
 #include "app/components/vt_error_text.h"
 #include "app/components/vt_input.h"
 #include "app/components/vt_theme.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/auth/landing_card.h"
-#include "app/utils/open_url_in_browser.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -203,8 +203,10 @@ void AuthCard::buildPasswordForm(QVBoxLayout *column)
     links->addStretch();
     column->addLayout(links);
     connect(signUp, &QAbstractButton::clicked, m_flow, &SignInFlow::openSignUpPage);
-    connect(forgot, &QAbstractButton::clicked, this,
-        [] { openUrlInBrowser(QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password")); });
+    connect(forgot, &QAbstractButton::clicked, this, [] {
+        openUrlInBrowser(
+            QLatin1String(Config::WEB_CONSOLE_URL) + QStringLiteral("/auth/forgot-password"), WebSchemes::httpOrHttps);
+    });
 
     VTButton *useSso = addLink(u"landing_page.use_single_signon");
     column->addWidget(useSso, 0, Qt::AlignHCenter);

@@ -5,8 +5,9 @@
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 #include "app/screens/auth/landing_card.h"
-#include "app/utils/open_url_in_browser.h"
+#include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "runtime/open_url_in_browser.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,7 +33,10 @@ NeedToUpgradeCard::NeedToUpgradeCard(const std::optional<QString> &currentVersio
     auto *download = new VTButton(translate(u"landing_page.go_to_download"), VTButtonType::primary, this);
     download->setFullWidth();
     download->setFixedHeight(Theme::buttonHeight);
-    connect(download, &QAbstractButton::clicked, this, [downloadUrl] { openUrlInBrowser(downloadUrl); });
+    connect(download, &QAbstractButton::clicked, this, [this, downloadUrl] {
+        if (!openUrlInBrowser(downloadUrl, WebSchemes::httpsOnly))
+            showAlert(this, translate(u"error.nothing_was_opened_the_address_is_not_a_safe_web_address"));
+    });
     column->addWidget(download);
     column->addStretch();
 }

@@ -13,10 +13,11 @@
 #include "app/screens/main_page/shroud_platform/shroud_platform_page.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "app/screens/main_page/umbral_service/umbral_service_page.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QVBoxLayout>
 
@@ -59,7 +60,7 @@ MainView::MainView(QWidget *parent)
     fill->addWidget(new LayoutMain(m_topbar, m_sidebar, area));
 
     connect(m_topbar, &VTTopbar::planClicked, this,
-        [] { openUrlInBrowser(webConsolePage("/dashboard/licenses-subscription/")); });
+        [] { openUrlInBrowser(webConsolePage("/dashboard/licenses-subscription/"), WebSchemes::httpOrHttps); });
     connect(m_topbar, &VTTopbar::menuChosen, this, &MainView::choose);
     connect(m_sidebar, &VTSidebar::tapped, this, &MainView::tap);
 
@@ -131,7 +132,7 @@ void MainView::choose(VTTopbarItem item)
 {
     switch (item) {
     case VTTopbarItem::myAccount:
-        openUrlInBrowser(webConsolePage("/dashboard/profile/"));
+        openUrlInBrowser(webConsolePage("/dashboard/profile/"), WebSchemes::httpOrHttps);
         return;
     case VTTopbarItem::settings:
         showSettingsDialog(this);

@@ -3,7 +3,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/page_refresh_provider.h"
 #include "app/providers/screen_loads.h"
-#include "app/rpc_client/detached_task.h"
+#include "shared/detached_task.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -6,9 +6,9 @@
 #include "app/components/vt_modal.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/service_settings.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/coalesced_refresh.h"
 #include "i18n/locale_settings.h"
+#include "shared/detached_task.h"
 
 #include <QVBoxLayout>
 

@@ -5,13 +5,13 @@
 #include "app/components/vt_label.h"
 #include "app/components/vt_modal.h"
 #include "app/components/vt_theme.h"
-#include "app/rpc_client/detached_task.h"
 #include "config/config.h"
 #include "i18n/locale_settings.h"
 #include "models/version_model.h"
 #include "runtime/email_composer.h"
 #include "runtime/log_desktop.h"
 #include "runtime/log_rotation.h"
+#include "shared/detached_task.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

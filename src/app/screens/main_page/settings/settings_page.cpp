@@ -10,10 +10,10 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/service_settings.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/settings/ask_reboot_then_save_config.h"
 #include "i18n/locale_settings.h"
+#include "shared/detached_task.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

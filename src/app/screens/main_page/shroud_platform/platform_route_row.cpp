@@ -1,5 +1,6 @@
 #include "app/screens/main_page/shroud_platform/platform_route_row.h"
 
+#include "app/components/outside_text.h"
 #include "app/components/spacing.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_checkbox.h"
@@ -23,6 +24,10 @@ constexpr int restartIconSize = 18;
 constexpr int bootTickSize = 30;
 constexpr int periodTextSize = 12;
 const QString kBlank = QStringLiteral("         ");
+// A cell lays out at most this much of a line of text from the daemon, and at most this many lines:
+// wrapping a megabyte would hold the window for a minute.
+constexpr qsizetype kShownLineCharacters = 64;
+constexpr qsizetype kShownLines = 12;
 
 QLabel *cellText(bool wraps = false)
 {
@@ -41,6 +46,15 @@ VTButton *actionButton()
     // "Disconnecting..." has to fit the button's fixed width.
     button->setTextStyle({.size = Theme::compactButtonTextSize, .colour = std::nullopt, .weight = std::nullopt});
     return button;
+}
+
+// Shows a bounded start of `text`; when that is not all of it, the tooltip has the rest.
+void showCellText(QLabel *cell, const QString &text)
+{
+    const QString shown = boundedOutsideLines(text, kShownLines, kShownLineCharacters);
+    if (cell->text() != shown)
+        cell->setText(shown);
+    cell->setToolTip(shown == text ? QString() : outsideTextToolTip(text));
 }
 
 // Renaming tells assistive technology; a name that stays is left alone.
@@ -140,12 +154,22 @@ void PlatformRouteRow::refresh()
     nameAccessibly(m_restart, translate(u"shroud_platform.refresh_routes") + QLatin1Char(' ') + routeName);
     m_period->setText(route.refreshPeriod);
     m_routeId->setText(running && *routeId != -1 ? QString::number(*routeId) : QString());
+<<<<<<< HEAD
     m_name->setText(routeName);
     m_source->setText(route.dataSource);
     m_sourceFilter->setText(route.dataSourceFilter);
     m_destinationFilter->setText(destinationFilterText(route.protocols));
     m_summary->setText(nodeSummary(route.veltraneRouteConstraint, running,
         [](const QString &address) { return NodeLists::instance().nodeByAddress(address); }));
+=======
+    showCellText(m_name, routeName);
+    showCellText(m_source, route.dataSource);
+    showCellText(m_sourceFilter, route.dataSourceFilter);
+    showCellText(m_destinationFilter, destinationFilterText(route.protocols));
+    showCellText(m_summary, nodeSummary(route.veltraneRouteConstraint, running, [](const QString &address) {
+        return UmbralAccessProvider::instance().getNodeByIP(address);
+    }));
+>>>>>>> main
     // The summary breaks its own lines; wrapping them again only makes the row taller.
     m_summary->setMinimumWidth(m_summary->fontMetrics().boundingRect(QRect(), 0, m_summary->text()).width());
 

@@ -2,6 +2,7 @@
 
 #include "app/components/select_dialog.h"
 #include "app/components/spacing.h"
+#include "app/components/typed_name.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_checkbox.h"
 #include "app/components/vt_dropdown.h"
@@ -11,11 +12,11 @@
 #include "app/components/vt_modal.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "shared/detached_task.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,6 +79,7 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<q
     : m_context(context)
     , m_routeKey(routeKey)
     , m_ruleName(new VTInput(VTInputType::multiRoute, QString()))
+    , m_ruleNameError(new VTErrorText)
     , m_dataSource(new VTButton(QString(), VTButtonType::select))
     , m_sourceFilter(new VTInput(VTInputType::multiRoute, QString()))
     , m_destinationFilter(new VTInput(VTInputType::multiRoute, QString()))
@@ -102,6 +104,7 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<q
     nameRow->setContentsMargins(0, 0, 10, 0);
     nameRow->addWidget(m_ruleName);
     layout->addLayout(nameRow);
+    layout->addWidget(m_ruleNameError);
     layout->addWidget(new Spacing(0, 25));
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
@@ -121,7 +124,7 @@ ShroudPlatformAdvanced::ShroudPlatformAdvanced(QWidget *context, std::optional<q
     columns->addLayout(right, 1);
     layout->addLayout(columns);
 
-    connect(m_ruleName, &VTInput::textEdited, &platform(), &ShroudPlatformProvider::setFilterNameText);
+    connect(m_ruleName, &VTInput::textEdited, this, &ShroudPlatformAdvanced::ruleNameEdited);
     connect(m_sourceFilter, &VTInput::textEdited, &platform(), &ShroudPlatformProvider::setDataSourceFilterText);
     connect(m_destinationFilter, &VTInput::textEdited, this, [this](const QString &rules) {
         platform().setProtocolsText(rules);
@@ -207,6 +210,18 @@ void ShroudPlatformAdvanced::chooseDataSource()
     // Opening the choice already settles on local capture when nothing was chosen.
     if (selected.isEmpty())
         platform().setDataSourceConstarint(kLocalTrafficCapture);
+}
+
+void ShroudPlatformAdvanced::ruleNameEdited(const QString &typed)
+{
+    const QString name = withoutControlCharacters(typed);
+    // Typing on after a removal keeps the word about it; an emptied name starts afresh.
+    if (name != typed)
+        m_ruleNameError->setErrorText(translate(u"shroud_platform.control_characters_were_removed_from_the_name"));
+    else if (name.isEmpty())
+        m_ruleNameError->setErrorText({});
+    showText(m_ruleName, name);
+    platform().setFilterNameText(name);
 }
 
 void ShroudPlatformAdvanced::save()

@@ -33,6 +33,9 @@ private:
 
     QWidget *buildLeftColumn();
     void chooseDataSource();
+    // Keeps the name one plain line, telling the user when something typed or pasted was left out
+    // until the name is emptied.
+    void ruleNameEdited(const QString &typed);
     void save();
     // Shows or clears the refusal of the destination filter.
     void refuseDestinationFilter(bool refused);
@@ -42,6 +45,7 @@ private:
     QWidget *m_context;
     std::optional<qint64> m_routeKey;
     VTInput *m_ruleName;
+    VTErrorText *m_ruleNameError;
     VTButton *m_dataSource;
     VTInput *m_sourceFilter;
     VTInput *m_destinationFilter;

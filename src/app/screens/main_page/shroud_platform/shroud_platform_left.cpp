@@ -11,13 +11,13 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/coalesced_refresh.h"
 #include "app/screens/main_page/shroud_platform/platform_route_row.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_advanced.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "shared/detached_task.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

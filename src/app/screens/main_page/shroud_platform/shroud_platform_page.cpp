@@ -2,9 +2,9 @@
 
 #include "app/providers/page_refresh_provider.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/page_refresh_timer.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
+#include "shared/detached_task.h"
 
 #include <QVBoxLayout>
 

@@ -4,6 +4,7 @@
 #include "app/components/spacing.h"
 #include "app/components/vt_button.h"
 #include "app/components/vt_checkbox.h"
+#include "app/components/vt_elided_label.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_loading_icon.h"
 #include "app/components/vt_scroll_bars.h"
@@ -11,11 +12,13 @@
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_access_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_access/map_toggle.h"
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
+#include "shared/exceptions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,10 +147,18 @@ QWidget *UmbAccessLeft::buildContent()
 
     m_addressLine = textLabel(Theme::bodySmallSize);
     m_countryLine = textLabel(Theme::bodySmallSize);
-    m_countryLine->setTextFormat(Qt::RichText);
+    m_countryLine->setWordWrap(false);
+    // Countries come from the daemon: shown as text, never as markup, and on one line.
+    m_countryName = new VTElidedLabel;
+    m_countryName->setFont(VTFonts::text(Theme::bodySmallSize, QFont::Bold));
+    m_countryName->setStyleSheet(colourText(Theme::darkBlue));
+    auto *countryRow = new QHBoxLayout;
+    countryRow->setSpacing(4);
+    countryRow->addWidget(m_countryLine);
+    countryRow->addWidget(m_countryName, 1);
     m_column->addWidget(m_addressLine);
     m_column->addWidget(new Spacing(0, 4));
-    m_column->addWidget(m_countryLine);
+    m_column->addLayout(countryRow);
     m_column->addWidget(new Spacing(0, 10));
 
     m_selectCountry = new VTButton({}, VTButtonType::link);
@@ -261,10 +272,8 @@ void UmbAccessLeft::refreshAddress()
         setTextIfChanged(m_addressLine, translate(u"umbral_access.selected_target_zurazavu"));
         countryLead = translate(u"umbral_access.ip_publicvisibleip__country", {{ipKey, choice.ip.value_or(automatic)}});
     }
-    // Addresses and countries come from the daemon: shown as text, never as markup.
-    setTextIfChanged(m_countryLine,
-        countryLead.toHtmlEscaped() + QStringLiteral(" <b>") + targetCountry().toHtmlEscaped()
-            + QStringLiteral("</b>"));
+    setTextIfChanged(m_countryLine, countryLead);
+    m_countryName->setFullText(targetCountry());
     const QString link = translate(u"umbral_access.select_target_country");
     if (m_selectCountry->label() != link)
         m_selectCountry->setLabel(link);

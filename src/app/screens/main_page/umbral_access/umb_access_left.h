@@ -11,6 +11,7 @@ class QStackedLayout;
 class QVBoxLayout;
 class UmbAccessAdvancedCustomization;
 class VTButton;
+class VTElidedLabel;
 class VTCheckbox;
 class VTStatusIndicator;
 
@@ -30,7 +31,9 @@ public:
     QLabel *statusText() const { return m_statusText; }
     VTStatusIndicator *statusIndicator() const { return m_statusIndicator; }
     QLabel *addressLine() const { return m_addressLine; }
+    // The line before the country, and the country in bold after it.
     QLabel *countryLine() const { return m_countryLine; }
+    VTElidedLabel *countryName() const { return m_countryName; }
     VTButton *selectCountryLink() const { return m_selectCountry; }
     VTButton *mainButton() const { return m_mainButton; }
     VTCheckbox *autoRetryBox() const { return m_autoRetry; }
@@ -70,6 +73,7 @@ private:
     QLabel *m_statusText = nullptr;
     QLabel *m_addressLine = nullptr;
     QLabel *m_countryLine = nullptr;
+    VTElidedLabel *m_countryName = nullptr;
     VTButton *m_selectCountry = nullptr;
     VTButton *m_mainButton = nullptr;
     VTCheckbox *m_autoRetry = nullptr;

@@ -2,17 +2,20 @@
 
 #include "app/components/spacing.h"
 #include "app/components/vt_button.h"
+#include "app/components/vt_elided_label.h"
+#include "app/components/vt_fonts.h"
 #include "app/components/vt_icon.h"
 #include "app/components/vt_label.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/umbral_service_provider.h"
-#include "app/rpc_client/detached_task.h"
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
-#include "app/utils/open_url_in_browser.h"
 #include "app/utils/show_alert.h"
 #include "i18n/locale_settings.h"
+#include "runtime/log_desktop.h"
+#include "runtime/open_url_in_browser.h"
+#include "shared/detached_task.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,6 +66,16 @@ VTStatusIndicatorState indicatorStateOf(UserRouteStatus status)
     }
 }
 
+VTElidedLabel *cardName(int size, QFont::Weight weight, QColor colour)
+{
+    auto *label = new VTElidedLabel;
+    label->setFont(VTFonts::text(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
 VTButton *cardButton(VTButtonType type, QWidget *parent)
 {
     auto *button = new VTButton(QString(), type, parent);
@@ -76,8 +89,8 @@ VTButton *cardButton(VTButtonType type, QWidget *parent)
 
 ServiceCard::ServiceCard(QWidget *parent)
     : VTCard(0, 0, parent)
-    , m_organisation(new VTLabel(QString(), Theme::bodySmallSize))
-    , m_nickname(new VTLabel(QString(), 16, QFont::Bold, QColor(Theme::darkBlue)))
+    , m_organisation(cardName(Theme::bodySmallSize, QFont::Normal, QColor(Theme::plainText)))
+    , m_nickname(cardName(16, QFont::Bold, QColor(Theme::darkBlue)))
     , m_indicator(new VTStatusIndicator(indicatorSize, VTStatusIndicatorState::inactive))
     , m_offlineMark(new VTIcon(MaterialIcon::close, indicatorSize, QColor(Theme::offlineRed)))
     , m_status(new VTLabel(QString(), Theme::bodySmallSize))
@@ -125,8 +138,8 @@ ServiceCard::ServiceCard(QWidget *parent)
 
     connect(m_connect, &VTButton::clicked, this, &ServiceCard::pressConnect);
     connect(m_open, &VTButton::clicked, this, [this] {
-        if (m_service)
-            openUrlInBrowser(m_service->localURI.toString());
+        if (m_service && !openUrlInBrowser(m_service->localURI.uri, WebSchemes::httpOrHttps))
+            showAlert(this, translate(u"error.nothing_was_opened_the_address_is_not_a_safe_web_address"));
     });
     connect(m_info, &VTButton::clicked, this, [this] {
         if (m_service)
@@ -137,8 +150,8 @@ ServiceCard::ServiceCard(QWidget *parent)
 void ServiceCard::setService(const VeltraneTenantAccess &service, UserRouteStatus routeStatus)
 {
     m_service = service;
-    m_organisation->setText(service.tenantName);
-    m_nickname->setText(service.nickname);
+    m_organisation->setFullText(service.tenantName);
+    m_nickname->setFullText(service.nickname);
     m_indicator->setVisible(service.active);
     m_offlineMark->setVisible(!service.active);
     if (service.active)

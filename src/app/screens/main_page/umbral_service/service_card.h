@@ -7,6 +7,7 @@
 #include <optional>
 
 class VTButton;
+class VTElidedLabel;
 class VTIcon;
 class VTLabel;
 class VTStatusIndicator;
@@ -29,13 +30,16 @@ public:
     VTStatusIndicator *indicator() const { return m_indicator; }
     VTIcon *offlineMark() const { return m_offlineMark; }
     QString statusText() const;
+    VTElidedLabel *nicknameText() const { return m_nickname; }
 
 private:
     void pressConnect();
 
     std::optional<VeltraneTenantAccess> m_service;
-    VTLabel *m_organisation;
-    VTLabel *m_nickname;
+    // Names from the platform of any length: elided to one line, in full in the tooltip and the info
+    // dialog, so the buttons always stay on the card.
+    VTElidedLabel *m_organisation;
+    VTElidedLabel *m_nickname;
     VTStatusIndicator *m_indicator;
     VTIcon *m_offlineMark;
     VTLabel *m_status;

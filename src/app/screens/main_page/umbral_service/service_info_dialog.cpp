@@ -1,5 +1,6 @@
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
 
+#include "app/components/outside_text.h"
 #include "app/components/spacing.h"
 #include "app/components/vt_label.h"
 #include "app/components/vt_modal.h"
@@ -21,8 +22,9 @@ VTModal *showServiceInfoDialog(QWidget *context, const VeltraneTenantAccess &ser
     const QString address
         = service.localURI.hasAddress() ? service.localURI.toString() : translate(u"umbral_services.no_valid_address");
     const QStringList lines {
-        translate(u"umbral_services.name_name", {{QStringLiteral("name"), service.nickname}}),
-        translate(u"umbral_services.organization_name", {{QStringLiteral("name"), service.tenantName}}),
+        translate(u"umbral_services.name_name", {{QStringLiteral("name"), boundedOutsideText(service.nickname)}}),
+        translate(
+            u"umbral_services.organization_name", {{QStringLiteral("name"), boundedOutsideText(service.tenantName)}}),
         translate(u"umbral_services.status_status", {{QStringLiteral("status"), status}}),
         translate(u"umbral_services.local_uri_uri", {{QStringLiteral("uri"), address}}),
     };

@@ -12,6 +12,7 @@
 #include "app/screens/main_page/umbral_service/service_card.h"
 #include "i18n/locale_settings.h"
 #include "runtime/log_desktop.h"
+#include "shared/detached_task.h"
 
 #include <QScrollArea>
 #include <QStackedLayout>

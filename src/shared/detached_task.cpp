@@ -1,7 +1,7 @@
-#include "app/rpc_client/detached_task.h"
+#include "shared/detached_task.h"
 
-#include "app/rpc_client/request_abandoned.h"
 #include "runtime/log_desktop.h"
+#include "shared/request_abandoned.h"
 
 #include <exception>
 

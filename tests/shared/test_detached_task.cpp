@@ -1,5 +1,5 @@
-#include "app/rpc_client/detached_task.h"
-#include "app/rpc_client/request_abandoned.h"
+#include "shared/detached_task.h"
+#include "shared/request_abandoned.h"
 #include "support/captured_stdout.h"
 #include "support/run_task.h"
 
