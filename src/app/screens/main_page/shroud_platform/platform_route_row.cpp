@@ -154,22 +154,13 @@ void PlatformRouteRow::refresh()
     nameAccessibly(m_restart, translate(u"shroud_platform.refresh_routes") + QLatin1Char(' ') + routeName);
     m_period->setText(route.refreshPeriod);
     m_routeId->setText(running && *routeId != -1 ? QString::number(*routeId) : QString());
-<<<<<<< HEAD
-    m_name->setText(routeName);
-    m_source->setText(route.dataSource);
-    m_sourceFilter->setText(route.dataSourceFilter);
-    m_destinationFilter->setText(destinationFilterText(route.protocols));
-    m_summary->setText(nodeSummary(route.veltraneRouteConstraint, running,
-        [](const QString &address) { return NodeLists::instance().nodeByAddress(address); }));
-=======
     showCellText(m_name, routeName);
     showCellText(m_source, route.dataSource);
     showCellText(m_sourceFilter, route.dataSourceFilter);
     showCellText(m_destinationFilter, destinationFilterText(route.protocols));
     showCellText(m_summary, nodeSummary(route.veltraneRouteConstraint, running, [](const QString &address) {
-        return UmbralAccessProvider::instance().getNodeByIP(address);
+        return NodeLists::instance().nodeByAddress(address);
     }));
->>>>>>> main
     // The summary breaks its own lines; wrapping them again only makes the row taller.
     m_summary->setMinimumWidth(m_summary->fontMetrics().boundingRect(QRect(), 0, m_summary->text()).width());
 
