@@ -2,8 +2,8 @@
 // restarts (the loading screen comes and goes each time; resident memory must stay flat), a burst of
 // route events (the event loop must stay responsive and the client must settle), the same burst with
 // a notifier installed (it must settle in about the same time, with few notifier processes at once),
-// and a flood of events the daemon never answers the refresh of (memory must stay bounded). Figures
-// are reported against floors measured in the same run.
+// and floods of events the daemon never answers the refresh of, for one route and for a route each
+// (memory must stay bounded). Figures are reported against floors measured in the same run.
 
 #include "app/application.h"
 #include "app/client_start.h"
@@ -26,6 +26,9 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
 
 #include <unistd.h>
 
@@ -233,8 +236,10 @@ void BM_RouteEventBurstWithNotifier(benchmark::State &state)
 }
 BENCHMARK(BM_RouteEventBurstWithNotifier)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Events keep coming while the daemon never answers the refresh of their route.
-void BM_SilentFlood(benchmark::State &state)
+// Floods the client with rounds of 10,000 events, the route of each named by `routeIdFor(round,
+// event)`, while the daemon never answers the refresh of a route; memory must stay bounded.
+void measureSilentFlood(
+    benchmark::State &state, const std::string &what, const std::function<qint64(int, int)> &routeIdFor)
 {
     SimProcess sim;
     sim.start();
@@ -242,25 +247,45 @@ void BM_SilentFlood(benchmark::State &state)
     QTemporaryDir noPrograms;
     PathOnly path(noPrograms.path());
     sim.control("delay get_route 3600000\n", 1);
-    QByteArray commands;
-    for (int i = 0; i < 10000; ++i)
-        commands += "event " + QByteArray::number(kRouteId) + " ROUTE_ACTIVE\n";
+    constexpr int kEvents = 10000;
+    int round = 0;
+    const auto flood = [&] {
+        QByteArray commands;
+        for (int i = 0; i < kEvents; ++i)
+            commands += "event " + QByteArray::number(routeIdFor(round, i)) + " ROUTE_ACTIVE\n";
+        ++round;
+        sim.control(commands, kEvents);
+    };
     // The first flood builds whatever is built once.
-    sim.control(commands, 10000);
+    flood();
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     const double before = residentMiB();
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i)
-            sim.control(commands, 10000);
+            flood();
         waitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
-    const double growthKiBPerEvent = (residentMiB() - before) * 1024 / 30000;
+    const double growthKiBPerEvent = (residentMiB() - before) * 1024 / (3 * kEvents);
     state.counters["rss_before_MiB"] = before;
     state.counters["rss_after_MiB"] = residentMiB();
     state.counters["growth_KiB_per_event"] = growthKiBPerEvent;
-    Verdicts::atMost("resident memory growth per unanswered event of one route", growthKiBPerEvent, 0.1, " KiB");
+    Verdicts::atMost("resident memory growth per unanswered event of " + what, growthKiBPerEvent, 0.1, " KiB");
+}
+
+// Events keep coming while the daemon never answers the refresh of their route.
+void BM_SilentFlood(benchmark::State &state)
+{
+    measureSilentFlood(state, "one route", [](int, int) { return qint64(kRouteId); });
 }
 BENCHMARK(BM_SilentFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each event names a route of its own that the daemon never answers for.
+void BM_SilentFloodOfUnknownRoutes(benchmark::State &state)
+{
+    measureSilentFlood(state, "a route of its own",
+        [](int round, int event) { return qint64(kRouteId) + qint64(round) * 10000 + event; });
+}
+BENCHMARK(BM_SilentFloodOfUnknownRoutes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -60,7 +60,7 @@ std::map<std::string, Mark> launch(
             pending.remove(0, end + 1);
             if (words.size() == 3)
                 marks[words[0].toStdString()]
-                    = {clock.nsecsElapsed() / 1e6, words[1].toDouble() / 1024, words[2].toDouble() / 1024};
+                    = {double(clock.nsecsElapsed()) / 1e6, words[1].toDouble() / 1024, words[2].toDouble() / 1024};
         }
     }
     child.waitForFinished(10000);

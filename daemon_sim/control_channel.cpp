@@ -12,6 +12,8 @@
 #include <QLocalSocket>
 #include <QUuid>
 
+#include <limits>
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -85,7 +87,7 @@ QByteArray ControlChannel::execute(const QByteArray &command)
         const auto errorClass = fromString<RPCErrorClass>(takeWord(rest).toStdString());
         if (!procedure)
             return error("unknown procedure");
-        if (!times || *times < 0 || !errorClass)
+        if (!times || *times < 0 || *times > std::numeric_limits<int>::max() || !errorClass)
             return error("usage: fail <procedure> <times> <platform|sdk|generic> [<data>]");
         json data = json::object();
         if (!rest.isEmpty()) {
@@ -95,7 +97,7 @@ QByteArray ControlChannel::execute(const QByteArray &command)
                 return error("the error data is not JSON");
             }
         }
-        m_daemon.faults().failNext(*procedure, *times, SimFailure(*errorClass, data));
+        m_daemon.faults().failNext(*procedure, int(*times), SimFailure(*errorClass, data));
         return "ok";
     }
     if (verb == "delay") {

@@ -125,10 +125,11 @@ TEST_F(SimControl, ExplainsCommandsItCannotRun)
 {
     startDaemon();
     SimTestClient &controlChannel = connectControl();
-    for (const char *command : {"launch", "fail get_weather 1 sdk", "fail get_log many sdk", "fail get_log 1 fatal",
-             "fail get_log 1 sdk {broken", "delay get_log soon", "raw", "raw giant 99999999999999",
-             "event x ROUTE_ACTIVE", "link-loss", "totp ada@veltrane.example", "service 6501c0ffee0000000000a001 gone",
-             "service nobody offline", "service nobody local-ip 10.0.0.1", "service"})
+    for (const char *command : {"launch", "fail get_weather 1 sdk", "fail get_log many sdk",
+             "fail get_log 4294967297 sdk", "fail get_log 1 fatal", "fail get_log 1 sdk {broken", "delay get_log soon",
+             "raw", "raw giant 99999999999999", "event x ROUTE_ACTIVE", "link-loss", "totp ada@veltrane.example",
+             "service 6501c0ffee0000000000a001 gone", "service nobody offline", "service nobody local-ip 10.0.0.1",
+             "service"})
         EXPECT_EQ(control(controlChannel, command).rfind("error ", 0), 0u) << command;
     const std::string code = control(controlChannel, "totp grace@veltrane.example");
     EXPECT_EQ(code.size(), 9u) << code;

@@ -71,12 +71,12 @@ int HostedDaemon::startPrivacyRoute()
     return int(m_daemon->engine().startPrivacy(VeltraneRouteConstraint()));
 }
 
-void HostedDaemon::stopRoute(int routeId)
+void HostedDaemon::stopRoute(qint64 routeId)
 {
     m_daemon->engine().stop(routeId);
 }
 
-std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
+std::optional<std::string> HostedDaemon::routeStatus(qint64 routeId) const
 {
     const auto route = m_daemon->engine().routeJson(routeId);
     if (!route)
@@ -84,7 +84,7 @@ std::optional<std::string> HostedDaemon::routeStatus(int routeId) const
     return route->at("status").get<std::string>();
 }
 
-void HostedDaemon::pushEvent(int routeId, const std::string &status)
+void HostedDaemon::pushEvent(qint64 routeId, const std::string &status)
 {
     m_daemon->pushEvent(routeId, status);
 }

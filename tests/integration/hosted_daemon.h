@@ -44,14 +44,14 @@ public:
     void stop();
 
     int startPrivacyRoute();
-    void stopRoute(int routeId);
+    void stopRoute(qint64 routeId);
     // The route's status as the daemon holds it; nothing for a route it does not hold.
-    std::optional<std::string> routeStatus(int routeId) const;
+    std::optional<std::string> routeStatus(qint64 routeId) const;
     // The next `times` requests of `procedure` fail with an engine error ("planned failure"), or with a
     // platform error when `platform`, once `skip` more have been answered as usual.
     void failNext(const std::string &procedure, int times, int skip = 0, bool platform = false);
     // Pushes a status event for `routeId` to every client, whether or not the route exists.
-    void pushEvent(int routeId, const std::string &status);
+    void pushEvent(qint64 routeId, const std::string &status);
     // Runs one command of the control socket ("fail ...", "delay ...", "link-loss ...") and returns
     // its answer.
     std::string control(const std::string &command);

@@ -1,5 +1,7 @@
 #include "sim_fixture.h"
 
+#include "app/providers/route_refreshes.h"
+#include "app/rpc_client/rpc_client.h"
 #include "support/captured_stdout.h"
 
 namespace {
@@ -69,6 +71,46 @@ TEST_F(RouteEventsTest, ForgottenRouteIsRemovedAndStillNotified)
     ASSERT_TRUE(waitUntil([&] { return m_notifier.messages().contains(QStringLiteral("Status: Disconnected")); }));
     EXPECT_FALSE(global().routeTable().value(unknown).has_value());
     EXPECT_TRUE(global().routeTable().value(routeId).has_value());
+}
+
+// Route ids are 64-bit from the event to the request: an id past 32 bits names its own route, not
+// the one its low bits would.
+TEST_F(RouteEventsTest, AnEventForARouteIdPast32BitsRefreshesThatRoute)
+{
+    bootSignedIn();
+    const qint64 routeId = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return global().routeTable().value(routeId).has_value(); }));
+    const qint64 wide = (qint64(1) << 32) + routeId;
+
+    CapturedStdout log;
+    m_daemon.pushEvent(wide, "ROUTE_ACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return log.text().contains(QStringLiteral("route removed routeId=%1").arg(wide)); }))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral(R"({"routeId":%1})").arg(wide)));
+    EXPECT_FALSE(global().routeTable().value(wide).has_value());
+    EXPECT_TRUE(global().routeTable().value(routeId).has_value());
+}
+
+// A daemon that names routes without end and never answers for them: the refreshes that wait stay
+// few, each newer one giving up the oldest, while those it answers, even late, are each notified.
+TEST_F(RouteEventsTest, RefreshesOfUnknownRoutesTheDaemonLeavesUnansweredStayFew)
+{
+    bootSignedIn();
+    ASSERT_EQ(m_daemon.control("delay get_route 300"), "ok");
+    for (qint64 routeId = 9001; routeId <= 9003; ++routeId)
+        m_daemon.pushEvent(routeId, "ROUTE_INACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return m_notifier.calls().size() == 3; }));
+
+    ASSERT_EQ(m_daemon.control("delay get_route 600000"), "ok");
+    CapturedStdout log;
+    constexpr int kEvents = 200;
+    for (qint64 routeId = 1'000'000; routeId < 1'000'000 + kEvents; ++routeId)
+        m_daemon.pushEvent(routeId, "ROUTE_ACTIVE");
+    ASSERT_TRUE(waitUntil([&] { return log.text().count(QStringLiteral("(get_route,")) == kEvents; }));
+    EXPECT_LE(RPCClient::instance().waitingRequestCount(), RouteRefreshes::kUnknownRoutesWaiting);
+    EXPECT_EQ(
+        log.text().count(QStringLiteral("Gave up refreshing route")), kEvents - RouteRefreshes::kUnknownRoutesWaiting);
+    EXPECT_EQ(m_notifier.calls().size(), 3);
 }
 
 TEST_F(RouteEventsTest, SignedOutClientFollowsRoutesWithoutNotifying)

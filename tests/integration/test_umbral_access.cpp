@@ -52,7 +52,7 @@ protected:
         return waitUntil([&] { return access.status() == status; });
     }
 
-    int routeId() const { return global().routeTable().getPrivacyRoute()->id; }
+    qint64 routeId() const { return global().routeTable().getPrivacyRoute()->id; }
 
     UmbralAccessProvider &access = UmbralAccessProvider::instance();
 };
@@ -153,6 +153,41 @@ TEST_F(UmbralAccessTest, ConnectsWithTheOptionsAndChoiceThenDisconnects)
     EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
 }
 
+// The daemon keeps stopped routes until told to clear them, so after a restart the table it lists
+// may hold a stopped route, here one the platform routes ran, before the live personal route.
+TEST_F(UmbralAccessTest, AfterADaemonRestartTheLivePersonalRouteIsShownAndPressingStopsIt)
+{
+    const int stopped = m_daemon.startPrivacyRoute();
+    ASSERT_TRUE(waitUntil([&] { return m_daemon.routeStatus(stopped) == "ROUTE_ACTIVE"; }));
+    m_daemon.stopRoute(stopped);
+    ASSERT_TRUE(waitUntil([&] { return m_daemon.routeStatus(stopped) == "ROUTE_INACTIVE"; }));
+    ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
+    EXPECT_EQ(press(), std::nullopt);
+    ASSERT_TRUE(reaches(UserRouteStatus::ROUTE_ACTIVE));
+    const qint64 personal = routeId();
+    ASSERT_NE(personal, stopped);
+
+    ASSERT_EQ(m_daemon.control("restart"), "ok");
+    ASSERT_TRUE(waitUntil([] { return router().currentRoute() == AppRoute::loading; }));
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(
+        waitUntil([&] { return global().routeTable().value(stopped) && global().routeTable().value(personal); }));
+    EXPECT_EQ(access.status(), UserRouteStatus::ROUTE_ACTIVE);
+    EXPECT_EQ(routeId(), personal);
+    const nlohmann::ordered_json routes = m_daemon.routes();
+    const auto personalRoute
+        = std::find_if(routes.begin(), routes.end(), [&](const auto &route) { return route["id"] == personal; });
+    ASSERT_NE(personalRoute, routes.end());
+    EXPECT_EQ(
+        access.getConnectedNodeIP(NodeRole::holo), QString::fromStdString((*personalRoute)["pr"].get<std::string>()));
+
+    // The button now stops the route instead of starting a second one.
+    EXPECT_EQ(press(), std::nullopt);
+    EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
+    EXPECT_EQ(m_daemon.routes().size(), 2U);
+    EXPECT_EQ(m_daemon.routeStatus(personal), "ROUTE_INACTIVE");
+}
+
 // A second press while the first still waits for the daemon is ignored: one personal route.
 TEST_F(UmbralAccessTest, ADoublePressStartsOneRoute)
 {
@@ -198,7 +233,7 @@ TEST_F(UmbralAccessTest, PressingWhileConnectingStopsTheStart)
 {
     EXPECT_EQ(press(), std::nullopt);
     ASSERT_EQ(access.status(), UserRouteStatus::PENDING_START);
-    const int started = routeId();
+    const qint64 started = routeId();
     EXPECT_EQ(press(), std::nullopt);
     EXPECT_TRUE(reaches(UserRouteStatus::ROUTE_INACTIVE));
     EXPECT_EQ(m_daemon.routeStatus(started), "ROUTE_INACTIVE");

@@ -81,8 +81,11 @@ QWidget *controlsGallery()
 
     auto *boxes = new QWidget;
     auto *boxRow = new QHBoxLayout(boxes);
-    boxRow->addWidget(new VTCheckbox(true));
-    boxRow->addWidget(new VTCheckbox(false));
+    for (const bool checked : {true, false}) {
+        auto *box = new VTCheckbox(checked);
+        box->setAccessibleName(QStringLiteral("Launch at startup"));
+        boxRow->addWidget(box);
+    }
     auto *off = new VTCheckbox(true);
     off->setEnabled(false);
     boxRow->addWidget(off);

@@ -5,6 +5,7 @@
 #include "app/providers/umbral_service_provider.h"
 #include "app/screens/main_page/main_view.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
+#include "support/click_at.h"
 #include "ui/screenshot.h"
 
 #include <QTest>
@@ -45,9 +46,9 @@ TEST_F(ScreenshotServiceAddress, ConnectedServiceWithoutAnAddress)
         if (card->service() && card->service()->nickname == QStringLiteral("Team wiki"))
             wiki = card;
     ASSERT_NE(wiki, nullptr);
-    QTest::mouseClick(wiki->connectButton(), Qt::LeftButton);
+    clickAt(wiki->connectButton());
     ASSERT_TRUE(waitUntil([&] { return wiki->statusText() == QStringLiteral("Connected"); }));
-    QTest::mouseClick(wiki->infoButton(), Qt::LeftButton);
+    clickAt(wiki->infoButton());
     ASSERT_TRUE(waitUntil([&] { return window.findChild<VTModal *>() != nullptr; }));
     saveScreenshot(&window, QStringLiteral("services_info_without_address"));
 }

@@ -12,6 +12,7 @@
 #include "app/screens/main_page/umbral_service/service_info_dialog.h"
 #include "app/screens/main_page/umbral_service/umb_serv_left.h"
 #include "runtime/run_on_boot_desktop.h"
+#include "support/click_at.h"
 #include "support/recording_program.h"
 #include "ui/screenshot.h"
 
@@ -73,10 +74,10 @@ struct ScreenshotServices : SimFixture {
 TEST_F(ScreenshotServices, ServicesInTheirStates)
 {
     saveScreenshot(&window, QStringLiteral("services_disconnected"));
-    QTest::mouseClick(card(QStringLiteral("Payroll"))->connectButton(), Qt::LeftButton);
+    clickAt(card(QStringLiteral("Payroll"))->connectButton());
     ASSERT_TRUE(
         waitUntil([&] { return card(QStringLiteral("Payroll"))->statusText() == QStringLiteral("Connected"); }));
-    QTest::mouseClick(card(QStringLiteral("Team wiki"))->connectButton(), Qt::LeftButton);
+    clickAt(card(QStringLiteral("Team wiki"))->connectButton());
     ASSERT_TRUE(
         waitUntil([&] { return card(QStringLiteral("Team wiki"))->statusText() == QStringLiteral("Connecting..."); }));
     saveScreenshot(&window, QStringLiteral("services_connected_and_connecting"));
@@ -95,13 +96,13 @@ TEST_F(ScreenshotServices, SettingsAndTheirQuestions)
     auto *settings = showSettingsDialog(view)->findChild<SettingsContent *>();
     ASSERT_TRUE(waitUntil([&] { return settings->portText()->text().endsWith(QStringLiteral("3001")); }));
     saveScreenshot(&window, QStringLiteral("settings_dialog"));
-    QTest::mouseClick(settings->changePortButton(), Qt::LeftButton);
+    clickAt(settings->changePortButton());
     saveScreenshot(&window, QStringLiteral("settings_port_list"));
     VTModal::closeAll(&window);
 
     settings = showSettingsDialog(view)->findChild<SettingsContent *>();
     ASSERT_TRUE(waitUntil([&] { return settings->portText()->text().endsWith(QStringLiteral("3001")); }));
-    QTest::mouseClick(settings->debugLogBox(), Qt::LeftButton);
+    clickAt(settings->debugLogBox());
     topDialog();
     saveScreenshot(&window, QStringLiteral("settings_restart_question"));
 }

@@ -7,6 +7,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/screens/main_page/main_view.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -40,24 +41,24 @@ TEST_F(ScreenshotShroudPlatform, EveryStateOfTheScreenAndItsDialogs)
     saveScreenshot(m_window, QStringLiteral("shroud_platform_routes"));
 
     ASSERT_TRUE(waitUntil([] { return platform().getRouteStatusByKey(1) == UserRouteStatus::ROUTE_ACTIVE; }));
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Name web")), Qt::LeftButton);
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Name office")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Name web")));
+    clickAt(shown<VTCheckbox>(QStringLiteral("Name office")));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_ticked"));
     platform().clearcheckBox();
 
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete backup")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Delete backup")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_delete_confirmation"));
     openDialog()->reject();
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
 
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Edit backup")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Edit backup")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_editor_edit"));
     openDialog()->reject();
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
 
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     saveScreenshot(m_window, QStringLiteral("shroud_platform_editor_create"));
 }
@@ -104,7 +105,7 @@ TEST_F(ScreenshotShroudPlatform, TheFirstSizeAndWideInEnglishAndGerman)
             QTest::qWait(50);
             saveScreenshot(m_window, QStringLiteral("shroud_platform_one_route_disconnected") + suffix);
 
-            QTest::mouseClick(shown<VTButton>(translate(u"shroud_platform.create")), Qt::LeftButton);
+            clickAt(shown<VTButton>(translate(u"shroud_platform.create")));
             ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
             const QList<VTInput *> inputs = openDialog()->findChildren<VTInput *>();
             ASSERT_EQ(inputs.size(), 3);
@@ -112,7 +113,7 @@ TEST_F(ScreenshotShroudPlatform, TheFirstSizeAndWideInEnglishAndGerman)
             QTest::keyClicks(inputs[2]->field(), QStringLiteral(R"({"name": "web"})"));
             for (VTButton *save : openDialog()->findChildren<VTButton *>()) {
                 if (save->label() == translate(u"shroud_platform.create"))
-                    QTest::mouseClick(save, Qt::LeftButton);
+                    clickAt(save);
             }
             saveScreenshot(m_window, QStringLiteral("shroud_platform_editor_refused_filter") + suffix);
             openDialog()->reject();

@@ -7,6 +7,7 @@
 #include "app/screens/main_page/umbral_access/umb_access_left.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 #include "ui/screenshot.h"
 
 #include <QAbstractItemView>
@@ -42,12 +43,12 @@ TEST_F(ScreenshotUmbralAccess, ScreenStates)
     QTest::qWait(100);
     saveScreenshot(window.get(), QStringLiteral("umbral_access_inactive_map"));
 
-    QTest::mouseClick(page->left()->customizeLink(), Qt::LeftButton);
+    clickAt(page->left()->customizeLink());
     QTest::qWait(50);
     saveScreenshot(window.get(), QStringLiteral("umbral_access_customization"));
 
     m_daemon.control("delay do_route_start 300");
-    QTest::mouseClick(page->left()->mainButton(), Qt::LeftButton);
+    clickAt(page->left()->mainButton());
     ASSERT_TRUE(waitUntil([this] { return page->left()->mainButton()->label() == QStringLiteral("Connecting..."); }));
     saveScreenshot(window.get(), QStringLiteral("umbral_access_connecting"));
     ASSERT_TRUE(waitUntil([this] { return page->left()->mainButton()->label() == QStringLiteral("Disconnect"); }));
@@ -82,11 +83,11 @@ TEST_F(ScreenshotUmbralAccess, CustomisationAndCountryListInEnglishAndGerman)
             open(size);
             ASSERT_TRUE(ready());
             if (!access.showCustomNodes())
-                QTest::mouseClick(page->left()->customizeLink(), Qt::LeftButton);
+                clickAt(page->left()->customizeLink());
             QTest::qWait(50);
             saveScreenshot(window.get(), QStringLiteral("umbral_access_customization") + suffix);
 
-            QTest::mouseClick(page->left()->selectCountryLink(), Qt::LeftButton);
+            clickAt(page->left()->selectCountryLink());
             ASSERT_NE(openDialog(), nullptr);
             saveScreenshot(window.get(), QStringLiteral("umbral_access_country_list") + suffix);
             openDialog()->reject();
@@ -109,7 +110,7 @@ TEST(ScreenshotRefreshMenu, ClosedAndOpen)
     window.show();
     saveScreenshot(&window, QStringLiteral("refresh_menu"));
 
-    QTest::mouseClick(menu->dropdown(), Qt::LeftButton);
+    clickAt(menu->dropdown());
     QAbstractItemView *list = menu->dropdown()->view();
     ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
     QTest::qWait(50);

@@ -3,6 +3,7 @@
 #include "app/components/vt_input.h"
 #include "app/screens/auth/auth_card.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 #include "support/run_task.h"
 
 #include <QLabel>
@@ -91,7 +92,7 @@ TEST_F(SignInCard, CodeFieldTakesOnlyDigitsWithoutLimit)
 
 TEST_F(SignInCard, SingleSignOnLinkReadsCancelWhileBusyAndLeadsBackIdle)
 {
-    QTest::mouseClick(button(QStringLiteral("Use single sign-on")), Qt::LeftButton);
+    clickAt(button(QStringLiteral("Use single sign-on")));
     EXPECT_EQ(card.loginState(), LoginState::sso);
     ASSERT_NE(button(QStringLiteral("Login with a password")), nullptr);
 
@@ -99,7 +100,7 @@ TEST_F(SignInCard, SingleSignOnLinkReadsCancelWhileBusyAndLeadsBackIdle)
     card.setErrorText(QStringLiteral("Session expired. Please login again"));
     VTButton *cancel = button(QStringLiteral("Cancel"));
     ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    clickAt(cancel);
     EXPECT_EQ(card.loginState(), LoginState::password);
     EXPECT_FALSE(card.isBusy());
     EXPECT_TRUE(card.errorText().isEmpty());

@@ -9,6 +9,7 @@
 #include "app/components/vt_loading_icon.h"
 #include "app/components/vt_sidebar.h"
 #include "app/components/vt_theme.h"
+#include "support/click_at.h"
 #include "support/run_task.h"
 
 #include <QAccessible>
@@ -56,11 +57,11 @@ TEST_F(Components, LoadingPrimaryButtonShowsLabelGapAndTurningIconAndIgnoresClic
     EXPECT_TRUE(icon->isTurning());
     EXPECT_EQ(button->layout()->spacing(), Theme::buttonIconGap);
     EXPECT_EQ(icon->width(), qRound(Theme::buttonTextSize * 1.2));
-    QTest::mouseClick(button, Qt::LeftButton);
+    clickAt(button);
     EXPECT_EQ(clicks.count(), 0);
 
     button->setLoading(false);
-    QTest::mouseClick(button, Qt::LeftButton);
+    clickAt(button);
     EXPECT_EQ(clicks.count(), 1);
 }
 
@@ -109,7 +110,7 @@ TEST_F(Components, LoadingButtonKeepsTheFocusButTakesNoPress)
     EXPECT_EQ(QApplication::focusWidget(), button);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
         QTest::keyClick(button, key);
-    QTest::mouseClick(button, Qt::LeftButton);
+    clickAt(button);
     EXPECT_EQ(clicks.count(), 0);
     button->setLoading(false);
     QTest::keyClick(button, Qt::Key_Return);
@@ -126,7 +127,7 @@ TEST_F(Components, BusySecondaryButtonIsFilledGreyWithWhiteText)
     const QImage image = button->grab().toImage();
     EXPECT_EQ(image.pixelColor(100, 3).rgb(), QColor(Theme::grey).rgb());
     QSignalSpy clicks(button, &QAbstractButton::clicked);
-    QTest::mouseClick(button, Qt::LeftButton);
+    clickAt(button);
     EXPECT_EQ(clicks.count(), 0);
 }
 
@@ -279,11 +280,11 @@ TEST_F(Components, PasswordInputHidesEachCharacterUntilTheEyeIsPressed)
         if (child->accessibleName() == QStringLiteral("Show password"))
             eyeButton = child;
     ASSERT_NE(eyeButton, nullptr);
-    QTest::mouseClick(eyeButton, Qt::LeftButton);
+    clickAt(eyeButton);
     EXPECT_FALSE(input->isTextHidden());
     EXPECT_EQ(input->field()->displayText(), QStringLiteral("a b "));
     EXPECT_EQ(eyeButton->accessibleName(), QStringLiteral("Hide password"));
-    QTest::mouseClick(eyeButton, Qt::LeftButton);
+    clickAt(eyeButton);
     EXPECT_TRUE(input->isTextHidden());
 }
 
@@ -297,24 +298,55 @@ TEST_F(Components, InputSubmitsOnEnterAndTextInputsShowTextPlainly)
     EXPECT_EQ(input->field()->displayText(), QStringLiteral("me@x.example"));
 }
 
-TEST_F(Components, CheckboxReportsClicksAndTakesOverLaterValues)
+// Presses a check box the way a user does it.
+struct CheckboxPress {
+    const char *way;
+    std::function<void(VTCheckbox *)> press;
+};
+
+void toggleAsAScreenReaderDoes(VTCheckbox *box)
 {
-    auto *box = add(new VTCheckbox(false));
-    QSignalSpy changes(box, &VTCheckbox::valueChanged);
-    QTest::mouseClick(box, Qt::LeftButton);
-    ASSERT_EQ(changes.count(), 1);
-    EXPECT_TRUE(changes.at(0).at(0).toBool());
-    EXPECT_TRUE(box->value());
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(box)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    if (box->isEnabled()) {
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    }
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+}
 
-    // The screen decides otherwise after the click: its value is shown.
-    box->setValue(false);
-    EXPECT_FALSE(box->value());
-    EXPECT_EQ(changes.count(), 1);
+// Whichever way the user flips the box, the screen hears of it once; what the screen sets is never
+// reported back.
+TEST_F(Components, CheckboxReportsEveryWayOfPressingItAndTakesOverLaterValues)
+{
+    const CheckboxPress ways[] = {
+        {"mouse", [](VTCheckbox *box) { clickAt(box); }},
+        {"space", [](VTCheckbox *box) { QTest::keyClick(box, Qt::Key_Space); }},
+        {"screen reader", toggleAsAScreenReaderDoes},
+    };
+    for (const CheckboxPress &way : ways) {
+        SCOPED_TRACE(way.way);
+        auto *box = add(new VTCheckbox(false));
+        QSignalSpy changes(box, &VTCheckbox::valueChanged);
+        way.press(box);
+        ASSERT_EQ(changes.count(), 1);
+        EXPECT_TRUE(changes.at(0).at(0).toBool());
+        EXPECT_TRUE(box->value());
+        way.press(box);
+        ASSERT_EQ(changes.count(), 2);
+        EXPECT_FALSE(changes.at(1).at(0).toBool());
 
-    box->setEnabled(false);
-    QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_FALSE(box->value());
-    EXPECT_EQ(changes.count(), 1);
+        // The screen decides otherwise after the press: its value is shown and not reported.
+        way.press(box);
+        box->setValue(false);
+        EXPECT_FALSE(box->value());
+        EXPECT_EQ(changes.count(), 3);
+
+        box->setEnabled(false);
+        way.press(box);
+        EXPECT_FALSE(box->value());
+        EXPECT_EQ(changes.count(), 3);
+        delete box;
+    }
 }
 
 // The ring of a focused box keeps clear of a label laid right beside the control.
@@ -397,7 +429,7 @@ TEST_F(Components, SidebarMarksTheEntryWithTheSelectedLabelAndReportsTaps)
     EXPECT_TRUE(buttons[1]->hasBadge());
     EXPECT_EQ(buttons[0]->size(), QSize(Theme::navItemWidth, Theme::navItemHeight));
 
-    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    clickAt(buttons[0]);
     ASSERT_EQ(taps.count(), 1);
     EXPECT_EQ(taps.at(0).at(0).value<NavItem>().label, QStringLiteral("Access"));
 

@@ -1,12 +1,15 @@
 #include "integration/sim_fixture.h"
 
 #include "app/components/account_menu.h"
+#include "app/components/hover_container.h"
+#include "app/components/nav_item_button.h"
 #include "app/components/vt_modal.h"
 #include "app/main_app.h"
 #include "app/main_app_on_desktop.h"
 #include "app/screens/auth/auth_card.h"
 #include "app/screens/main_page/main_view.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 #include "totp.h"
 
 #include <QAccessible>
@@ -150,6 +153,34 @@ TEST_F(KeyboardAgainstSim, EveryScreenIsWalkedInReadingOrderWithNamedControls)
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shown<VTModal>(); }));
     EXPECT_EQ(focused()->accessibleName(), auth().user()->name);
+}
+
+// A click leaves the focus where it was; what the click opens must still give the focus back to
+// the control that opened it, not to the first control of the window.
+TEST_F(KeyboardAgainstSim, TheFocusReturnsToTheControlThatOpenedADialogOrAPage)
+{
+    startDaemon(DaemonState {kAda, std::nullopt});
+    showWindow();
+    ASSERT_TRUE(showsSoon<MainView>());
+    VTTopbar *bar = shown<MainView>()->topbar();
+
+    clickAt(bar->accountButton());
+    ASSERT_NE(shown<AccountMenu>(), nullptr);
+    clickAt(shown<AccountMenu>()->panel()->findChildren<HoverContainer *>().at(1));
+    ASSERT_TRUE(showsSoon<VTModal>());
+    EXPECT_TRUE(shown<VTModal>()->isAncestorOf(focused()));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown<VTModal>(); }));
+    EXPECT_EQ(focused(), bar->accountButton());
+
+    NavItemButton *services = nullptr;
+    for (NavItemButton *entry : window->findChildren<NavItemButton *>())
+        if (entry->accessibleName() == QStringLiteral("Services"))
+            services = entry;
+    ASSERT_NE(services, nullptr);
+    clickAt(services);
+    ASSERT_TRUE(waitUntil([&] { return router().currentRoute() == AppRoute::umbralServices; }));
+    EXPECT_TRUE(waitUntil([&] { return focused() == services; }));
 }
 
 // Neither the top bar nor the sign-in card overlaps itself at the smallest size.

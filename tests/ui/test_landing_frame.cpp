@@ -1,6 +1,8 @@
 #include "app/components/layout_centered.h"
 #include "app/components/vt_error_text.h"
+#include "app/components/vt_loading_icon.h"
 #include "app/providers/global_provider.h"
+#include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/boot_error_card.h"
 #include "app/screens/auth/landing_background.h"
 #include "app/screens/auth/landing_page_layout.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,6 +72,27 @@ TEST_F(LandingFrame, BootStateChangeSwapsTheContentInTheSameFrameAndShowsItAtOnc
 
     QApplication::processEvents();
     EXPECT_TRUE(isCentredHorizontally(card));
+}
+
+// From the turning icon to the sign-in form or an error card and back, the logo stays put.
+TEST_F(LandingFrame, TheLogoKeepsItsPlaceWhateverTheLandingScreenShows)
+{
+    auto *frame = add(new LandingPageLayout(new VTLoadingIcon(36, QColor(Theme::darkBlue)), QStringLiteral("1.0.0")));
+    const auto logoPlace = [&] {
+        QApplication::processEvents();
+        const QList<QLabel *> labels = frame->findChildren<QLabel *>();
+        const auto logo = std::find_if(labels.begin(), labels.end(),
+            [](const QLabel *label) { return label->accessibleName() == QStringLiteral("logo"); });
+        return logo == labels.end() ? QPoint(-1, -1) : (*logo)->mapTo(&window, QPoint(0, 0));
+    };
+    const QPoint loading = logoPlace();
+    ASSERT_NE(loading, QPoint(-1, -1));
+    frame->setContent(new AuthCard([]() -> QCoro::Task<bool> { co_return true; }));
+    EXPECT_EQ(logoPlace(), loading);
+    frame->setContent(new BootErrorCard(QStringLiteral("Cannot connect")));
+    EXPECT_EQ(logoPlace(), loading);
+    frame->setContent(new VTLoadingIcon(36, QColor(Theme::darkBlue)));
+    EXPECT_EQ(logoPlace(), loading);
 }
 
 TEST_F(LandingFrame, ConnectionEndingWhileTheLoadingScreenShowsAnErrorShowsTheLostConnection)

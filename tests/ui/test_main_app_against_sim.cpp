@@ -17,6 +17,7 @@
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "app/utils/message_bar.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,7 +75,7 @@ struct MainAppAgainstSim : SimFixture {
     {
         NavItemButton *entry = shown<NavItemButton>(QString::fromUtf8(label));
         ASSERT_NE(entry, nullptr);
-        QTest::mouseClick(entry, Qt::LeftButton);
+        clickAt(entry);
     }
     // Opens the account menu and picks its entry at `index`.
     void chooseFromMenu(int index)
@@ -83,14 +84,14 @@ struct MainAppAgainstSim : SimFixture {
         shown<MainView>()->topbar()->openMenu();
         AccountMenu *menu = app->findChild<AccountMenu *>();
         ASSERT_NE(menu, nullptr);
-        QTest::mouseClick(menu->panel()->findChildren<HoverContainer *>().at(index), Qt::LeftButton);
+        clickAt(menu->panel()->findChildren<HoverContainer *>().at(index));
     }
     // Picks a language in the dialog open now.
     void chooseLanguage(int index)
     {
         ASSERT_TRUE(showsSoon<VTModal>());
         VTModal *dialog = shown<VTModal>();
-        QTest::mouseClick(dialog->findChildren<HoverContainer *>().at(index), Qt::LeftButton);
+        clickAt(dialog->findChildren<HoverContainer *>().at(index));
     }
     QString alert() const
     {
@@ -116,7 +117,7 @@ TEST_F(MainAppAgainstSim, SigningInOpensTheMainViewWithTheUserInTheTopBar)
     ASSERT_TRUE(showsSoon<AuthCard>());
     type("Your email", "ada@veltrane.example");
     type("Password", "analytical-engine");
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Login")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Login")));
     ASSERT_TRUE(showsSoon<MainView>());
     EXPECT_EQ(router().currentRoute(), AppRoute::umbralAccess);
     EXPECT_EQ(shown<AuthScreen>(), nullptr);
@@ -250,7 +251,7 @@ TEST_F(MainAppAgainstSim, ChangingTheLanguageRetranslatesTheSignInFormAndTheMain
     chooseFromMenu(4);
     ASSERT_TRUE(showsSoon<AuthCard>());
     EXPECT_NE(shown<VTButton>(translate(u"landing_page.login")), nullptr);
-    QTest::mouseClick(shown<LayoutCentered>()->languageLink(), Qt::LeftButton);
+    clickAt(shown<LayoutCentered>()->languageLink());
     chooseLanguage(0);
     EXPECT_TRUE(showsSoon<VTButton>(QStringLiteral("Login")));
     EXPECT_TRUE(shown<LayoutCentered>()->footerText()->text().contains(QStringLiteral("Version")));
@@ -267,7 +268,7 @@ TEST_F(MainAppAgainstSim, ANewLanguageOnTheSignInScreenKeepsTheCardWithWhatWasTy
     QPointer<QLineEdit> password = shown<VTInput>(QStringLiteral("Password"))->field();
     password->setFocus();
 
-    QTest::mouseClick(shown<LayoutCentered>()->languageLink(), Qt::LeftButton);
+    clickAt(shown<LayoutCentered>()->languageLink());
     chooseLanguage(4);
     ASSERT_TRUE(showsSoon<VTButton>(translate(u"landing_page.login")));
     EXPECT_TRUE(shown<LayoutCentered>()->footerText()->text().contains(QStringLiteral("Versione")));

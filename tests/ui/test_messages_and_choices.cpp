@@ -5,6 +5,7 @@
 #include "app/utils/show_alert.h"
 #include "runtime/open_url_in_browser.h"
 #include "support/captured_stdout.h"
+#include "support/click_at.h"
 #include "support/run_task.h"
 #include "support/url_catcher.h"
 
@@ -55,7 +56,7 @@ TEST_F(Messages, OkHidesTheBar)
     QAbstractButton *ok = bars().front()->findChild<QAbstractButton *>();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
-    QTest::mouseClick(ok, Qt::LeftButton);
+    clickAt(ok);
     EXPECT_TRUE(waitUntil([&] { return bars().isEmpty(); }));
 }
 
@@ -129,7 +130,7 @@ TEST_F(SelectDialog, ClickingARowReportsItsIndexThenCloses)
     EXPECT_EQ(dialog->title(), QStringLiteral("Change language"));
     EXPECT_EQ(dialog->geometry(), window.rect());
 
-    QTest::mouseClick(rows[2], Qt::LeftButton);
+    clickAt(rows[2]);
     EXPECT_EQ(chosen, QList<int> {2});
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
 }
@@ -152,7 +153,7 @@ TEST_F(SelectDialog, DismissingOutsideTheCardChoosesNothing)
     QPointer<VTModal> dialog = showSelectDialog(
         &window, [&](int) { ++calls; }, languages, QStringLiteral("Change language"));
     QApplication::processEvents();
-    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    clickAt(dialog, QPoint(5, 5));
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
     EXPECT_EQ(calls, 0);
 }
@@ -176,7 +177,7 @@ TEST_F(SelectDialog, GivesTheFocusBackWhereItWasHoweverItCloses)
     second->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const std::function<void(VTModal *)> closings[] = {
-        [](VTModal *dialog) { QTest::mouseClick(dialog->findChildren<HoverContainer *>()[1], Qt::LeftButton); },
+        [](VTModal *dialog) { clickAt(dialog->findChildren<HoverContainer *>()[1]); },
         [](VTModal *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
     };
     for (const auto &close : closings) {
@@ -199,7 +200,7 @@ TEST_F(SelectDialog, HandlerThatClosesEveryDialogLeavesNothingBehind)
     QPointer<VTModal> list = showSelectDialog(
         &window, [&](int) { VTModal::closeAll(&window); }, languages, QStringLiteral("Port"));
     QApplication::processEvents();
-    QTest::mouseClick(list->findChildren<HoverContainer *>()[0], Qt::LeftButton);
+    clickAt(list->findChildren<HoverContainer *>()[0]);
     EXPECT_TRUE(waitUntil([&] { return outer.isNull() && list.isNull(); }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/components/vt_button.h"
 #include "app/screens/main_page/umbral_access/umb_access_advanced_customization.h"
+#include "support/click_at.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ protected:
     // Opens `role`'s choice with the mouse and picks `kind`, then `item` from the list that follows.
     bool choose(NodeRole role, const char *kind, const QString &item)
     {
-        QTest::mouseClick(panel->hopButton(role), Qt::LeftButton);
+        clickAt(panel->hopButton(role));
         return pick(QString::fromUtf8(kind)) && pick(item);
     }
 
@@ -44,7 +45,7 @@ TEST_F(NodeCustomization, NothingChosenReadsAutomaticEverywhere)
 
 TEST_F(NodeCustomization, ChoosingByAddressShowsTheNodeAndItsCountry)
 {
-    QTest::mouseClick(panel->hopButton(NodeRole::pu1), Qt::LeftButton);
+    clickAt(panel->hopButton(NodeRole::pu1));
     VTModal *first = openDialog();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->title(), QStringLiteral("Select Pu1 Node"));
@@ -76,7 +77,7 @@ TEST_F(NodeCustomization, EachKindOfChoiceLandsInItsHop)
     EXPECT_EQ(stored->ps2.continent, continent);
     EXPECT_EQ(stored->ps1.country, country);
 
-    QTest::mouseClick(panel->hopButton(NodeRole::master), Qt::LeftButton);
+    clickAt(panel->hopButton(NodeRole::master));
     ASSERT_TRUE(pick(QStringLiteral("Automatic")));
     EXPECT_EQ(label(NodeRole::master), QStringLiteral("Automatic "));
     EXPECT_EQ(access.getVeltraneRouteConstraint()->ps1, VeltraneNodeConstraint());
@@ -90,7 +91,7 @@ TEST_F(NodeCustomization, CountriesAreListedInTheOrderOfTheCurrentLanguage)
     std::sort(alphabetical.begin(), alphabetical.end());
     ASSERT_NE(pool, alphabetical);
 
-    QTest::mouseClick(panel->hopButton(NodeRole::holo), Qt::LeftButton);
+    clickAt(panel->hopButton(NodeRole::holo));
     ASSERT_TRUE(pick(QStringLiteral("By country")));
     VTModal *list = openDialog();
     ASSERT_NE(list, nullptr);
@@ -108,7 +109,7 @@ TEST_F(NodeCustomization, DismissingTheListKeepsThePreviousChoice)
     const QString country = access.getCountryPool(NodeRole::holo).first();
     ASSERT_TRUE(choose(NodeRole::holo, "By country", country));
 
-    QTest::mouseClick(panel->hopButton(NodeRole::holo), Qt::LeftButton);
+    clickAt(panel->hopButton(NodeRole::holo));
     ASSERT_TRUE(pick(QStringLiteral("By continent")));
     VTModal *list = openDialog();
     ASSERT_NE(list, nullptr);
@@ -130,7 +131,7 @@ TEST_F(NodeCustomization, WithTheRouteUpTheButtonsShowTheAddressInUseAndRefusePr
     EXPECT_EQ(label(NodeRole::master), country + QStringLiteral(" (Current: ") + master + u')');
     EXPECT_EQ(label(NodeRole::pu2),
         QStringLiteral("Automatic (Current: ") + *access.getConnectedNodeIP(NodeRole::pu2) + u')');
-    QTest::mouseClick(panel->hopButton(NodeRole::pu2), Qt::LeftButton);
+    clickAt(panel->hopButton(NodeRole::pu2));
     QTest::qWait(20);
     EXPECT_TRUE(window->findChildren<VTModal *>().isEmpty());
 
@@ -145,7 +146,7 @@ TEST_F(NodeCustomization, WithTheRouteUpTheButtonsShowTheAddressInUseAndRefusePr
 TEST_F(NodeCustomization, ALinkClosesThePanelOnlyOnThePersonalRouteScreen)
 {
     access.toggleCustomNodes();
-    QTest::mouseClick(panel->hideLink(), Qt::LeftButton);
+    clickAt(panel->hideLink());
     EXPECT_FALSE(access.showCustomNodes());
 
     router().navigateTo(AppRoute::umbralServices, true);

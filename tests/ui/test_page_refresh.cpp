@@ -3,6 +3,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/page_refresh_provider.h"
 #include "app/screens/main_page/page_refresh_timer.h"
+#include "support/click_at.h"
 #include "support/run_task.h"
 
 #include <QAbstractItemView>
@@ -121,7 +122,7 @@ TEST_F(PageRefreshScreens, TheMenuShowsTheChoiceAndChangesItByKeyboardAndMouse)
     EXPECT_EQ(PageRefreshProvider::instance().selectedRefreshPeriod(), QStringLiteral("10s"));
     EXPECT_EQ(PageRefreshProvider::instance().refreshPeriod(), 10s);
 
-    QTest::mouseClick(dropdown, Qt::LeftButton);
+    clickAt(dropdown);
     QAbstractItemView *list = dropdown->view();
     ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }));
     EXPECT_LE(list->window()->height(), 150 + 2 * list->window()->contentsMargins().top());
@@ -134,7 +135,7 @@ TEST_F(PageRefreshScreens, TheMenuShowsTheChoiceAndChangesItByKeyboardAndMouse)
     // The list ignores the release of the click that opened it for a double-click's time.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect off = list->visualRect(list->model()->index(0, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, off.center());
+    clickAt(list->viewport(), off.center());
     EXPECT_EQ(PageRefreshProvider::instance().selectedRefreshPeriod(), QStringLiteral("Off"));
     EXPECT_EQ(PageRefreshProvider::instance().refreshPeriod(), 0s);
 

@@ -4,6 +4,7 @@
 #include "models/version_model.h"
 #include "runtime/log_rotation.h"
 #include "support/captured_stdout.h"
+#include "support/click_at.h"
 #include "support/recording_program.h"
 #include "support/run_task.h"
 
@@ -153,7 +154,7 @@ TEST_F(ReportBug, NoMailProgramToTakeTheReportIsExplained)
         VTModal *dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->title(), QStringLiteral("No Email App Found"));
-        QTest::mouseClick(dialog->findChild<VTButton *>(), Qt::LeftButton);
+        clickAt(dialog->findChild<VTButton *>());
         EXPECT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
     }
 }
@@ -170,7 +171,7 @@ TEST_F(ReportBug, SendEmailClosesTheExplanationAndPreparesTheReport)
         if (button->label() == QStringLiteral("Send Email"))
             send = button;
     ASSERT_NE(send, nullptr);
-    QTest::mouseClick(send, Qt::LeftButton);
+    clickAt(send);
     EXPECT_TRUE(waitUntil([&] { return mailer.calls().size() == 1; }));
     EXPECT_EQ(openDialog(), nullptr);
     // The report waits for the mail program to end; the test does too, so it leaves no wait behind.

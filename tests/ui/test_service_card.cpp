@@ -5,11 +5,13 @@
 #include "app/components/vt_modal.h"
 #include "app/components/vt_status_indicator.h"
 #include "app/screens/main_page/umbral_service/service_card.h"
+#include "support/click_at.h"
 
 #include "support/url_catcher.h"
 
 #include <QDesktopServices>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -96,13 +98,15 @@ TEST(ServiceCard, ServiceWithoutAnAddressIsShownWithoutOne)
     };
     QWidget window;
     auto *card = new ServiceCard(&window);
+    (new QVBoxLayout(&window))->addWidget(card);
+    window.resize(400, 200);
     window.show();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.localIP);
         card->setService(serviceOf(true, row.localIP), Status::ROUTE_ACTIVE);
         EXPECT_EQ(card->openButton()->isEnabled(), row.openEnabled);
 
-        QTest::mouseClick(card->infoButton(), Qt::LeftButton);
+        clickAt(card->infoButton());
         auto *dialog = window.findChild<VTModal *>();
         ASSERT_NE(dialog, nullptr);
         QStringList lines;

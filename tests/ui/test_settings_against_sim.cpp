@@ -9,7 +9,9 @@
 #include "app/screens/main_page/main_view.h"
 #include "app/screens/main_page/settings/settings_page.h"
 #include "runtime/run_on_boot_desktop.h"
+#include "support/click_at.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -74,7 +76,7 @@ struct SettingsAgainstSim : SimFixture {
         });
         return found;
     }
-    static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    static void click(QWidget *widget) { clickAt(widget); }
     static VTButton *button(VTModal *dialog, const char *label)
     {
         for (VTButton *each : dialog->findChildren<VTButton *>())
@@ -96,6 +98,31 @@ struct SettingsAgainstSim : SimFixture {
         return waitUntil([&] { return label->text() == QString::fromUtf8(text); });
     }
 };
+
+// A screen reader's toggle flips a box without a click; the setting must follow all the same.
+TEST_F(SettingsAgainstSim, LaunchAtStartupFollowsTheBoxWhetherClickedOrToggledByAScreenReader)
+{
+    SettingsContent *settings = openSettings({SDKLogLevel::Info, 3001});
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(shows(settings->portText(), "Connection port: 3001"));
+    ASSERT_FALSE(runTask(RunOnBoot::isEnabled()));
+    VTCheckbox *box = settings->launchAtStartupBox();
+
+    QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(box->value());
+    EXPECT_TRUE(waitUntil([] { return runTask(RunOnBoot::isEnabled()); }));
+
+    click(box);
+    EXPECT_FALSE(box->value());
+    EXPECT_TRUE(waitUntil([] { return !runTask(RunOnBoot::isEnabled()); }));
+
+    // The debug log box only asks: the question opens however it is pressed.
+    QAccessible::queryAccessibleInterface(settings->debugLogBox())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(settings->debugLogBox()->value());
+    EXPECT_NE(restartQuestion(), nullptr);
+}
 
 TEST_F(SettingsAgainstSim, TheDebugLogBoxAsksToRestartAndSwitchesTheDaemonsLevel)
 {

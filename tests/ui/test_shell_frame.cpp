@@ -8,6 +8,7 @@
 #include "app/providers/veltrane_preferences.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 #include "support/run_task.h"
 
 #include <QAbstractButton>
@@ -63,15 +64,19 @@ TEST_F(TopbarAndMenu, MenuHangsFromTheBarsLowerRightCornerAndReportsTheChoice)
     QSignalSpy choices(bar, &VTTopbar::menuChosen);
 
     ASSERT_NE(bar->accountButton(), nullptr);
-    QTest::mouseClick(bar->accountButton(), Qt::LeftButton);
+    clickAt(bar->accountButton());
     QPointer<AccountMenu> menu = window.findChild<AccountMenu *>();
     ASSERT_FALSE(menu.isNull());
+    EXPECT_EQ(menu->panel()->geometry().topRight() + QPoint(1, 0), QPoint(window.width() - 20, bar->height() + 5));
+
+    // A narrower window keeps the menu hung from the same corner, where a click still finds it.
+    window.resize(600, 600);
     EXPECT_EQ(menu->panel()->geometry().topRight() + QPoint(1, 0), QPoint(window.width() - 20, bar->height() + 5));
 
     const QList<HoverContainer *> entries = menu->panel()->findChildren<HoverContainer *>();
     ASSERT_EQ(entries.size(), 5);
     EXPECT_EQ(entries[0]->height(), 48);
-    QTest::mouseClick(entries[4], Qt::LeftButton);
+    clickAt(entries[4]);
     ASSERT_EQ(choices.count(), 1);
     EXPECT_EQ(choices.at(0).at(0).value<VTTopbarItem>(), VTTopbarItem::signOut);
     EXPECT_TRUE(waitUntil([&] { return menu.isNull(); }));
@@ -125,7 +130,7 @@ TEST_F(TopbarAndMenu, ClickOutsideTheMenuClosesItWithoutAChoice)
     bar.openMenu();
     QPointer<AccountMenu> menu = window.findChild<AccountMenu *>();
     ASSERT_FALSE(menu.isNull());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(5, window.height() - 5));
+    clickAt(menu, QPoint(5, window.height() - 5));
     EXPECT_TRUE(waitUntil([&] { return menu.isNull(); }));
     EXPECT_EQ(choices.count(), 0);
 }
@@ -140,7 +145,7 @@ TEST_F(TopbarAndMenu, PlanTextAndLogoReportClicks)
     QSignalSpy logo(&bar, &VTTopbar::logoClicked);
     for (QLabel *label : bar.findChildren<QLabel *>()) {
         if (label->accessibleName() == QStringLiteral("plan") || label->accessibleName() == QStringLiteral("logo"))
-            QTest::mouseClick(label, Qt::LeftButton);
+            clickAt(label);
     }
     EXPECT_EQ(plan.count(), 1);
     EXPECT_EQ(logo.count(), 1);
@@ -156,7 +161,7 @@ TEST_F(LanguageDialog, MarksTheCurrentLanguageAndMakesTheChoiceCurrent)
     EXPECT_TRUE(rows[3]->findChild<QLabel *>()->styleSheet().contains(QStringLiteral("#297dc8")));
 
     QSignalSpy changes(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
-    QTest::mouseClick(rows[1], Qt::LeftButton);
+    clickAt(rows[1]);
     EXPECT_EQ(LocaleSettings::instance().currentLocale(), AppLocale::de);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(VeltranePreferences::getLanguage(), QStringLiteral("de"));
@@ -211,9 +216,11 @@ TEST_F(LanguageDialog, ARowIsChosenByKeyboard)
 TEST_F(LanguageDialog, FooterOfTheCentredLayoutAsksForIt)
 {
     LayoutCentered layout(new QWidget, new QWidget, QStringLiteral("Version 1.0.0"), &window);
+    layout.resize(window.size());
+    layout.show();
     QSignalSpy asked(&layout, &LayoutCentered::changeLanguageRequested);
     EXPECT_EQ(layout.footerText()->text(), QStringLiteral("Version 1.0.0   |   "));
-    QTest::mouseClick(layout.languageLink(), Qt::LeftButton);
+    clickAt(layout.languageLink());
     EXPECT_EQ(asked.count(), 1);
 }
 

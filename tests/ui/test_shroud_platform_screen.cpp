@@ -4,12 +4,15 @@
 #include "app/components/vt_data_table.h"
 #include "app/components/vt_dropdown.h"
 #include "app/components/vt_input.h"
+#include "app/providers/umbral_access_provider.h"
 #include "app/rpc_client/rpc_client.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
+#include "app/screens/main_page/shroud_platform/shroud_platform_advanced_customization.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
 #include "i18n/locale_settings.h"
 
 #include "models/base_model.h"
+#include "support/click_at.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -110,7 +113,7 @@ TEST_F(Screen, EmptyStateShowsThePlaceholderTableAndNoRoutesTable)
 TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
 {
     showPage();
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     VTModal *editor = openDialog();
     EXPECT_EQ(editor->title(), "Manage Route");
@@ -121,7 +124,7 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
     type(inputs[2], QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
 
     // Opening the data source choice settles on local capture at once.
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Select data source")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Select data source")));
     EXPECT_EQ(platform().selectedDataSource(), "local_traffic_capture");
     ASSERT_TRUE(waitUntil([&] { return openDialog() && openDialog()->title() == "Select data source"; }));
     QLabel *choice = nullptr;
@@ -129,7 +132,7 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
         if (label->text() == "syslog_forwarder")
             choice = label;
     ASSERT_NE(choice, nullptr);
-    QTest::mouseClick(choice, Qt::LeftButton);
+    clickAt(choice);
     ASSERT_TRUE(waitUntil([&] { return platform().selectedDataSource() == "syslog_forwarder"; }));
 
     VTCheckbox *boot = nullptr;
@@ -138,13 +141,13 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
             boot = box;
     ASSERT_NE(boot, nullptr);
     EXPECT_FALSE(boot->value());
-    QTest::mouseClick(boot, Qt::LeftButton);
+    clickAt(boot);
     VTDropdown *period = editor->findChild<VTDropdown *>();
     EXPECT_EQ(period->count(), 8);
     emit period->activated(5);
     EXPECT_EQ(platform().routeRefreshPeriod(), "1h");
 
-    QTest::mouseClick(button(editor->findChildren<VTButton *>(), QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(button(editor->findChildren<VTButton *>(), QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
     EXPECT_EQ(openDialog(), nullptr);
     ASSERT_TRUE(waitUntil([] {
@@ -161,6 +164,30 @@ TEST_F(Screen, CreatesARouteInTheEditorAndShowsItInTheTable)
     EXPECT_EQ(platform().tempRouteConstraint(), VeltraneRouteConstraint());
 }
 
+// The editor's hop buttons read a chosen address as the routes table does, with the country the
+// node lists give it, or "unknown" when they lack it.
+TEST_F(Screen, AHopChosenByAnAddressTheListsLackShowsTheAddress)
+{
+    const VeltraneNode listed = UmbralAccessProvider::instance().getNodePool(NodeRole::pu1).first();
+    VeltraneNodeConstraint listedChoice;
+    listedChoice.ip = listed.address;
+    VeltraneNodeConstraint unlistedChoice;
+    unlistedChoice.ip = QStringLiteral("203.0.113.250");
+    platform().setTempNodeConstraint(NodeRole::pu1, listedChoice);
+    platform().setTempNodeConstraint(NodeRole::holo, unlistedChoice);
+    addRoute(QStringLiteral("office"));
+    showPage();
+    ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Edit office")) != nullptr; }));
+    QTest::mouseClick(shown<VTButton>(QStringLiteral("Edit office")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
+    auto *hops = openDialog()->findChild<ShroudPlatformAdvancedCustomization *>();
+    ASSERT_NE(hops, nullptr);
+
+    EXPECT_EQ(hops->hopButton(NodeRole::pu1)->label().toStdString(),
+        (listed.address + " (" + listed.country + ")").toStdString());
+    EXPECT_EQ(hops->hopButton(NodeRole::holo)->label().toStdString(), "203.0.113.250 (unknown)");
+}
+
 TEST_F(Screen, ARouteEventUpdatesTheRowInPlace)
 {
     addRoute(QStringLiteral("office"));
@@ -169,7 +196,7 @@ TEST_F(Screen, ARouteEventUpdatesTheRowInPlace)
     VTDataTable *table = shown<VTDataTable>(QStringLiteral("platform routes"));
     VTButton *connectButton = shown<VTButton>(QStringLiteral("Connect office"));
     ASSERT_NE(connectButton, nullptr);
-    QTest::mouseClick(connectButton, Qt::LeftButton);
+    clickAt(connectButton);
 
     ASSERT_TRUE(waitUntil([&] { return connectButton->label() == "Connecting..."; }));
     EXPECT_TRUE(connectButton->isBusy());
@@ -184,12 +211,11 @@ TEST_F(Screen, ARouteEventUpdatesTheRowInPlace)
     EXPECT_EQ(shown<VTDataTable>(QStringLiteral("platform routes")), table);
 
     // Options cannot change while a route runs.
-    QTest::mouseClick(
-        shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")));
     ASSERT_TRUE(waitUntil([&] { return alert() == "Please firstly disconnect"; }));
     EXPECT_FALSE(platform().autoReconnect());
 
-    QTest::mouseClick(connectButton, Qt::LeftButton);
+    clickAt(connectButton);
     ASSERT_TRUE(waitUntil([&] { return connectButton->label() == "Connect"; }));
     EXPECT_EQ(connectButton->type(), VTButtonType::primary);
     EXPECT_EQ(shown<VTDataTable>(QStringLiteral("platform routes")), table);
@@ -201,17 +227,17 @@ TEST_F(Screen, TicksDisableTheConnectButtonAndOfferTheBulkAction)
     addRoute(QStringLiteral("two"));
     showPage();
     ASSERT_TRUE(waitUntil([&] { return shown<VTCheckbox>(QStringLiteral("Name one")) != nullptr; }));
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Name one")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Name one")));
     EXPECT_TRUE(shown<VTButton>(QStringLiteral("Connect one"))->isBusy());
     VTButton *bulk = shown<VTButton>(QStringLiteral("Connect Selected"));
     ASSERT_NE(bulk, nullptr);
     EXPECT_EQ(bulk->type(), VTButtonType::primary);
 
     // The header box ticks every route while none runs.
-    QTest::mouseClick(shown<VTCheckbox>(QStringLiteral("Connect all")), Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Connect all")));
     EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 2}));
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Connect all")) != nullptr; }));
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Connect all")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Connect all")));
     ASSERT_TRUE(waitUntil([] { return GlobalProvider::instance().routeTable().getTotalActiveRoutes() == 2; }));
     ASSERT_TRUE(waitUntil([] { return platform().selectedRouteKeys().isEmpty(); }));
     EXPECT_FALSE(platform().selectAllTicked());
@@ -223,14 +249,18 @@ TEST_F(Screen, DeleteAsksFirst)
     addRoute(QStringLiteral("gone"));
     showPage();
     ASSERT_TRUE(waitUntil([&] { return shown<VTButton>(QStringLiteral("Delete gone")) != nullptr; }));
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete gone")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Delete gone")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     EXPECT_EQ(openDialog()->title(), "Delete confirmation");
-    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Cancel")), Qt::LeftButton);
+    // The safe choice has the focus first, and the focus goes back where the question came from.
+    VTButton *cancel = button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Cancel"));
+    EXPECT_EQ(m_window->focusWidget(), cancel);
+    clickAt(cancel);
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Delete gone")), Qt::LeftButton);
+    EXPECT_EQ(m_window->focusWidget(), shown<VTButton>(QStringLiteral("Delete gone")));
+    clickAt(shown<VTButton>(QStringLiteral("Delete gone")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
-    QTest::mouseClick(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")), Qt::LeftButton);
+    clickAt(button(openDialog()->findChildren<VTButton *>(), QStringLiteral("Delete")));
     ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("placeholder table")) != nullptr; }));
     EXPECT_TRUE(runTask(RPCClient::instance().getPlatformRoute()).isEmpty());
 }
@@ -238,7 +268,7 @@ TEST_F(Screen, DeleteAsksFirst)
 TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheText)
 {
     showPage();
-    QTest::mouseClick(shown<VTButton>(QStringLiteral("Create +")), Qt::LeftButton);
+    clickAt(shown<VTButton>(QStringLiteral("Create +")));
     ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
     VTModal *editor = openDialog();
     const QList<VTInput *> inputs = editor->findChildren<VTInput *>();
@@ -258,7 +288,7 @@ TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheTex
         inputs[2]->field()->clear();
         type(inputs[2], QString::fromUtf8(broken));
         EXPECT_FALSE(showsText(editor, refusal));
-        QTest::mouseClick(create, Qt::LeftButton);
+        clickAt(create);
         QTest::qWait(20);
         EXPECT_EQ(openDialog(), editor);
         EXPECT_TRUE(showsText(editor, refusal));
@@ -274,7 +304,7 @@ TEST_F(Screen, ADestinationFilterThatIsNoListOfRulesKeepsTheEditorOpenWithTheTex
     inputs[2]->field()->clear();
     type(inputs[2], QStringLiteral(R"([{"dport" : [443]}])"));
     EXPECT_FALSE(showsText(editor, refusal));
-    QTest::mouseClick(create, Qt::LeftButton);
+    clickAt(create);
     ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
     ASSERT_TRUE(waitUntil([] { return runTask(RPCClient::instance().getPlatformRoute()).contains(1); }));
     EXPECT_EQ(runTask(RPCClient::instance().getPlatformRoute()).value(1).filterName, "broken");
@@ -326,12 +356,11 @@ TEST_F(Screen, KillSwitchNeedsAutoRetry)
     showPage();
     VTCheckbox *kill = shown<VTCheckbox>(QStringLiteral("Kill switch mode \n(preserve anonymity)"));
     ASSERT_NE(kill, nullptr);
-    QTest::mouseClick(kill, Qt::LeftButton);
+    clickAt(kill);
     ASSERT_TRUE(waitUntil([&] { return alert() == "Kill switch requires auto reconnect to be enabled"; }));
     EXPECT_FALSE(kill->value());
-    QTest::mouseClick(
-        shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")), Qt::LeftButton);
-    QTest::mouseClick(kill, Qt::LeftButton);
+    clickAt(shown<VTCheckbox>(QStringLiteral("Auto retry on connection lost \n(preserve connectivity)")));
+    clickAt(kill);
     EXPECT_TRUE(platform().killSwitch());
     EXPECT_TRUE(kill->value());
 }

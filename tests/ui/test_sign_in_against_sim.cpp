@@ -6,6 +6,7 @@
 #include "runtime/rpc_desktop_linux.h"
 #include "scenario.h"
 #include "sim_daemon.h"
+#include "support/click_at.h"
 #include "support/run_task.h"
 #include "support/url_catcher.h"
 
@@ -76,7 +77,7 @@ struct SignInAgainstSim : testing::Test {
         field->clear();
         QTest::keyClicks(field, QString::fromUtf8(text));
     }
-    void press(const char *label) { QTest::mouseClick(find<VTButton>(label), Qt::LeftButton); }
+    void press(const char *label) { clickAt(find<VTButton>(label)); }
 };
 
 TEST_F(SignInAgainstSim, PasswordSignInAndAWrongPassword)

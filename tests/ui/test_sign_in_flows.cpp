@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "i18n/locale_settings.h"
 #include "runtime/rpc_desktop_linux.h"
+#include "support/click_at.h"
 #include "support/line_server.h"
 #include "support/run_task.h"
 #include "support/url_catcher.h"
@@ -90,7 +91,7 @@ struct SignInFlows : testing::Test {
     {
         QTest::keyClicks(find<VTInput>(QLatin1String(label))->field(), text);
     }
-    void press(const QString &label) { QTest::mouseClick(find<VTButton>(label), Qt::LeftButton); }
+    void press(const QString &label) { clickAt(find<VTButton>(label)); }
     void press(const char *label) { press(QLatin1String(label)); }
     // The error shown above the form, empty when none is.
     QString shownError()

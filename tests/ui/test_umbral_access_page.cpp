@@ -13,6 +13,7 @@
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "app/utils/message_bar.h"
 #include "support/captured_stdout.h"
+#include "support/click_at.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -94,7 +95,7 @@ TEST_F(UmbralAccessScreen, AUserPicksACountryAndAnAddressConnectsAndDisconnects)
     UmbAccessLeft *left = open();
     ASSERT_TRUE(ready());
 
-    QTest::mouseClick(left->selectCountryLink(), Qt::LeftButton);
+    clickAt(left->selectCountryLink());
     VTModal *countries = openDialog();
     ASSERT_NE(countries, nullptr);
     EXPECT_EQ(countries->title(), QStringLiteral("Select target country"));
@@ -106,11 +107,11 @@ TEST_F(UmbralAccessScreen, AUserPicksACountryAndAnAddressConnectsAndDisconnects)
     ASSERT_TRUE(waitUntil([&] { return left->countryName()->fullText() == country; }));
     EXPECT_TRUE(left->countryLine()->text().startsWith(QStringLiteral("IP: Automatic")));
 
-    QTest::mouseClick(left->customizeLink(), Qt::LeftButton);
+    clickAt(left->customizeLink());
     ASSERT_TRUE(waitUntil([&] { return left->customization() != nullptr; }));
     EXPECT_FALSE(left->customizeLink()->isVisible());
     const VeltraneNode pu1 = access.getNodePool(NodeRole::pu1).at(4);
-    QTest::mouseClick(left->customization()->hopButton(NodeRole::pu1), Qt::LeftButton);
+    clickAt(left->customization()->hopButton(NodeRole::pu1));
     ASSERT_TRUE(pick(QStringLiteral("By node IP")));
     ASSERT_TRUE(pick(pu1.address + QStringLiteral(" (") + pu1.country + u')'));
 
@@ -130,7 +131,7 @@ TEST_F(UmbralAccessScreen, AUserPicksACountryAndAnAddressConnectsAndDisconnects)
     EXPECT_FALSE(left->selectCountryLink()->isEnabled());
     EXPECT_FALSE(left->customization()->hopButton(NodeRole::pu1)->isEnabled());
 
-    QTest::mouseClick(left->mainButton(), Qt::LeftButton);
+    clickAt(left->mainButton());
     ASSERT_TRUE(buttonReads("Connect"));
     EXPECT_EQ(left->statusText()->text(), QStringLiteral("Status: Disconnected"));
 }
@@ -152,7 +153,7 @@ TEST_F(UmbralAccessScreen, TheWideMapLabelsEachNodeWithItsHop)
         constraint.ip = pu1;
         return constraint;
     }());
-    QTest::mouseClick(left->mainButton(), Qt::LeftButton);
+    clickAt(left->mainButton());
     ASSERT_TRUE(buttonReads("Disconnect"));
     ASSERT_TRUE(
         waitUntil([&] { return mapLabel(*access.getConnectedNodeIP(NodeRole::holo)) == QStringLiteral("Zurazavu"); }));
@@ -183,20 +184,20 @@ TEST_F(UmbralAccessScreen, TheMapComesAndGoesWithTheWindowWidth)
     };
     EXPECT_TRUE(waitUntil(buttonFits));
 
-    QTest::mouseClick(left->mapButton(), Qt::LeftButton);
+    clickAt(left->mapButton());
     EXPECT_EQ(window->size(), QSize(1200, 720));
     ASSERT_TRUE(waitUntil([&] { return page->mapShown(); }));
     EXPECT_TRUE(page->map()->isVisible());
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Hide map"));
     EXPECT_TRUE(waitUntil(buttonFits));
 
-    QTest::mouseClick(left->mapButton(), Qt::LeftButton);
+    clickAt(left->mapButton());
     EXPECT_EQ(window->size(), QSize(600, 720));
     ASSERT_TRUE(waitUntil([&] { return !page->mapShown(); }));
     EXPECT_TRUE(waitUntil(buttonFits));
 
     // The node choice makes the panel scroll.
-    QTest::mouseClick(left->customizeLink(), Qt::LeftButton);
+    clickAt(left->customizeLink());
     ASSERT_TRUE(waitUntil([&] { return left->scrollArea()->verticalScrollBar()->isVisible(); }));
     EXPECT_TRUE(waitUntil(buttonFits));
     access.toggleCustomNodes();
@@ -217,22 +218,22 @@ TEST_F(UmbralAccessScreen, TheOptionsRefuseChangesTheyCannotTake)
     UmbAccessLeft *left = open();
     ASSERT_TRUE(ready());
 
-    QTest::mouseClick(left->killSwitchBox(), Qt::LeftButton);
+    clickAt(left->killSwitchBox());
     EXPECT_TRUE(alerts("Kill switch requires auto reconnect to be enabled"));
     EXPECT_FALSE(left->killSwitchBox()->value());
     EXPECT_FALSE(access.killSwitch());
 
-    QTest::mouseClick(left->autoRetryBox(), Qt::LeftButton);
-    QTest::mouseClick(left->killSwitchBox(), Qt::LeftButton);
+    clickAt(left->autoRetryBox());
+    clickAt(left->killSwitchBox());
     EXPECT_TRUE(access.autoReconnect());
     EXPECT_TRUE(access.killSwitch());
-    QTest::mouseClick(left->autoRetryBox(), Qt::LeftButton);
+    clickAt(left->autoRetryBox());
     EXPECT_TRUE(waitUntil([&] { return !left->killSwitchBox()->value(); }));
     EXPECT_FALSE(access.killSwitch());
 
-    QTest::mouseClick(left->mainButton(), Qt::LeftButton);
+    clickAt(left->mainButton());
     ASSERT_TRUE(buttonReads("Disconnect"));
-    QTest::mouseClick(left->autoRetryBox(), Qt::LeftButton);
+    clickAt(left->autoRetryBox());
     EXPECT_TRUE(alerts("Please firstly disconnect"));
     EXPECT_FALSE(left->autoRetryBox()->value());
     EXPECT_FALSE(access.autoReconnect());
@@ -246,7 +247,7 @@ TEST_F(UmbralAccessScreen, DuplicatedNodesAreRefusedWithAnAlert)
     same.ip = access.getNodePool(NodeRole::pu1).at(0).address;
     access.setNodeConstraint(NodeRole::pu1, same);
     access.setNodeConstraint(NodeRole::slave, same);
-    QTest::mouseClick(left->mainButton(), Qt::LeftButton);
+    clickAt(left->mainButton());
     EXPECT_TRUE(alerts("Error: You have duplicated nodes"));
     EXPECT_EQ(left->mainButton()->label(), QStringLiteral("Connect"));
 }
@@ -284,7 +285,7 @@ TEST_F(UmbralAccessScreen, RefreshesAndRouteEventsKeepScrollFocusDialogsAndWidge
     window->resize(1200, 480);
     UmbAccessLeft *left = open();
     ASSERT_TRUE(ready());
-    QTest::mouseClick(left->customizeLink(), Qt::LeftButton);
+    clickAt(left->customizeLink());
     ASSERT_TRUE(waitUntil([&] { return left->customization() != nullptr; }));
     UmbAccessAdvancedCustomization *panel = left->customization();
     QScrollBar *scroll = left->scrollArea()->verticalScrollBar();

@@ -1,6 +1,7 @@
 #include "app/components/map/vt_map.h"
 #include "app/components/vt_theme.h"
 #include "i18n/locale_settings.h"
+#include "support/click_at.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -78,7 +79,7 @@ protected:
         return dark;
     }
 
-    void tap(QPointF position) { QTest::mouseClick(&map, Qt::LeftButton, {}, position.toPoint()); }
+    void tap(QPointF position) { clickAt(&map, position.toPoint()); }
 
     void drag(QPoint from, QPoint to)
     {

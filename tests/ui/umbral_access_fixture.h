@@ -5,6 +5,7 @@
 #include "app/components/hover_container.h"
 #include "app/components/vt_modal.h"
 #include "app/providers/umbral_access_provider.h"
+#include "support/click_at.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -67,13 +68,14 @@ protected:
     // Picks the row reading `text` with the mouse; false when the open dialog has none.
     bool pick(const QString &text)
     {
-        VTModal *dialog = openDialog();
+        // The click may close and delete the dialog before it returns.
+        const QPointer<VTModal> dialog = openDialog();
         if (!dialog)
             return false;
         for (HoverContainer *row : dialog->findChildren<HoverContainer *>()) {
             if (row->findChild<QLabel *>()->text() == text) {
-                QTest::mouseClick(row, Qt::LeftButton);
-                return waitUntil([dialog = QPointer<VTModal>(dialog)] { return !dialog || !dialog->isVisible(); });
+                clickAt(row);
+                return waitUntil([dialog] { return !dialog || !dialog->isVisible(); });
             }
         }
         return false;

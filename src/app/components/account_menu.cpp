@@ -63,10 +63,10 @@ AccountMenu::AccountMenu(QPoint anchor, QWidget *window)
     : QWidget(window)
     , m_panel(new MenuPanel(this))
     , m_focusTrap(new FocusTrap(this))
+    , m_anchorFromRight(window->width() - anchor.x())
 {
     setAccessibleName(QStringLiteral("account menu"));
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(window->rect());
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(
         Theme::menuBorderWidth, Theme::menuPaddingV, Theme::menuBorderWidth, Theme::menuPaddingV);
@@ -94,7 +94,9 @@ AccountMenu::AccountMenu(QPoint anchor, QWidget *window)
     }
     m_panel->setFixedWidth(Theme::menuWidth);
     m_panel->adjustSize();
-    m_panel->move(anchor.x() - Theme::menuWidth, anchor.y());
+    m_panel->move(0, anchor.y());
+    place();
+    window->installEventFilter(this);
     setAttribute(Qt::WA_DeleteOnClose);
     raise();
 }
@@ -116,4 +118,17 @@ void AccountMenu::keyPressEvent(QKeyEvent *event)
 bool AccountMenu::focusNextPrevChild(bool next)
 {
     return m_focusTrap->moveFocus(next) || QWidget::focusNextPrevChild(next);
+}
+
+bool AccountMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AccountMenu::place()
+{
+    setGeometry(parentWidget()->rect());
+    m_panel->move(width() - m_anchorFromRight - Theme::menuWidth, m_panel->y());
 }

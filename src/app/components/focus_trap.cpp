@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -13,6 +14,12 @@ QList<FocusTrap *> &shownTraps()
     return traps;
 }
 
+QPointer<QWidget> &lastPressed()
+{
+    static QPointer<QWidget> control;
+    return control;
+}
+
 } // namespace
 
 FocusTrap::FocusTrap(QWidget *scope)
@@ -21,6 +28,11 @@ FocusTrap::FocusTrap(QWidget *scope)
 {
     scope->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FocusTrap::onFocusChanged);
+}
+
+void FocusTrap::notePress(QWidget *control)
+{
+    lastPressed() = control;
 }
 
 FocusTrap::~FocusTrap()
@@ -69,11 +81,12 @@ bool FocusTrap::moveFocus(bool next)
 bool FocusTrap::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scope && event->type() == QEvent::Show) {
-        if (!holds(QApplication::focusWidget()))
-            m_returnFocus = QApplication::focusWidget();
+        m_returnFocus = opener();
         shownTraps().removeAll(this);
         shownTraps().append(this);
-        if (QWidget *first = firstControl())
+        if (m_initialFocus && takesFocus(m_initialFocus))
+            m_initialFocus->setFocus(Qt::OtherFocusReason);
+        else if (QWidget *first = firstControl())
             first->setFocus(Qt::OtherFocusReason);
         else
             m_scope->setFocus(Qt::OtherFocusReason);
@@ -81,6 +94,21 @@ bool FocusTrap::eventFilter(QObject *watched, QEvent *event)
         release();
     }
     return QObject::eventFilter(watched, event);
+}
+
+QWidget *FocusTrap::opener() const
+{
+    QWidget *focused = m_scope->window()->focusWidget();
+    if (holds(focused))
+        focused = nullptr;
+    // A field the user is typing in keeps its place. Otherwise the pressed control wins: a click
+    // leaves the focus where it was, so the focus alone would name a control the user never touched.
+    if (qobject_cast<QLineEdit *>(focused))
+        return focused;
+    QWidget *pressed = lastPressed();
+    if (pressed && pressed->isVisible() && !holds(pressed) && pressed->window() == m_scope->window())
+        return pressed;
+    return focused;
 }
 
 void FocusTrap::release()

@@ -7,8 +7,9 @@ class QWidget;
 
 // Holds the keyboard focus inside a widget drawn over the rest of its window (a dialog, a menu)
 // while it is shown: moves cycle through its own controls, focus given to anything else of the
-// window comes back, and when it hides the focus returns to where it was before it came. Of
-// several shown at once, the newest holds the focus.
+// window comes back, and when it hides the focus returns to the control the user pressed to open it
+// (or to where the focus was, when it opened by itself). Of several shown at once, the newest holds
+// the focus.
 class FocusTrap : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +21,11 @@ public:
     bool moveFocus(bool next);
     // The scope's first control that takes the focus by keyboard; null when it has none.
     QWidget *firstControl() const;
+    // The control that has the focus when the scope shows, instead of its first one.
+    void setInitialFocus(QWidget *control) { m_initialFocus = control; }
+
+    // Notes the control the user has just pressed, which may be about to open a scope.
+    static void notePress(QWidget *control);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -29,7 +35,9 @@ private:
     bool takesFocus(const QWidget *widget) const;
     void onFocusChanged(QWidget *old, QWidget *now);
     void release();
+    QWidget *opener() const;
 
     QWidget *m_scope;
     QPointer<QWidget> m_returnFocus;
+    QPointer<QWidget> m_initialFocus;
 };

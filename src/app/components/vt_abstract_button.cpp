@@ -1,6 +1,7 @@
 #include "app/components/vt_abstract_button.h"
 
 #include "app/components/focus_ring.h"
+#include "app/components/focus_trap.h"
 
 #include <QKeyEvent>
 
@@ -8,6 +9,8 @@ VTAbstractButton::VTAbstractButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // What a press opens gives the focus back here when it closes.
+    connect(this, &QAbstractButton::pressed, this, [this] { FocusTrap::notePress(this); });
 }
 
 void VTAbstractButton::keyPressEvent(QKeyEvent *event)

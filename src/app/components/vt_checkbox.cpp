@@ -4,6 +4,7 @@
 #include "app/components/vt_theme.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 
 VTCheckbox::VTCheckbox(bool value, QWidget *parent)
     : VTAbstractButton(parent)
@@ -12,12 +13,17 @@ VTCheckbox::VTCheckbox(bool value, QWidget *parent)
     setChecked(value);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
-    // A user's click flips the box; only then is the screen told.
-    connect(this, &QAbstractButton::clicked, this, &VTCheckbox::valueChanged);
+    // The user flips the box by a click, by the keyboard or through a screen reader's toggle, which
+    // flips it without a click: every flip is the user's except the screen's own.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (!m_takingValue)
+            emit valueChanged(checked);
+    });
 }
 
 void VTCheckbox::setValue(bool value)
 {
+    const QScopedValueRollback taking(m_takingValue, true);
     setChecked(value);
 }
 

@@ -75,6 +75,11 @@ void VTModal::setMaximumCardSize(QSize size)
     m_card->setMaximumSize(size);
 }
 
+void VTModal::setInitialFocus(QWidget *control)
+{
+    m_focusTrap->setInitialFocus(control);
+}
+
 void VTModal::closeAll(QWidget *context)
 {
     const QList<VTModal *> open = context->window()->findChildren<VTModal *>(Qt::FindDirectChildrenOnly);

@@ -17,6 +17,9 @@ public:
     QWidget *card() const { return m_card; }
     // The card never grows beyond this size.
     void setMaximumCardSize(QSize size);
+    // The control that has the focus when the dialog opens, instead of its first one: the safe
+    // choice of a question that destroys something.
+    void setInitialFocus(QWidget *control);
 
     // Closes every dialog open in `context`'s window, the newest first.
     static void closeAll(QWidget *context);

@@ -41,6 +41,14 @@ void VTSidebar::setItems(const QList<NavItem> &items, const NavItem &selected)
         m_buttons[i]->setItem(items[i], items[i].label == selected.label);
 }
 
+void VTSidebar::focusSelected()
+{
+    for (NavItemButton *button : std::as_const(m_buttons)) {
+        if (button->isSelected())
+            button->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void VTSidebar::rebuild(const QList<NavItem> &items)
 {
     while (QLayoutItem *item = m_list->takeAt(0)) {

@@ -17,6 +17,8 @@ public:
     // The entries are kept while their labels stay the same, so that a refresh never leaves the
     // bar without visible entries between two event-loop passes.
     void setItems(const QList<NavItem> &items, const NavItem &selected);
+    // Gives the keyboard focus to the selected entry.
+    void focusSelected();
 
 signals:
     void tapped(const NavItem &item);

@@ -92,11 +92,14 @@ QCoro::Task<> GlobalProvider::init(ServiceInfo info)
 QCoro::Task<> GlobalProvider::fetchRouteTable()
 {
     const quint64 epoch = m_epoch;
+    const quint64 refreshesBefore = m_refreshes.startedSoFar();
     const auto routes = co_await RPCClient::instance().getAllRoutes();
     if (epoch != m_epoch)
         co_return;
     for (const VeltraneRoute &route : routes)
         m_routeTable.insertOrAssign(route.id, route);
+    // The daemon has answered since, and did not list their routes.
+    m_refreshes.giveUpUnlisted(refreshesBefore, m_routeTable);
     emit changed();
 }
 
@@ -109,23 +112,23 @@ QCoro::Task<> GlobalProvider::fetchRouteTableQuietly()
     }
 }
 
-QCoro::Task<std::optional<VeltraneRoute>> GlobalProvider::refreshRoute(int routeId)
+QCoro::Task<std::optional<VeltraneRoute>> GlobalProvider::refreshRoute(qint64 routeId)
 {
-    m_refreshing.insert(routeId, std::nullopt);
+    const std::shared_ptr<RequestCancellation> cancellation = m_refreshes.start(routeId, m_routeTable);
     const quint64 epoch = m_epoch;
     std::optional<VeltraneRoute> route;
     std::exception_ptr failure;
     try {
-        route = co_await RPCClient::instance().getRoute(routeId);
+        route = co_await RPCClient::instance().getRoute(routeId, cancellation);
     } catch (const RequestAbandoned &) {
-        // The connection has gone, and with it whatever was to follow.
+        // The connection has gone, or the refresh was given up, and with it whatever was to follow.
         throw;
     } catch (...) {
         failure = std::current_exception();
     }
     if (epoch == m_epoch) {
         // Asked after the events that joined, so the table still ends with the daemon's latest answer.
-        if (const std::optional<UserRouteStatus> newest = m_refreshing.take(routeId))
+        if (const std::optional<UserRouteStatus> newest = m_refreshes.finish(routeId))
             startDetached(dispatchRouteStatusChanged(UserRouteEventArgs {routeId, *newest}));
     }
     if (failure)
@@ -136,10 +139,8 @@ QCoro::Task<std::optional<VeltraneRoute>> GlobalProvider::refreshRoute(int route
 QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs event)
 {
     // A daemon that pushes events faster than it answers must not pile up one refresh per event.
-    if (const auto refreshing = m_refreshing.find(event.routeId); refreshing != m_refreshing.end()) {
-        *refreshing = event.status;
+    if (m_refreshes.join(event.routeId, event.status))
         co_return;
-    }
     const quint64 epoch = m_epoch;
     try {
         const std::optional<VeltraneRoute> route = co_await refreshRoute(event.routeId);
@@ -191,7 +192,7 @@ void GlobalProvider::setAppCrash()
 void GlobalProvider::reset()
 {
     ++m_epoch;
-    m_refreshing.clear();
+    m_refreshes.clear();
     m_routeTable.clear();
     m_preBootError.reset();
 }

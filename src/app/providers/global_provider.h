@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/providers/route_refreshes.h"
 #include "app/providers/route_table.h"
 #include "app/rpc_client/user_route_event_args.h"
 #include "models/application_mode.h"
@@ -8,7 +9,6 @@
 #include "shared/common.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -78,17 +78,17 @@ private:
 
     QCoro::Task<> fetchRouteTableQuietly();
     // Asks the daemon for route `routeId`. Events of that route arriving meanwhile join this refresh
-    // instead of starting their own; the newest of them is handled once the answer is in.
-    QCoro::Task<std::optional<VeltraneRoute>> refreshRoute(int routeId);
+    // instead of starting their own; the newest of them is handled once the answer is in. A refresh
+    // given up ends with RequestAbandoned.
+    QCoro::Task<std::optional<VeltraneRoute>> refreshRoute(qint64 routeId);
 
     RouteTable m_routeTable;
     ApplicationMode m_applicationMode = ApplicationMode::umbralAccess;
     bool m_platformRouteStarted = false;
     bool m_notificationsEnabled = false;
     std::optional<QString> m_preBootError;
-    // The routes whose refresh waits for the daemon, each with the status of the newest event that
-    // came meanwhile, if any.
-    QHash<int, std::optional<UserRouteStatus>> m_refreshing;
+    // The routes whose refresh waits for the daemon.
+    RouteRefreshes m_refreshes;
     // Counts resets, so work that started before one recognises itself as abandoned.
     quint64 m_epoch = 0;
 };

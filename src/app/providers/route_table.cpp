@@ -66,11 +66,24 @@ QMap<QString, VeltraneRoute> RouteTable::getServiceRoutes() const
 
 std::optional<VeltraneRoute> RouteTable::getPrivacyRoute() const
 {
+    std::optional<VeltraneRoute> first;
     for (const auto &[routeId, route] : m_entries) {
-        if (isPrivacyRoute(route))
+        if (!isPrivacyRoute(route))
+            continue;
+        if (route.status != UserRouteStatus::ROUTE_INACTIVE)
             return route;
+        if (!first)
+            first = route;
     }
-    return std::nullopt;
+    return first;
+}
+
+std::optional<VeltraneRoute> RouteTable::getLivePrivacyRoute() const
+{
+    std::optional<VeltraneRoute> route = getPrivacyRoute();
+    if (route && route->status == UserRouteStatus::ROUTE_INACTIVE)
+        route.reset();
+    return route;
 }
 
 bool RouteTable::routesUpIn(AppRoute screen, ApplicationMode mode) const

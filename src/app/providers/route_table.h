@@ -60,8 +60,11 @@ public:
     // Every route with a service and no exit node, by service identifier; a later route of the same
     // service replaces an earlier one.
     QMap<QString, VeltraneRoute> getServiceRoutes() const;
-    // The first privacy route, whatever its status.
+    // The privacy route: the first one in table order that is not inactive, or else the first one.
+    // The daemon keeps stopped routes until told to clear them, so a live route may follow them.
     std::optional<VeltraneRoute> getPrivacyRoute() const;
+    // The privacy route while it is not inactive: the nodes a stopped route used are no longer in use.
+    std::optional<VeltraneRoute> getLivePrivacyRoute() const;
     // Whether leaving the mode screen `screen` while `mode` is the application mode would leave that
     // mode's routes up.
     bool routesUpIn(AppRoute screen, ApplicationMode mode) const;

@@ -245,7 +245,7 @@ void UmbralAccessProvider::setKillSwitch(bool enabled)
 std::optional<QString> UmbralAccessProvider::getConnectedNodeIP(NodeRole role) const
 {
     const auto &global = GlobalProvider::instance();
-    const auto route = global.routeTable().getPrivacyRoute();
+    const auto route = global.routeTable().getLivePrivacyRoute();
     if (!route || global.platformRouteStarted())
         return std::nullopt;
     return route->address(role);
@@ -263,7 +263,7 @@ QHash<QString, NodeRole> UmbralAccessProvider::nodeRoles() const
     // The Master's slot comes before the Slave's here, unlike the route order of the hops.
     static constexpr std::array<NodeRole, 5> kLookupOrder {
         NodeRole::pu1, NodeRole::pu2, NodeRole::master, NodeRole::slave, NodeRole::holo};
-    const auto route = GlobalProvider::instance().routeTable().getPrivacyRoute();
+    const auto route = GlobalProvider::instance().routeTable().getLivePrivacyRoute();
     QHash<QString, NodeRole> roles;
     const auto claim = [&roles](const std::optional<QString> &address, NodeRole role) {
         if (address && !roles.contains(*address))

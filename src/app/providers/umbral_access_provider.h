@@ -98,7 +98,7 @@ public:
     QStringList getCountryPool(NodeRole role) const { return NodeLists::instance().countryPool(role); }
     QStringList getContinentPool(NodeRole role) const { return NodeLists::instance().continentPool(role); }
     VeltraneNode getNodeByIP(const QString &address) const { return NodeLists::instance().nodeByAddress(address); }
-    // The address the running personal route uses for `role`; none without a privacy route, or
+    // The address the running personal route uses for `role`; none without a live privacy route, or
     // when the privacy route was started by the platform routes.
     std::optional<QString> getConnectedNodeIP(NodeRole role) const;
     // The hop a node is chosen for or used as; the first role found wins.

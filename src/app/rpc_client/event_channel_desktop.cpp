@@ -1,5 +1,6 @@
 #include "app/rpc_client/event_channel_desktop.h"
 
+#include "runtime/log_desktop.h"
 #include "shared/exceptions.h"
 #include "shared/rpc_common.h"
 
@@ -19,14 +20,16 @@ EventChannelDesktop::EventChannelDesktop(std::shared_ptr<RPCTransport> transport
 void EventChannelDesktop::_handleRawEvent(const QString &line)
 {
     const std::string bytes = line.toStdString();
-    // Most lines are responses, some of them large: those are passed over at their type.
+    // Most lines are responses, some of them large: those are passed over at their type, and left
+    // to the method channel.
     if (RPCResponseWrapper::peekType(bytes) != RPCContentType::event)
         return;
     try {
-        const auto envelope = RPCResponseWrapper::deserialize(bytes);
+        RPCResponseWrapper envelope = RPCResponseWrapper::deserialize(bytes);
+        // Decoded here once; the listeners take the data as it is.
         if (envelope.type == RPCContentType::event)
-            m_stream->add(QString::fromStdString(envelope.data.value_or(nullptr).dump()));
-    } catch (const DecodingError &) {
-        // Not an envelope: dropped, as every line that is not ours.
+            m_stream->add(envelope.data ? std::move(*envelope.data) : nullptr);
+    } catch (const DecodingError &error) {
+        logger().error(QStringLiteral("EventChannelDesktop: dropped a line"), LogError(error));
     }
 }

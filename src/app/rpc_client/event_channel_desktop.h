@@ -15,7 +15,7 @@ public:
     EventChannelDesktop(const EventChannelDesktop &) = delete;
     EventChannelDesktop &operator=(const EventChannelDesktop &) = delete;
 
-    // Each item is the JSON text of one event line's data.
+    // Each item is the data of one event line, decoded.
     BroadcastStream &receiveBroadcastStream() { return *m_stream; }
 
 private:

@@ -7,7 +7,9 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 struct MethodChannelDesktop::ResponseAwaiter {
     Completion &completion;
@@ -22,6 +24,27 @@ struct MethodChannelDesktop::ResponseAwaiter {
             throw RequestAbandoned {};
         return std::move(*completion.response);
     }
+};
+
+// Lets the token end the request for as long as the request waits.
+class MethodChannelDesktop::CancellationHook {
+public:
+    CancellationHook(RequestCancellation *token, std::function<void()> endWaiting)
+        : m_token(token)
+    {
+        if (m_token)
+            m_token->m_endWaiting = std::move(endWaiting);
+    }
+    ~CancellationHook()
+    {
+        if (m_token)
+            m_token->m_endWaiting = {};
+    }
+    CancellationHook(const CancellationHook &) = delete;
+    CancellationHook &operator=(const CancellationHook &) = delete;
+
+private:
+    RequestCancellation *m_token;
 };
 
 MethodChannelDesktop::MethodChannelDesktop(std::shared_ptr<RPCTransport> transport)
@@ -43,7 +66,7 @@ MethodChannelDesktop::~MethodChannelDesktop()
 }
 
 QCoro::Task<RPCResponseWrapper> MethodChannelDesktop::invokeMethod(
-    const QString &procedure, const QVariantMap &arguments)
+    const QString &procedure, const QVariantMap &arguments, std::shared_ptr<RequestCancellation> cancellation)
 {
     const auto name = fromString<RPCProcedureName>(procedure.toStdString());
     if (!name)
@@ -54,17 +77,24 @@ QCoro::Task<RPCResponseWrapper> MethodChannelDesktop::invokeMethod(
     Completion completion;
     m_pending.insert(request.reqId, &completion);
     m_transport->send(QString::fromStdString(request.serialize()));
+    const CancellationHook hook(cancellation.get(), [this, reqId = request.reqId] {
+        if (m_pending.contains(reqId))
+            complete(reqId, std::nullopt, nullptr);
+    });
     co_return co_await ResponseAwaiter {completion};
 }
 
 void MethodChannelDesktop::_handleResponse(const QString &line)
 {
     const std::string bytes = line.toStdString();
+    // Event lines are the event channel's to decode, and to report when they cannot be.
+    if (RPCResponseWrapper::peekType(bytes) == RPCContentType::event)
+        return;
     std::optional<RPCResponseWrapper> decoded;
     try {
         decoded = RPCResponseWrapper::deserialize(bytes);
     } catch (const DecodingError &error) {
-        // Every line passes this channel, so it alone reports the undecodable ones: with the
+        // Every other line passes this channel, so it alone reports the undecodable ones: with the
         // reason, never the content, which came from outside and may carry anything.
         logger().error(QStringLiteral("MethodChannelDesktop: dropped a line"), LogError(error));
         // A response that names a waiting request but cannot be read ends that request with the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/rpc_client/request_cancellation.h"
 #include "runtime/rpc_desktop.h"
 #include "shared/rpc_common.h"
 
@@ -27,8 +28,9 @@ public:
     // Sends `procedure` with the payload under "json_data" and waits, without limit, for its
     // response: the decoded envelope, whose data and error class the caller reads. It is handed on
     // as decoded, not as text, so that a large answer is read once. Throws std::invalid_argument at
-    // once for an unknown procedure.
-    QCoro::Task<RPCResponseWrapper> invokeMethod(const QString &procedure, const QVariantMap &arguments);
+    // once for an unknown procedure; `cancellation`, when given, lets the caller give the request up.
+    QCoro::Task<RPCResponseWrapper> invokeMethod(
+        const QString &procedure, const QVariantMap &arguments, std::shared_ptr<RequestCancellation> cancellation = {});
 
     qsizetype pendingCount() const { return m_pending.size(); }
 
@@ -39,6 +41,7 @@ private:
         std::exception_ptr failure;
     };
     struct ResponseAwaiter;
+    class CancellationHook;
 
     void _handleResponse(const QString &line);
     void complete(const QString &reqId, std::optional<RPCResponseWrapper> response, std::exception_ptr failure);

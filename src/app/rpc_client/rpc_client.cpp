@@ -105,7 +105,7 @@ QCoro::Task<> RPCClient::start(std::shared_ptr<RPCTransport> transport)
     if (generation != m_generation)
         co_return;
     m_eventChannel->receiveBroadcastStream().listen(
-        [this, generation](const QString &item) {
+        [this, generation](const nlohmann::ordered_json &item) {
             if (generation == m_generation)
                 handleEvent(item);
         },
@@ -157,7 +157,8 @@ void RPCClient::releaseRetired()
     }
 }
 
-QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureRequest &request)
+QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(
+    const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation)
 {
     const QString procedure = QString::fromUtf8(toString(request.name()));
     const nlohmann::ordered_json payload = request.toJson();
@@ -165,28 +166,23 @@ QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(const IProcedureR
     if (!channelMethod)
         throw GeneralError(QString::fromLatin1("RPCClient: not started"));
 
-    RPCResponseWrapper response = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload));
+    RPCResponseWrapper response
+        = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload), std::move(cancellation));
     co_return responseData(procedure, std::move(response));
 }
 
-void RPCClient::handleEvent(const QString &text)
+qsizetype RPCClient::waitingRequestCount() const
+{
+    return channelMethod ? channelMethod->pendingCount() : 0;
+}
+
+void RPCClient::handleEvent(const nlohmann::ordered_json &data)
 {
     // Cut as a response is: the daemon's events have no bound, and the log goes with every bug report.
-    logger().debug(QStringLiteral("Received real-time event: ") + truncateString(text));
-    const auto event = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    if (!event.is_object() || event.value("type", nlohmann::ordered_json()) != "UserRouteStatus")
-        return;
-    const auto routeId = event.find("routeId");
-    const auto status = event.find("status");
-    if (routeId == event.end() || !routeId->is_number_integer() || status == event.end() || !status->is_string())
-        return;
-    const auto member = fromString<UserRouteStatus>(status->get_ref<const std::string &>());
-    // An id past the signed 64-bit range names no route of ours.
-    const bool outOfRange
-        = routeId->is_number_unsigned() && routeId->get<quint64>() > quint64(std::numeric_limits<qint64>::max());
-    if (!member || outOfRange)
-        return;
-    m_routeStatusEvent.broadcast({routeId->get<qint64>(), *member});
+    logger().debug(QStringLiteral("Received real-time event: ")
+        + truncateString(QString::fromStdString(maskedJsonText(data, {}, kLoggedResponseBytes))));
+    if (const std::optional<UserRouteEventArgs> event = UserRouteEventArgs::fromJson(data))
+        m_routeStatusEvent.broadcast(*event);
 }
 
 void RPCClient::handleEventStreamDone()

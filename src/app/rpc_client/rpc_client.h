@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/rpc_client/request_cancellation.h"
 #include "app/rpc_client/user_route_event_args.h"
 #include "procedures/rpc_procedure_requests.h"
 #include "procedures/rpc_procedure_responses.h"
@@ -56,8 +57,11 @@ public:
     // Sends `request` and returns the response's data object. Throws VeltraneAPIException,
     // VeltraneSDKException or VeltraneServiceError as the daemon reports, DecodingError for a
     // response that cannot be read, GeneralError when not started, and RequestAbandoned when the
-    // connection goes before the response comes.
-    QCoro::Task<nlohmann::ordered_json> _makeRPCRequest(const IProcedureRequest &request);
+    // connection goes, or `cancellation` gives the request up, before the response comes.
+    QCoro::Task<nlohmann::ordered_json> _makeRPCRequest(
+        const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation = {});
+    // Requests of the current connection still waiting for their responses.
+    qsizetype waitingRequestCount() const;
 
     // The typed operations, one per procedure the program sends. Each returns the record of its
     // procedure's response and throws as _makeRPCRequest does, or RecordDecodingError when the
@@ -71,7 +75,8 @@ public:
     QCoro::Task<> setSDKConfig(SDKConfig config);
     QCoro::Task<QList<VeltraneRoute>> getAllRoutes();
     // None once the daemon no longer has the route.
-    QCoro::Task<std::optional<VeltraneRoute>> getRoute(qint64 routeId);
+    QCoro::Task<std::optional<VeltraneRoute>> getRoute(
+        qint64 routeId, std::shared_ptr<RequestCancellation> cancellation = {});
     QCoro::Task<RouteStartResponse> startPrivacyRoute(VeltraneRouteConstraint routeConstraint);
     QCoro::Task<RouteStartResponse> startTunnelRoute(VeltraneTenantAccess service);
     QCoro::Task<RouteStartResponse> startPrivacyRouteFromConfig(VeltranePlatformRouteConstraint constraint);
@@ -105,9 +110,11 @@ public:
 
 private:
     // Sends `request` and reads the response data into the record of the request's procedure.
-    template <typename Response> QCoro::Task<std::unique_ptr<Response>> call(const IProcedureRequest &request);
+    template <typename Response>
+    QCoro::Task<std::unique_ptr<Response>> call(
+        const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation = {});
 
-    void handleEvent(const QString &text);
+    void handleEvent(const nlohmann::ordered_json &data);
     void handleEventStreamDone();
     void retireConnection();
     void releaseRetired();

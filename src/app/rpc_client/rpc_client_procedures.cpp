@@ -22,10 +22,12 @@ QCoro::Task<> stopKeepingFirstError(RPCClient &client, qint64 routeId, std::exce
 
 } // namespace
 
-template <typename Response> QCoro::Task<std::unique_ptr<Response>> RPCClient::call(const IProcedureRequest &request)
+template <typename Response>
+QCoro::Task<std::unique_ptr<Response>> RPCClient::call(
+    const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation)
 {
     const RPCProcedureName procedure = request.name();
-    co_return parseRPCResponseAs<Response>(procedure, co_await _makeRPCRequest(request));
+    co_return parseRPCResponseAs<Response>(procedure, co_await _makeRPCRequest(request, std::move(cancellation)));
 }
 
 QCoro::Task<ServiceInfo> RPCClient::getServiceInfo()
@@ -68,9 +70,10 @@ QCoro::Task<QList<VeltraneRoute>> RPCClient::getAllRoutes()
     co_return (co_await call<PGetAllRoutesResponse>(PGetAllRoutesRequest()))->result;
 }
 
-QCoro::Task<std::optional<VeltraneRoute>> RPCClient::getRoute(qint64 routeId)
+QCoro::Task<std::optional<VeltraneRoute>> RPCClient::getRoute(
+    qint64 routeId, std::shared_ptr<RequestCancellation> cancellation)
 {
-    co_return (co_await call<PGetRouteResponse>(PGetRouteRequest(routeId)))->result;
+    co_return (co_await call<PGetRouteResponse>(PGetRouteRequest(routeId), std::move(cancellation)))->result;
 }
 
 QCoro::Task<RouteStartResponse> RPCClient::startPrivacyRoute(VeltraneRouteConstraint routeConstraint)

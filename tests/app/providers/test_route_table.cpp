@@ -70,6 +70,7 @@ struct QueryCase {
     bool allRoutesActive;
     int totalActive;
     std::optional<qint64> privacyRouteId;
+    std::optional<qint64> livePrivacyRouteId;
     // Service identifier to route identifier.
     QMap<QString, qint64> serviceRoutes;
 };
@@ -77,28 +78,35 @@ struct QueryCase {
 TEST(RouteTableTest, AnswersEveryQueryFromTheStoredRoutes)
 {
     const QueryCase cases[] = {
-        {"empty", {}, false, false, false, false, 0, {}, {}},
-        {"an inactive privacy route still counts as the privacy route",
-            tableOf({privacyRoute(1, Status::ROUTE_INACTIVE)}), false, false, false, false, 0, 1, {}},
+        {"empty", {}, false, false, false, false, 0, {}, {}, {}},
+        {"an inactive privacy route still counts as the privacy route, though not a live one",
+            tableOf({privacyRoute(1, Status::ROUTE_INACTIVE)}), false, false, false, false, 0, 1, {}, {}},
         {"a route being started is active but not fully",
             tableOf({privacyRoute(1, Status::PENDING_START), serviceRoute(2, Status::ROUTE_ACTIVE, "s1")}), true, true,
-            true, true, 2, 1, {{"s1", 2}}},
+            true, true, 2, 1, 1, {{"s1", 2}}},
         {"a reconnecting route is active", tableOf({privacyRoute(1, Status::RECONNECTING)}), true, false, false, true,
-            1, 1, {}},
+            1, 1, 1, {}},
         {"an inactive service route is still a service",
             tableOf({serviceRoute(1, Status::ROUTE_INACTIVE, "s1"), privacyRoute(2, Status::ROUTE_ACTIVE)}), true, true,
-            true, false, 1, 2, {{"s1", 1}}},
+            true, false, 1, 2, 2, {{"s1", 1}}},
         {"a tunnel without its service is a service route but maps to none",
-            tableOf({bareTunnel(1, Status::ROUTE_INACTIVE)}), false, true, false, false, 0, {}, {}},
+            tableOf({bareTunnel(1, Status::ROUTE_INACTIVE)}), false, true, false, false, 0, {}, {}, {}},
         {"a route with both a service and an exit node is neither kind", tableOf({mixedRoute(1, Status::ROUTE_ACTIVE)}),
-            true, false, true, true, 1, {}, {}},
-        {"the first privacy route in table order wins",
+            true, false, true, true, 1, {}, {}, {}},
+        {"a live privacy route wins over a stopped one listed before it",
             tableOf({privacyRoute(9, Status::ROUTE_INACTIVE), privacyRoute(3, Status::ROUTE_ACTIVE)}), true, false,
-            true, false, 1, 9, {}},
+            true, false, 1, 3, 3, {}},
+        {"among live privacy routes the first in table order wins",
+            tableOf({privacyRoute(9, Status::ROUTE_INACTIVE), privacyRoute(4, Status::PENDING_STOP),
+                privacyRoute(3, Status::ROUTE_ACTIVE)}),
+            true, false, true, false, 2, 4, 4, {}},
+        {"among stopped privacy routes the first in table order wins",
+            tableOf({privacyRoute(9, Status::ROUTE_INACTIVE), privacyRoute(3, Status::ROUTE_INACTIVE)}), false, false,
+            false, false, 0, 9, {}, {}},
         {"a later route of the same service replaces the earlier",
             tableOf({serviceRoute(5, Status::ROUTE_ACTIVE, "s1"), serviceRoute(2, Status::PENDING_STOP, "s1"),
                 serviceRoute(7, Status::ROUTE_ACTIVE, "s2")}),
-            true, true, true, true, 3, {}, {{"s1", 2}, {"s2", 7}}},
+            true, true, true, true, 3, {}, {}, {{"s1", 2}, {"s2", 7}}},
     };
     for (const QueryCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +117,8 @@ TEST(RouteTableTest, AnswersEveryQueryFromTheStoredRoutes)
         EXPECT_EQ(c.table.getTotalActiveRoutes(), c.totalActive);
         const std::optional<VeltraneRoute> privacy = c.table.getPrivacyRoute();
         EXPECT_EQ(privacy ? std::optional<qint64>(privacy->id) : std::nullopt, c.privacyRouteId);
+        const std::optional<VeltraneRoute> live = c.table.getLivePrivacyRoute();
+        EXPECT_EQ(live ? std::optional<qint64>(live->id) : std::nullopt, c.livePrivacyRouteId);
         QMap<QString, qint64> services;
         for (const auto &[serviceId, route] : c.table.getServiceRoutes().asKeyValueRange())
             services.insert(serviceId, route.id);

@@ -74,6 +74,27 @@ TEST_F(UmbralAccessStateTest, WithoutAPrivacyRouteTheRouteIsInactiveAndNoHopHasA
         EXPECT_EQ(access.getConnectedNodeIP(role), std::nullopt);
 }
 
+// The daemon keeps a stopped route until told to clear it: the hops it used are in use no longer,
+// and a live route listed after it is the one that counts.
+TEST_F(UmbralAccessStateTest, OnlyALivePrivacyRouteLendsItsNodesToTheHops)
+{
+    GlobalProvider::instance().storeRoute(7, privacyRoute(UserRouteStatus::ROUTE_INACTIVE));
+    EXPECT_EQ(access.status(), UserRouteStatus::ROUTE_INACTIVE);
+    for (NodeRole role : kNodeRoles)
+        EXPECT_EQ(access.getConnectedNodeIP(role), std::nullopt);
+    EXPECT_EQ(access.getNodeRole(nodeAt(QStringLiteral("1.0.0.4"))), std::nullopt);
+    EXPECT_TRUE(access.nodeRoles().isEmpty());
+
+    VeltraneRoute live
+        = privacyRoute(UserRouteStatus::ROUTE_ACTIVE, {"2.0.0.1", "2.0.0.2", "2.0.0.3", "2.0.0.4", "2.0.0.5"});
+    live.id = 8;
+    GlobalProvider::instance().storeRoute(8, live);
+    EXPECT_EQ(access.status(), UserRouteStatus::ROUTE_ACTIVE);
+    EXPECT_EQ(access.getConnectedNodeIP(NodeRole::holo), QStringLiteral("2.0.0.5"));
+    EXPECT_EQ(access.getNodeRole(nodeAt(QStringLiteral("2.0.0.4"))), NodeRole::master);
+    EXPECT_EQ(access.getNodeRole(nodeAt(QStringLiteral("1.0.0.4"))), std::nullopt);
+}
+
 TEST_F(UmbralAccessStateTest, AnAddressOutsideTheListsReadsAsAnUnknownNode)
 {
     const VeltraneNode node = access.getNodeByIP(QStringLiteral("203.0.113.99"));

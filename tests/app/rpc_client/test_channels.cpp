@@ -2,6 +2,7 @@
 #include "app/rpc_client/method_channel_desktop.h"
 #include "daemon_double.h"
 #include "shared/request_abandoned.h"
+#include "support/captured_stdout.h"
 
 #include <stdexcept>
 
@@ -40,6 +41,11 @@ public:
 QString reqIdOf(const QString &line)
 {
     return QString::fromStdString(Json::parse(line.toStdString())["reqId"].get<std::string>());
+}
+
+QString dumped(const Json &item)
+{
+    return QString::fromStdString(item.dump());
 }
 
 QVariantMap payload(const char *json)
@@ -98,6 +104,41 @@ TEST(MethodChannel, IgnoresEventLinesEvenWithAWaitingId)
     EXPECT_FALSE(outcome->done);
 }
 
+TEST(MethodChannel, AGivenUpRequestEndsAsAbandonedAndItsLateResponseFindsNobody)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop channel(transport);
+    auto cancellation = std::make_shared<RequestCancellation>();
+    auto givenUp = std::make_shared<Outcome<RPCResponseWrapper>>();
+    auto kept = std::make_shared<Outcome<RPCResponseWrapper>>();
+    collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}"), cancellation), givenUp);
+    collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}")), kept);
+    ASSERT_EQ(channel.pendingCount(), 2);
+
+    cancellation->abandon();
+    ASSERT_TRUE(givenUp->done);
+    EXPECT_FALSE(givenUp->frameAlive);
+    EXPECT_THROW(std::rethrow_exception(givenUp->error), RequestAbandoned);
+    EXPECT_EQ(channel.pendingCount(), 1);
+    cancellation->abandon();
+
+    CapturedStdout log;
+    transport->receive(
+        QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(transport->sent.front())));
+    EXPECT_TRUE(log.text().contains("Cannot find completer")) << log.text().toStdString();
+    EXPECT_FALSE(kept->done);
+    // A token whose request has its answer gives up nothing.
+    auto answered = std::make_shared<RequestCancellation>();
+    auto outcome = std::make_shared<Outcome<RPCResponseWrapper>>();
+    collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}"), answered), outcome);
+    transport->receive(
+        QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(transport->sent.back())));
+    ASSERT_TRUE(outcome->done);
+    answered->abandon();
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(channel.pendingCount(), 1);
+}
+
 TEST(MethodChannel, DestroyedChannelEndsWaitingRequestsAsAbandoned)
 {
     auto transport = std::make_shared<MemoryTransport>();
@@ -116,7 +157,7 @@ TEST(EventChannel, DeliversEventDataAfterTheHandlerReturns)
     auto transport = std::make_shared<MemoryTransport>();
     EventChannelDesktop channel(transport);
     QStringList items;
-    channel.receiveBroadcastStream().listen([&](const QString &item) { items << item; }, [] {});
+    channel.receiveBroadcastStream().listen([&](const Json &item) { items << dumped(item); }, [] {});
 
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":{"type":"A","n":1}})"));
     transport->receive(QStringLiteral(R"({"reqId":"r","type":"procedure","data":{"n":2}})"));
@@ -133,10 +174,10 @@ TEST(EventChannel, LateListenerMissesWhatWasAlreadyDelivered)
     EventChannelDesktop channel(transport);
     QStringList early;
     QStringList late;
-    channel.receiveBroadcastStream().listen([&](const QString &item) { early << item; }, [] {});
+    channel.receiveBroadcastStream().listen([&](const Json &item) { early << dumped(item); }, [] {});
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":1})"));
     settle();
-    channel.receiveBroadcastStream().listen([&](const QString &item) { late << item; }, [] {});
+    channel.receiveBroadcastStream().listen([&](const Json &item) { late << dumped(item); }, [] {});
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":2})"));
     settle();
     EXPECT_EQ(early, (QStringList {"1", "2"}));
@@ -148,13 +189,35 @@ TEST(EventChannel, DisconnectClosesTheStreamOnceAfterPendingItems)
     auto transport = std::make_shared<MemoryTransport>();
     EventChannelDesktop channel(transport);
     QStringList seen;
-    channel.receiveBroadcastStream().listen([&](const QString &item) { seen << item; }, [&] { seen << "done"; });
+    channel.receiveBroadcastStream().listen([&](const Json &item) { seen << dumped(item); }, [&] { seen << "done"; });
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":7})"));
     transport->disconnect();
     transport->disconnect();
     transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":8})"));
     settle();
     EXPECT_EQ(seen, (QStringList {"7", "done"}));
+}
+
+// Each line is decoded by the one channel whose type it names: an event line by the event channel,
+// which alone reports it when it cannot be decoded.
+TEST(Channels, AnEventLineIsDecodedAndReportedByTheEventChannelAlone)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop method(transport);
+    EventChannelDesktop events(transport);
+    QStringList items;
+    events.receiveBroadcastStream().listen([&](const Json &item) { items << dumped(item); }, [] {});
+    CapturedStdout log;
+    transport->receive(QStringLiteral(R"({"reqId":7,"type":"event","data":{"n":1}})"));
+    transport->receive(QStringLiteral(R"({"reqId":"","type":"event","data":{"n":2}})"));
+    transport->receive(QStringLiteral(R"({"reqId":"r","type":"procedure","errorClass":"nope"})"));
+    settle();
+    EXPECT_EQ(items, QStringList {R"({"n":2})"});
+    const QString text = log.text();
+    EXPECT_EQ(text.count("EventChannelDesktop: dropped a line  ERROR: line has no text reqId"), 1)
+        << text.toStdString();
+    EXPECT_EQ(text.count("MethodChannelDesktop: dropped a line"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("dropped a line"), 2) << text.toStdString();
 }
 
 TEST(EventChannel, OutlivedByItsTransportLeavesTheDisconnectHandlerHarmless)

@@ -19,14 +19,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int cardHeight = 360;
 constexpr int sideMargin = 45;
 constexpr int gap = 24;
 constexpr int linkHeight = 24;
 } // namespace
 
 AuthCard::AuthCard(UserReloader reloadUser, QWidget *parent)
-    : VTCard(LandingCard::width, cardHeight, parent)
+    : VTCard(LandingCard::width, LandingCard::signInHeight, parent)
     , m_flow(new SignInFlow(std::move(reloadUser), this))
 {
     setAccessibleName(QStringLiteral("sign in"));

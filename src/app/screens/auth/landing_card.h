@@ -11,6 +11,9 @@ namespace LandingCard {
 
 inline constexpr int width = 445;
 inline constexpr int height = 338;
+// The sign-in card's height, the tallest: every landing screen keeps room for a card this tall, so
+// that the logo above stays put from one screen to the next.
+inline constexpr int signInHeight = 360;
 inline constexpr int padding = 30;
 
 // A wrapped dark-blue text, centred.

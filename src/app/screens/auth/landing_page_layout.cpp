@@ -5,6 +5,7 @@
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
 #include "app/screens/auth/landing_background.h"
+#include "app/screens/auth/landing_card.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "i18n/locale_settings.h"
 
@@ -47,7 +48,6 @@ LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, Q
     auto *background = new LandingBackground;
     auto *centre = new QWidget;
     auto *column = new QVBoxLayout(centre);
-    m_column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -66,7 +66,13 @@ LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, Q
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addWidget(new Spacing(0, 30, centre));
-    column->addWidget(content, 0, Qt::AlignHCenter);
+    // Room for the largest card whatever is shown, so that the logo does not move when it changes.
+    auto *slot = new QWidget(centre);
+    slot->setMinimumSize(LandingCard::width, LandingCard::signInHeight);
+    m_slot = new QVBoxLayout(slot);
+    m_slot->setContentsMargins(0, 0, 0, 0);
+    m_slot->addWidget(content, 0, Qt::AlignCenter);
+    column->addWidget(slot);
     column->addWidget(new Spacing(0, 80, centre));
 
     m_layout = new LayoutCentered(background, centre, footerText(version), this);
@@ -78,7 +84,7 @@ LandingPageLayout::LandingPageLayout(QWidget *content, const QString &version, Q
 
 void LandingPageLayout::setContent(QWidget *content)
 {
-    delete m_column->replaceWidget(m_content, content);
+    delete m_slot->replaceWidget(m_content, content);
     delete m_content;
     m_content = content;
     // At once, not on the next event-loop pass as the layout would: no frame shows the gap.

@@ -19,7 +19,7 @@ public:
     void setVersion(const QString &version);
 
 private:
-    QVBoxLayout *m_column;
+    QVBoxLayout *m_slot;
     QWidget *m_content;
     LayoutCentered *m_layout;
 };

@@ -93,10 +93,15 @@ void MainView::refresh()
     m_sidebar->setItems(items, selected);
 
     if (route != m_contentRoute || !m_content) {
+        const bool pageChanged = m_content != nullptr;
         delete m_content;
         m_content = modeScreen(route);
         m_contentRoute = route;
         m_contentArea->addWidget(m_content);
+        // The focus goes back to the entry that opened the new page, not on to whatever followed
+        // the old page in the chain.
+        if (pageChanged)
+            m_sidebar->focusSelected();
     }
 }
 

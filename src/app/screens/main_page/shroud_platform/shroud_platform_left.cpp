@@ -350,5 +350,6 @@ void ShroudPlatformLeft::confirmDelete(qint64 key)
             modal->accept();
     });
     connect(cancel, &QAbstractButton::clicked, modal, &QDialog::reject);
+    modal->setInitialFocus(cancel);
     modal->show();
 }

@@ -92,10 +92,8 @@ QString RouteConstraintCustomization::getNodeDisplayConstraint(NodeRole role) co
     const VeltraneNodeConstraint choice = nodeConstraint(role);
     if (choice.country)
         return *choice.country + u' ' + info;
-    if (choice.ip) {
-        const VeltraneNode node = NodeLists::instance().nodeByAddress(*choice.ip);
-        return node.address + QStringLiteral(" (") + node.country + u')';
-    }
+    if (choice.ip)
+        return *choice.ip + QStringLiteral(" (") + NodeLists::instance().nodeByAddress(*choice.ip).country + u')';
     if (choice.continent)
         return *choice.continent + u' ' + info;
     return translate(u"umbral_access.advanced.automatic") + u' ' + info;

@@ -17,7 +17,6 @@
 #include "runtime/open_url_in_browser.h"
 #include "shared/detached_task.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -114,11 +113,24 @@ ServiceCard::ServiceCard(QWidget *parent)
     buttonRow->addWidget(m_connect, 1);
     buttonRow->addWidget(m_open, 1);
 
+    auto *names = new QVBoxLayout;
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(0);
+    names->addWidget(m_organisation);
+    names->addWidget(m_nickname);
+
+    // The info button sits at the top right corner, beside the names rather than under them, so
+    // that they never cover it.
+    auto *heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->setSpacing(statusGap);
+    heading->addLayout(names, 1);
+    heading->addWidget(m_info, 0, Qt::AlignTop);
+
     auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     column->setSpacing(0);
-    column->addWidget(m_organisation);
-    column->addWidget(m_nickname);
+    column->addLayout(heading);
     column->addWidget(new Spacing(0, 5, this));
     column->addLayout(statusRow);
     column->addWidget(new Spacing(0, 8, this));
@@ -128,13 +140,7 @@ ServiceCard::ServiceCard(QWidget *parent)
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_info->setContent(icon);
     m_info->setFixedSize(infoWidth, infoHeight);
-
-    // The info button sits over the column's top right corner.
-    auto *stack = new QGridLayout;
-    stack->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    stack->addLayout(column, 0, 0);
-    stack->addWidget(m_info, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    contentLayout()->addLayout(stack);
+    contentLayout()->addLayout(column);
 
     connect(m_connect, &VTButton::clicked, this, &ServiceCard::pressConnect);
     connect(m_open, &VTButton::clicked, this, [this] {
