@@ -136,13 +136,13 @@ struct Burst {
     int mostNotifiersAtOnce = 0;
 };
 
-// Pushes `events` status events of one route and waits until the client has gone quiet: no state
-// change for half a second and no notifier process left. The settle time ends at the last of them.
-Burst burst(SimProcess &sim, int events)
+// Pushes `events` status events spread over `routes` routes, one after another, and waits until the client has gone
+// quiet: no state change for half a second and no notifier process left. The settle time ends at the last of them.
+Burst burst(SimProcess &sim, int events, int routes = 1)
 {
     QByteArray commands;
     for (int i = 0; i < events; ++i)
-        commands += "event " + QByteArray::number(kRouteId) + " ROUTE_INACTIVE\n";
+        commands += "event " + QByteArray::number(kRouteId + i % routes) + " ROUTE_INACTIVE\n";
     QElapsedTimer clock;
     clock.start();
     qint64 lastActivity = 0;
@@ -207,8 +207,12 @@ void BM_RouteEventBurst(benchmark::State &state)
 }
 BENCHMARK(BM_RouteEventBurst)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A burst with the notifier installed against the same burst without, over `state.range(1)` routes:
+// the client must settle within about one notifier run of the time without.
 void BM_RouteEventBurstWithNotifier(benchmark::State &state)
 {
+    const int events = int(state.range(0));
+    const int routes = int(state.range(1));
     SimProcess sim;
     sim.start();
     startClientOn(sim);
@@ -218,23 +222,36 @@ void BM_RouteEventBurstWithNotifier(benchmark::State &state)
         Burst without, with;
         {
             PathOnly path(noPrograms.path());
-            without = burst(sim, 1000);
+            without = burst(sim, events, routes);
         }
         {
             PathOnly path(notifier.folder());
-            with = burst(sim, 1000);
+            with = burst(sim, events, routes);
         }
+        const double beyondInRuns = double(with.settleMs - without.settleMs) / double(StandInNotifier::kRunMs);
         state.counters["settle_without_notifier_ms"] = double(without.settleMs);
         state.counters["settle_with_notifier_ms"] = double(with.settleMs);
         state.counters["settle_ratio"] = double(with.settleMs) / double(std::max<qint64>(without.settleMs, 1));
         state.counters["most_notifiers_at_once"] = with.mostNotifiersAtOnce;
-        Verdicts::atMost("notifier processes at once in a burst of 1,000 events", with.mostNotifiersAtOnce, 4, "");
+        state.counters["max_loop_pause_with_notifier_ms"] = double(with.longestPauseMs);
+        const std::string what
+            = std::to_string(events) + " events over " + std::to_string(routes) + " route" + (routes == 1 ? "" : "s");
+        Verdicts::atMost("notifier processes at once in a burst of " + what, with.mostNotifiersAtOnce, 3, "");
         // The last notification shown takes one notifier run after the client has settled.
-        Verdicts::atMost("burst settle time with the notifier beyond that without, in notifier runs",
-            double(with.settleMs - without.settleMs) / double(StandInNotifier::kRunMs), 3, "");
+        Verdicts::atMost(
+            "settle time of a burst of " + what + " with the notifier beyond that without, in notifier runs",
+            beyondInRuns, 1.5, "");
+        Verdicts::figure(
+            "settle time of a burst of " + what + " without the notifier", double(without.settleMs), " ms");
+        Verdicts::figure("longest event-loop pause in a burst of " + what + " with the notifier",
+            double(with.longestPauseMs), " ms");
     }
 }
-BENCHMARK(BM_RouteEventBurstWithNotifier)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteEventBurstWithNotifier)
+    ->Args({1000, 1})
+    ->Args({1000, 50})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Floods the client with rounds of 10,000 events, the route of each named by `routeIdFor(round,
 // event)`, while the daemon never answers the refresh of a route; memory must stay bounded.

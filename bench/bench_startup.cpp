@@ -85,7 +85,8 @@ void BM_StartUp(benchmark::State &state)
         auto loading = launch(client, {QStringLiteral("loading"), silentDaemon.fullServerName()}, home.path());
         auto signedIn = launch(
             client, {QStringLiteral("signed-in"), sim.socketPath(), sim.controlPath()}, home.path(), notifier.folder());
-        if (!floor.count("frame") || !textFloor.count("frame") || !loading.count("frame") || !signedIn.count("burst")) {
+        if (!floor.count("frame") || !textFloor.count("frame") || !loading.count("frame")
+            || !signedIn.count("many-routes-burst")) {
             state.SkipWithError("a child did not report all its figures");
             return;
         }
@@ -94,7 +95,7 @@ void BM_StartUp(benchmark::State &state)
         samples["loading_frame_ms"].push_back(loading["frame"].ms);
         samples["main_view_ms"].push_back(signedIn["signed-in"].ms);
         samples["floor_rss"].push_back(floor["frame"].residentMiB);
-        for (const char *stage : {"signed-in", "reconnects", "burst"}) {
+        for (const char *stage : {"signed-in", "reconnects", "burst", "many-routes-burst"}) {
             samples[std::string(stage) + "_rss"].push_back(signedIn[stage].residentMiB);
             samples[std::string(stage) + "_hwm"].push_back(signedIn[stage].peakMiB);
         }
@@ -113,7 +114,7 @@ void BM_StartUp(benchmark::State &state)
     state.counters["text_floor_time_ratio"] = median("text_floor_ms") / median("floor_ms");
     state.counters["main_view_ms"] = median("main_view_ms");
     state.counters["floor_rss_MiB"] = median("floor_rss");
-    for (const char *stage : {"signed-in", "reconnects", "burst"}) {
+    for (const char *stage : {"signed-in", "reconnects", "burst", "many-routes-burst"}) {
         state.counters[std::string(stage) + "_rss_MiB"] = median(std::string(stage) + "_rss");
         state.counters[std::string(stage) + "_hwm_MiB"] = median(std::string(stage) + "_hwm");
     }
@@ -128,6 +129,8 @@ void BM_StartUp(benchmark::State &state)
     Verdicts::figure("peak resident memory after the burst", median("burst_hwm"), " MiB");
     Verdicts::figure(
         "resident memory after the burst to after sign-in", median("burst_rss") / median("signed-in_rss"), "x");
+    Verdicts::figure("resident memory after the burst over 50 routes to after sign-in",
+        median("many-routes-burst_rss") / median("signed-in_rss"), "x");
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -14,6 +14,7 @@
 #include "offscreen_bench_main.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "sim_process.h"
+#include "stand_in_notifier.h"
 #include "support/run_task.h"
 #include "verdict.h"
 
@@ -29,6 +30,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -88,8 +90,11 @@ double threadProcessorMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The longest pause between ticks of a 1 ms timer while `work` runs and until `settled` holds.
-template <typename Work, typename Settled> Pause longestPause(Work work, Settled settled)
+// The longest pause between ticks of a 1 ms timer while `work` runs and until `settled` holds,
+// counting only while `counting` holds.
+template <typename Work, typename Settled, typename Counting = bool (*)()>
+Pause longestPause(
+    Work work, Settled settled, Counting counting = [] { return true; })
 {
     QElapsedTimer sinceTick;
     double processorAtTick = threadProcessorMs();
@@ -98,7 +103,8 @@ template <typename Work, typename Settled> Pause longestPause(Work work, Settled
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const double processor = threadProcessorMs();
-        longest.widen({double(sinceTick.nsecsElapsed()) / 1e6, processor - processorAtTick});
+        if (counting())
+            longest.widen({double(sinceTick.nsecsElapsed()) / 1e6, processor - processorAtTick});
         sinceTick.restart();
         processorAtTick = processor;
     });
@@ -122,11 +128,52 @@ template <typename Work> Pause pauseUntilQuiet(Work work)
     return pause;
 }
 
+// Programs are looked up in the stand-in notifier's folder first while this lives.
+class NotifierOnPath {
+public:
+    NotifierOnPath()
+        : m_saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", m_notifier.folder().toUtf8() + ':' + m_saved);
+    }
+    ~NotifierOnPath() { qputenv("PATH", m_saved); }
+
+private:
+    StandInNotifier m_notifier;
+    QByteArray m_saved;
+};
+
+// Restarts `pause` when the personal route page is first shown, so that it covers the page's first
+// load and nothing before it.
+class FromFirstShow : public QObject {
+public:
+    explicit FromFirstShow(std::function<void()> shown)
+        : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_seen && qobject_cast<UmbralAccessPage *>(watched)) {
+            m_seen = true;
+            m_shown();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+    bool m_seen = false;
+};
+
 struct Client {
+    NotifierOnPath notifier;
     QTemporaryDir dir;
     SimProcess sim {writeScenario(dir, kNodes)};
     std::unique_ptr<MainAppOnDesktop> window;
     UmbralAccessPage *page = nullptr;
+    // The longest pause of the loop from the page's first show until its data has loaded and settled.
+    Pause firstLoad;
 
     Client()
     {
@@ -135,12 +182,25 @@ struct Client {
         application.setTransportFactory([path = sim.socketPath()]() -> QCoro::Task<std::shared_ptr<RPCTransport>> {
             co_return std::make_shared<RPCTransportLinux>(path);
         });
-        runTask(startClient(window));
-        window->resize(1200, 720);
-        waitUntil([this] {
-            page = window->findChild<UmbralAccessPage *>();
-            return page && UmbralAccessProvider::instance().dataReady() && page->mapShown();
-        });
+        bool shown = false;
+        const FromFirstShow show([&] { shown = true; });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastChange = 0;
+        const auto connection = QObject::connect(
+            &UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, [&] { lastChange = clock.elapsed(); });
+        firstLoad = longestPause(
+            [&] {
+                runTask(startClient(window));
+                window->resize(1200, 720);
+            },
+            [&] {
+                page = window ? window->findChild<UmbralAccessPage *>() : nullptr;
+                const bool loaded = page && UmbralAccessProvider::instance().dataReady() && page->mapShown();
+                return loaded && clock.elapsed() - lastChange > 250;
+            },
+            [&] { return shown; });
+        QObject::disconnect(connection);
         // Everything built once is built.
         waitUntil([] { return false; }, std::chrono::milliseconds(500));
     }
@@ -169,21 +229,34 @@ void report(
         "the same on this thread's processor clock, without the waits of a busy machine", longest.processorMs, " ms");
 }
 
+void BM_FirstLoadWithThousandNodes(benchmark::State &state)
+{
+    Client client;
+    const Pause idle = idlePause();
+    for (auto _ : state) { }
+    report(state, "the first load with 1,000 nodes, from the page's show", "first_load", idle, client.firstLoad);
+}
+BENCHMARK(BM_FirstLoadWithThousandNodes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_RefreshTickWithThousandNodes(benchmark::State &state)
 {
     Client client;
     const Pause idle = idlePause();
+    auto &refresh = PageRefreshProvider::instance();
+    // A period the menu does not offer, so that the page's own timer ticks often enough to measure.
+    refresh.updateSelectedRefreshPeriod(QStringLiteral("1s"));
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
     Pause longest;
     for (auto _ : state) {
-        for (int i = 0; i < kRounds; ++i) {
-            // A change of the period loads at once, as every tick does.
-            longest.widen(pauseUntilQuiet([i] {
-                PageRefreshProvider::instance().updateSelectedRefreshPeriod(QString::fromLatin1(i % 2 ? "10s" : "30s"));
-            }));
-        }
+        int loads = 0;
+        const auto connection
+            = QObject::connect(&UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, [&] { ++loads; });
+        longest = longestPause([] {}, [&] { return loads >= kRounds; });
+        QObject::disconnect(connection);
     }
+    refresh.updateSelectedRefreshPeriod(QStringLiteral("Auto"));
     state.counters["nodes"] = double(UmbralAccessProvider::instance().allNodes().size());
-    report(state, "a refresh tick with 1,000 nodes", "tick", idle, longest);
+    report(state, "a refresh tick of the page's timer with 1,000 nodes", "tick", idle, longest);
 }
 BENCHMARK(BM_RefreshTickWithThousandNodes)->Iterations(1)->Unit(benchmark::kMillisecond);
 

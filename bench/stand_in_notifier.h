@@ -25,7 +25,7 @@ public:
     QString folder() const { return m_dir.path(); }
 
     // How long one run takes.
-    static constexpr int kRunMs = 50;
+    static constexpr int kRunMs = 200;
 
     // How many notifier processes the process `parent` has running now.
     static int runningUnder(pid_t parent)

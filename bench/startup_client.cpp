@@ -4,8 +4,9 @@
 // into the start being measured.
 //
 //   startup_client loading SOCKET            the loading screen against a daemon that never answers
-//   startup_client signed-in SOCKET CONTROL  the main view, then 20 daemon reconnects and a burst of
-//                                            route events, sent through the stand-in's control socket
+//   startup_client signed-in SOCKET CONTROL  the main view, then 20 daemon reconnects and bursts of
+//                                            route events over one route and over 50, sent through the stand-in's
+//                                            control socket
 
 #include "app/application.h"
 #include "app/client_start.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kReconnects = 20;
 constexpr int kBurstEvents = 1000;
+constexpr int kManyRoutes = 50;
 
 // Runs `next` once the first frame that paints a widget of `screen` is complete.
 class FirstFrame : public QObject {
@@ -70,8 +72,23 @@ bool isRunning()
         && !GlobalProvider::instance().preBootError();
 }
 
+// Pushes a burst of route events spread over `routes` routes and waits for the client to go quiet.
+void burst(const QString &controlPath, int routes)
+{
+    QByteArray commands;
+    for (int i = 0; i < kBurstEvents; ++i)
+        commands += "event " + QByteArray::number(424242 + i % routes) + " ROUTE_INACTIVE\n";
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    const auto connection
+        = QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed, [&] { sinceChange.restart(); });
+    sendControl(controlPath, commands, kBurstEvents);
+    waitUntil([&] { return sinceChange.elapsed() > 500; }, std::chrono::minutes(5));
+    QObject::disconnect(connection);
+}
+
 // With the main view painted: the daemon drops the connection 20 times, each time waiting for the
-// main view to come back, then pushes a burst of route events and waits for the client to go quiet.
+// main view to come back, then pushes bursts of route events, over one route and over many.
 void reconnectsAndBurst(const QString &controlPath)
 {
     reportMemory("signed-in");
@@ -84,17 +101,10 @@ void reconnectsAndBurst(const QString &controlPath)
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     reportMemory("reconnects");
 
-    QByteArray commands;
-    for (int i = 0; i < kBurstEvents; ++i)
-        commands += "event 424242 ROUTE_INACTIVE\n";
-    QElapsedTimer sinceChange;
-    sinceChange.start();
-    const auto connection
-        = QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed, [&] { sinceChange.restart(); });
-    sendControl(controlPath, commands, kBurstEvents);
-    waitUntil([&] { return sinceChange.elapsed() > 500; }, std::chrono::minutes(5));
-    QObject::disconnect(connection);
+    burst(controlPath, 1);
     reportMemory("burst");
+    burst(controlPath, kManyRoutes);
+    reportMemory("many-routes-burst");
     QApplication::quit();
 }
 

@@ -1,6 +1,10 @@
 #include "route_engine.h"
 
+#include "sim_failure.h"
+
 #include "runtime/log_desktop.h"
+
+#include <algorithm>
 
 using json = nlohmann::ordered_json;
 
@@ -16,6 +20,7 @@ RouteEngine::~RouteEngine() = default;
 
 qint64 RouteEngine::startPrivacy(const VeltraneRouteConstraint &constraint)
 {
+    makeRoomForStart();
     return add(m_picker.pick(constraint));
 }
 
@@ -25,6 +30,7 @@ qint64 RouteEngine::startTunnel(const VeltraneTenantAccess &service)
         logger().info(QStringLiteral("Tunnel to %1 refused: the service is offline").arg(service.nickname));
         return -1;
     }
+    makeRoomForStart();
     VeltraneRoute record;
     record.mode = VeltraneMode::tunnel;
     record.service = service;
@@ -42,6 +48,26 @@ qint64 RouteEngine::add(VeltraneRoute record)
     setStatus(route, UserRouteStatus::PENDING_START);
     scheduleStatus(route, m_scenario.timings().routeStart, UserRouteStatus::ROUTE_ACTIVE);
     return id;
+}
+
+void RouteEngine::makeRoomForStart()
+{
+    const auto down = [](const auto &entry) { return entry.second.record.status == UserRouteStatus::ROUTE_INACTIVE; };
+    const auto downCount = std::size_t(std::count_if(m_routes.begin(), m_routes.end(), down));
+    if (m_routes.size() - downCount >= kMaxRunningRoutes) {
+        logger().log(LogLevel::warning, QStringLiteral("Route start refused: %1 routes run").arg(kMaxRunningRoutes));
+        throw SimFailure::sdk(VeltraneSDKError::system_error, "too many routes");
+    }
+    // Ids grow with every start, so the oldest routes come first.
+    std::size_t excess = downCount > kMaxInactiveRoutes ? downCount - kMaxInactiveRoutes : 0;
+    for (auto route = m_routes.begin(); excess > 0;) {
+        if (down(*route)) {
+            route = m_routes.erase(route);
+            --excess;
+        } else {
+            ++route;
+        }
+    }
 }
 
 bool RouteEngine::stop(qint64 routeId)

@@ -18,16 +18,24 @@
 #include <optional>
 
 // The routes the daemon runs. Each route moves through its statuses on timers, and every change of
-// status is announced with statusChanged.
+// status is announced with statusChanged. A route that went down is kept, for get_route and
+// get_all_routes, until it is cleared or until too many newer ones went down after it.
 class RouteEngine : public QObject {
     Q_OBJECT
 public:
+    // Starts beyond this many routes that are not down fail.
+    static constexpr std::size_t kMaxRunningRoutes = 256;
+    // Routes that went down beyond this many are forgotten at the next start, the oldest first.
+    static constexpr std::size_t kMaxInactiveRoutes = 64;
+
     RouteEngine(const Scenario &scenario, SimState &state, QObject *parent = nullptr);
     ~RouteEngine() override;
 
-    // Starts a route through five hops that honour `constraint`; returns its id. Throws SimFailure.
+    // Starts a route through five hops that honour `constraint`; returns its id. Throws SimFailure, also
+    // when kMaxRunningRoutes run already.
     qint64 startPrivacy(const VeltraneRouteConstraint &constraint);
     // Starts a tunnel to one tenant service; returns its id, or -1 for a service that is offline.
+    // Throws SimFailure when kMaxRunningRoutes run already.
     qint64 startTunnel(const VeltraneTenantAccess &service);
     // Each returns false for a route id the engine does not hold.
     bool stop(qint64 routeId);
@@ -50,6 +58,9 @@ private:
     };
 
     qint64 add(VeltraneRoute record);
+    // Forgets the oldest routes that went down beyond kMaxInactiveRoutes, and refuses a start beyond
+    // kMaxRunningRoutes.
+    void makeRoomForStart();
     void setStatus(Route &route, UserRouteStatus status);
     // Moves the route to `status` after `delay`, replacing any move still waiting.
     void scheduleStatus(Route &route, std::chrono::milliseconds delay, UserRouteStatus status);

@@ -33,6 +33,17 @@ void SimConnection::writeLine(const QByteArray &line)
     m_socket->write(line + '\n');
 }
 
+void SimConnection::pushLine(const QByteArray &line)
+{
+    if (m_socket->state() == QLocalSocket::ConnectedState && unsentBytes() > m_maxUnsentBytes) {
+        logger().log(
+            LogLevel::warning, QStringLiteral("Client %1 leaves its events unread, disconnecting").arg(m_number));
+        m_socket->abort();
+        return;
+    }
+    writeLine(line);
+}
+
 void SimConnection::close()
 {
     m_socket->disconnectFromServer();

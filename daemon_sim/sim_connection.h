@@ -10,7 +10,8 @@ class QLocalSocket;
 
 // One connected client: cuts what it sends into lines and writes lines back to it. A client that
 // sends requests without reading the answers is read no further while its unsent answers pass
-// `maxUnsentBytes`, so it cannot grow our memory without bound; a line past the line cap ends the
+// `maxUnsentBytes`, so it cannot grow our memory without bound; a client that leaves that much of
+// its events unread is disconnected, as events cannot wait; a line past the line cap ends the
 // connection.
 class SimConnection : public QObject {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     int number() const { return m_number; }
     // Writes `line` followed by a line feed; the bytes go out as they are.
     void writeLine(const QByteArray &line);
+    // The same for a line the client did not ask for; ends the connection instead while the unsent
+    // bytes pass the cap.
+    void pushLine(const QByteArray &line);
     // Ends the connection once what was written has gone out.
     void close();
     // Bytes written but not yet taken by the client.

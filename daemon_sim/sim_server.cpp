@@ -44,8 +44,9 @@ bool SimServer::listen()
 
 void SimServer::broadcast(const QByteArray &line)
 {
-    for (SimConnection *connection : std::as_const(m_connections))
-        connection->writeLine(line);
+    // A client too far behind is disconnected on the way, which takes it off the list.
+    for (SimConnection *connection : QList(m_connections))
+        connection->pushLine(line);
 }
 
 void SimServer::dropAll()

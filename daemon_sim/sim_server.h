@@ -26,7 +26,7 @@ public:
     bool isListening() const { return m_server.isListening(); }
     qsizetype connectionCount() const { return m_connections.size(); }
 
-    // Writes `line` to every connected client.
+    // Pushes `line` to every connected client.
     void broadcast(const QByteArray &line);
     // Ends every connection; the socket keeps listening.
     void dropAll();

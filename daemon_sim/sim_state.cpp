@@ -43,7 +43,7 @@ void SimState::load()
             for (const auto &[key, definition] : routes.items())
                 loaded.m_platformRoutes[email][std::stoll(key)] = definition;
         }
-        loaded.m_nextRouteId = root.at("nextRouteId").get<qint64>();
+        loaded.m_nextRouteId = loaded.m_routeIdsReserved = root.at("nextRouteId").get<qint64>();
         *this = std::move(loaded);
         logger().info(QStringLiteral("State read from %1").arg(m_path));
     } catch (const std::exception &error) {
@@ -122,9 +122,12 @@ void SimState::deleteAllPlatformRoutes()
 
 qint64 SimState::takeRouteId()
 {
-    const qint64 id = m_nextRouteId++;
-    save();
-    return id;
+    constexpr qint64 kReservedRouteIds = 1024;
+    if (m_nextRouteId >= m_routeIdsReserved) {
+        m_routeIdsReserved = m_nextRouteId + kReservedRouteIds;
+        save();
+    }
+    return m_nextRouteId++;
 }
 
 json SimState::toJson() const
@@ -139,7 +142,7 @@ json SimState::toJson() const
     return {{"signedInEmail", m_signedInEmail ? json(*m_signedInEmail) : json()},
         {"applicationMode", m_applicationMode ? json(toString(*m_applicationMode)) : json()},
         {"autoReconnect", m_autoReconnect}, {"killSwitch", m_killSwitch}, {"sdkConfig", m_sdkConfig.toJson()},
-        {"debugLog", m_debugLog}, {"platformRoutes", routes}, {"nextRouteId", m_nextRouteId}};
+        {"debugLog", m_debugLog}, {"platformRoutes", routes}, {"nextRouteId", m_routeIdsReserved}};
 }
 
 void SimState::save() const

@@ -46,7 +46,8 @@ public:
     void deletePlatformRoute(long long key);
     void deleteAllPlatformRoutes();
 
-    // A route id never handed out before, also across restarts when the state is kept in a file.
+    // A route id never handed out before, also across restarts when the state is kept in a file. Ids
+    // are reserved in the file a block at a time, so a start seldom writes it.
     qint64 takeRouteId();
 
 private:
@@ -65,4 +66,6 @@ private:
     // By account e-mail.
     std::map<std::string, PlatformRoutes> m_platformRoutes;
     qint64 m_nextRouteId = 1;
+    // The first id past the block reserved in the file; a restart goes on from there.
+    qint64 m_routeIdsReserved = 1;
 };

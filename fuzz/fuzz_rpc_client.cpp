@@ -2,6 +2,7 @@
 // its record or a typed error, events reach the subscribers or are dropped, and the end of the
 // connection abandons what still waits.
 #include "app/rpc_client/rpc_client.h"
+#include "memory_transport.h"
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
 #include "shared/request_abandoned.h"
@@ -14,29 +15,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryTransport : public RPCTransport {
-public:
-    QCoro::Task<> start() override { co_return; }
-    QCoro::Task<> stop() override
-    {
-        handlers.clear();
-        co_return;
-    }
-    void send(const QString &text) override { sent << text; }
-    void onReceive(const std::shared_ptr<ReceiveHandler> &handler) override { handlers.push_back(handler); }
-    void onDisconnectFromServer(DisconnectHandler handler) override { disconnect = std::move(handler); }
-
-    void receive(const QString &line)
-    {
-        for (const auto &handler : std::vector(handlers))
-            (*handler)(line);
-    }
-
-    QStringList sent;
-    std::vector<std::shared_ptr<ReceiveHandler>> handlers;
-    DisconnectHandler disconnect;
-};
 
 template <typename T> QCoro::Task<> finish(QCoro::Task<T> operation)
 {

@@ -76,16 +76,16 @@ const NodeRoleInfo &nodeRoleInfo(NodeRole role)
 }
 
 VeltraneNode::VeltraneNode(const Json &json)
-    : VeltraneNode(nestingCheckedCopy(json))
+    : VeltraneNode(json, false)
 {
 }
 
-VeltraneNode::VeltraneNode(const NestingChecked &copy)
-    : VeltraneNode(*copy.whole, copy)
+VeltraneNode::VeltraneNode(const Json &json, const NestingChecked &)
+    : VeltraneNode(json, true)
 {
 }
 
-VeltraneNode::VeltraneNode(const Json &json, const NestingChecked &checked)
+VeltraneNode::VeltraneNode(const Json &json, bool nestingChecked)
 {
     const JsonObjectReader object(json);
     id = object.text("_id");
@@ -98,13 +98,20 @@ VeltraneNode::VeltraneNode(const Json &json, const NestingChecked &checked)
         lng = location.number("lng");
     });
     address = object.text("address");
-    m_json = checked.share(json);
+    // Writing the text recurses over the nesting.
+    if (!nestingChecked)
+        requireNestingWithin(json, {});
+    m_text = QByteArray::fromStdString(json.dump());
 }
 
 VeltraneNode::VeltraneNode()
+    : m_text(QByteArrayLiteral("{}"))
 {
-    static const auto empty = std::make_shared<const Json>(Json::object());
-    m_json = empty;
+}
+
+Json VeltraneNode::toJson() const
+{
+    return Json::parse(m_text.begin(), m_text.end());
 }
 
 VeltraneNode VeltraneNode::emptyNode()

@@ -3,6 +3,7 @@
 #include "models/base_model.h"
 #include "shared/utils.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -42,19 +43,22 @@ struct NodeRoleInfo {
 
 const NodeRoleInfo &nodeRoleInfo(NodeRole role);
 
-// One node of the operator's network. The received object is kept and written back unchanged.
+// One node of the operator's network. The received object is kept, as its compact text, and written
+// back unchanged.
 class VeltraneNode {
 public:
     // Throws RecordDecodingError when a required key is missing or has the wrong type.
     explicit VeltraneNode(const nlohmann::ordered_json &json);
-    // The same from `json`, a part of `checked`'s value, which the record keeps by reference.
+    // The same from `json`, a part of `checked`'s value, whose nesting is not walked again.
     VeltraneNode(const nlohmann::ordered_json &json, const NestingChecked &checked);
 
     // Stands in for a node that none of the fetched lists holds.
     static VeltraneNode emptyNode();
 
-    const nlohmann::ordered_json &toJson() const { return *m_json; }
+    nlohmann::ordered_json toJson() const;
     QString toString() const;
+    // The same object was received for both nodes, keys the client does not read included.
+    bool sameObject(const VeltraneNode &other) const { return m_text == other.m_text; }
 
     // Nodes are the same node when they have the same address; nothing else counts.
     bool operator==(const VeltraneNode &other) const { return address == other.address; }
@@ -69,11 +73,12 @@ public:
     double lng = 0;
 
 private:
-    explicit VeltraneNode(const NestingChecked &copy);
+    VeltraneNode(const nlohmann::ordered_json &json, bool nestingChecked);
     VeltraneNode();
 
-    // Shared, never changed: lists of nodes are copied often and a copy only counts a reference.
-    std::shared_ptr<const nlohmann::ordered_json> m_json;
+    // A few hundred bytes, where the object itself takes several allocations per key; shared, so that
+    // a copy of a node only counts a reference.
+    QByteArray m_text;
 };
 
 inline std::size_t qHash(const VeltraneNode &node, std::size_t seed = 0)

@@ -62,6 +62,21 @@ template <typename Record> Json PRecordListResponse<Record>::toJson() const
 }
 
 template class PRecordListResponse<VeltraneNode>;
+
+std::size_t PGetNodeListResponse::listSize(const Json &responseData)
+{
+    const auto list = responseData.find("list");
+    return list != responseData.end() && list->is_array() ? list->size() : 0;
+}
+
+Json PGetNodeListResponse::boundedList(Json responseData)
+{
+    if (listSize(responseData) > kMaxNodes) {
+        Json &list = responseData["list"];
+        list.erase(list.begin() + std::ptrdiff_t(kMaxNodes), list.end());
+    }
+    return responseData;
+}
 template class PRecordListResponse<VeltraneRoute>;
 template class PRecordListResponse<VeltraneTenantAccess>;
 

@@ -105,12 +105,30 @@ private:
     std::string_view m_key;
 };
 
+// A node list. The operator runs far fewer nodes than kMaxNodes; a longer list is cut there, before
+// its records are built, so that an absurd one can neither exhaust memory nor hold up the screens
+// that show it.
 class PGetNodeListResponse : public PRecordListResponse<VeltraneNode> {
 public:
+    static constexpr std::size_t kMaxNodes = 5000;
+
     explicit PGetNodeListResponse(nlohmann::ordered_json responseData)
-        : PRecordListResponse(std::move(responseData), "list")
+        : PGetNodeListResponse(listSize(responseData), std::move(responseData))
     {
     }
+
+    // How many nodes the daemon listed, those cut off included.
+    const std::size_t listed;
+
+private:
+    PGetNodeListResponse(std::size_t listedNodes, nlohmann::ordered_json &&responseData)
+        : PRecordListResponse(boundedList(std::move(responseData)), "list")
+        , listed(listedNodes)
+    {
+    }
+
+    static std::size_t listSize(const nlohmann::ordered_json &responseData);
+    static nlohmann::ordered_json boundedList(nlohmann::ordered_json responseData);
 };
 
 class PGetAllRoutesResponse : public PRecordListResponse<VeltraneRoute> {

@@ -2,8 +2,6 @@
 
 #include "shared/process_scope.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -19,77 +17,69 @@ QString notifierProgram()
 
 } // namespace
 
+PushNotificationSingleton::PushNotificationSingleton()
+{
+    m_gathering.setSingleShot(true);
+    QObject::connect(&m_gathering, &QTimer::timeout, &m_launcher, [this] { showBacklog(); });
+    QObject::connect(&m_launcher, &NotifierLauncher::ended, &m_launcher, [this] { ended(); });
+}
+
 PushNotificationSingleton &PushNotificationSingleton::instance()
 {
     return ProcessScope::current().object<PushNotificationSingleton>([] { return new PushNotificationSingleton; });
 }
 
-PushNotificationSingleton::~PushNotificationSingleton()
+QCoro::Task<> PushNotificationSingleton::send(QString message, BacklogSummary backlogSummary)
 {
-    // A notifier destroyed while running is killed, so a notification raised just before the
-    // application ends would be lost; messages still waiting are dropped.
-    m_waiting.clear();
-    const QDeadlineTimer deadline(kLastNotifierWait);
-    for (QProcess *process : m_running.findChildren<QProcess *>(Qt::FindDirectChildrenOnly))
-        process->waitForFinished(int(deadline.remainingTime()));
-}
-
-QCoro::Task<> PushNotificationSingleton::send(QString message, QString subject)
-{
-    const QString program = notifierProgram();
-    if (program.isEmpty())
-        co_return;
-    // A burst of route events must not fork without bound: the rest wait, newest per subject.
-    if (m_runningCount >= kMostRunning) {
-        const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
-            [&](const Waiting &waiting) { return !subject.isEmpty() && waiting.subject == subject; });
-        if (same != m_waiting.end())
-            same->message = std::move(message);
-        else
-            m_waiting.push_back({std::move(message), std::move(subject)});
+    if (m_runningCount == 0 && m_backlogCount == 0) {
+        const QString program = notifierProgram();
+        if (!program.isEmpty())
+            start(program, message);
         co_return;
     }
-    start(program, message);
+    // Behind a running notifier: a burst of route events is told as a few notifications, never as
+    // one process per event.
+    if (m_backlogCount == 0)
+        m_gatheringSince.start();
+    if (m_backlog.size() < kMostRunning)
+        m_backlog.append(message);
+    ++m_backlogCount;
+    m_newest = std::move(message);
+    m_summary = std::move(backlogSummary);
+    const auto gathered = std::chrono::milliseconds(m_gatheringSince.elapsed());
+    m_gathering.start(std::clamp(kLongestGather - gathered, std::chrono::milliseconds(0), kGatherQuiet));
 }
 
 void PushNotificationSingleton::start(const QString &program, const QString &message)
 {
-    // The process outlives this call; it cleans itself up once it has ended or failed to start.
-    auto *process = new QProcess(&m_running);
     ++m_runningCount;
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    QObject::connect(process, &QProcess::finished, process, [this, process] {
-        process->deleteLater();
-        ended();
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [this, process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            process->deleteLater();
-            ended();
+    m_launcher.launch(program, {QStringLiteral("--icon=veltrane-qovr"), QStringLiteral("Veltrane QOVR"), message});
+}
+
+void PushNotificationSingleton::showBacklog()
+{
+    const int free = kMostRunning - m_runningCount;
+    if (m_gathering.isActive() || m_backlogCount == 0 || free <= 0)
+        return;
+    const QString program = notifierProgram();
+    if (!program.isEmpty()) {
+        if (m_backlogCount <= free) {
+            for (const QString &message : std::as_const(m_backlog))
+                start(program, message);
+        } else {
+            start(program, m_summary ? m_summary(m_backlogCount) : m_newest);
         }
-    });
-    // Arguments go to the program as they are, never through a shell.
-    const QStringList arguments {QStringLiteral("--icon=veltrane-qovr"), QStringLiteral("Veltrane QOVR"), message};
-    process->start(program, arguments);
-    // The child reports its exec at once, so this wait is short.
-    if (process->state() == QProcess::Starting)
-        process->waitForStarted();
+    }
+    m_backlog.clear();
+    m_backlogCount = 0;
+    m_newest.clear();
+    m_summary = {};
 }
 
 void PushNotificationSingleton::ended()
 {
     --m_runningCount;
-    if (m_waiting.empty())
-        return;
-    const QString program = notifierProgram();
-    if (program.isEmpty()) {
-        m_waiting.clear();
-        return;
-    }
-    const Waiting next = std::move(m_waiting.front());
-    m_waiting.pop_front();
-    start(program, next.message);
+    showBacklog();
 }
 
 PushNotificationSingleton &PushNotification()

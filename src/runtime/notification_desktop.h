@@ -1,47 +1,55 @@
 #pragma once
 
+#include "runtime/notifier_launcher.h"
+
 #include <QCoro/QCoroTask>
-#include <QObject>
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include <chrono>
-#include <deque>
+#include <functional>
 
 // Shows desktop notifications through the desktop's own notification command.
 class PushNotificationSingleton {
 public:
-    static PushNotificationSingleton &instance();
-    // Notifiers still running get a moment to show their message before they go with this sender.
-    ~PushNotificationSingleton();
+    // The text that stands for `count` notifications that came too fast to be shown one by one.
+    using BacklogSummary = std::function<QString(int count)>;
 
-    // Starts one notification process with `message` as its body and returns once it has started or
-    // could not start. Failures are swallowed: a missing notifier must never disturb the application.
-    // While a few notifiers are still running, the message waits for one of them to end instead; a
-    // waiting message about the same `subject` (when not empty) is replaced by this newer one.
-    QCoro::Task<> send(QString message, QString subject = {});
+    static PushNotificationSingleton &instance();
+
+    // Shows `message` as a notification's body and returns at once. Failures are swallowed: a
+    // missing notifier must never disturb the application. While a notifier is running, messages
+    // gather for a moment; as many as there are notifiers free to start are then shown one by one,
+    // and more than that, a flood, are shown as one notification, `backlogSummary` of their number
+    // (without it, the newest of them).
+    QCoro::Task<> send(QString message, BacklogSummary backlogSummary = {});
 
     // Notification processes allowed to run at once.
     static constexpr int kMostRunning = 3;
+    // How long messages gather once no more come, and at most while more keep coming.
+    static constexpr std::chrono::milliseconds kGatherQuiet {25};
+    static constexpr std::chrono::milliseconds kLongestGather {250};
 
 private:
-    struct Waiting {
-        QString message;
-        QString subject;
-    };
-
-    PushNotificationSingleton() = default;
+    PushNotificationSingleton();
 
     void start(const QString &program, const QString &message);
-    // A notifier ended or failed to start: the oldest waiting message takes its place.
+    // Shows what has gathered, once gathering is over and a notifier is free.
+    void showBacklog();
     void ended();
 
-    // The longest the end of the sender waits for the notifiers still running.
-    static constexpr std::chrono::seconds kLastNotifierWait {2};
-
-    // Parent of the notification processes still running.
-    QObject m_running;
+    // The first messages of the backlog, as many as could be shown one by one, and its size.
+    QStringList m_backlog;
+    int m_backlogCount = 0;
+    QString m_newest;
+    BacklogSummary m_summary;
+    QElapsedTimer m_gatheringSince;
+    QTimer m_gathering;
     int m_runningCount = 0;
-    std::deque<Waiting> m_waiting;
+    // Last, so it ends first: the runs still going end before anything they report to.
+    NotifierLauncher m_launcher;
 };
 
 // The process-wide notification sender.

@@ -3,6 +3,7 @@
 #include "shared/exceptions.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,49 +166,86 @@ std::string RPCRequestWrapper::serialize() const
 
 namespace {
 
-// Builds the JSON of a line as the parser reads it, refusing nesting deeper than any message of the
-// protocol before it is built; cheaper than a parse callback, which runs for every value.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> {
+using Json = nlohmann::ordered_json;
+
+// Deeper than any message of the protocol.
+constexpr std::size_t kMaxLineNesting = 256;
+
+// Builds the JSON of a line as the parser reads it, refusing nesting beyond kMaxLineNesting before it
+// is built; cheaper than a parse callback, which runs for every value.
+class DepthLimitedBuilder final : public nlohmann::json_sax<Json> {
 public:
-    static constexpr int kMaxDepth = 256;
+    explicit DepthLimitedBuilder(Json &root)
+        : m_root(root)
+    {
+    }
 
-    using json_sax_dom_parser::json_sax_dom_parser;
-
-    bool start_object(std::size_t elements)
+    bool null() override { return place(nullptr); }
+    bool boolean(bool value) override { return place(value); }
+    bool number_integer(number_integer_t value) override { return place(value); }
+    bool number_unsigned(number_unsigned_t value) override { return place(value); }
+    bool number_float(number_float_t value, const string_t &) override { return place(value); }
+    bool string(string_t &value) override { return place(std::move(value)); }
+    bool binary(binary_t &value) override { return place(std::move(value)); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t &name) override
     {
-        enter();
-        return json_sax_dom_parser::start_object(elements);
+        m_slot = &(*m_open.back())[std::move(name)];
+        return true;
     }
-    bool start_array(std::size_t elements)
-    {
-        enter();
-        return json_sax_dom_parser::start_array(elements);
-    }
-    bool end_object()
-    {
-        --m_depth;
-        return json_sax_dom_parser::end_object();
-    }
-    bool end_array()
-    {
-        --m_depth;
-        return json_sax_dom_parser::end_array();
-    }
+    bool parse_error(std::size_t, const std::string &, const Json::exception &) override { return false; }
 
 private:
-    void enter()
+    // Puts `value` where the parser stands: the root, the next element of an array, or the value of
+    // the key just read.
+    Json &put(Json value)
     {
-        if (++m_depth > kMaxDepth)
+        if (m_open.empty())
+            return m_root = std::move(value);
+        Json &container = *m_open.back();
+        if (!container.is_array())
+            return *m_slot = std::move(value);
+        container.push_back(std::move(value));
+        return container.back();
+    }
+    bool place(Json value)
+    {
+        put(std::move(value));
+        return true;
+    }
+    bool open(Json container)
+    {
+        if (m_open.size() >= kMaxLineNesting)
             throw DecodingError(QStringLiteral("line nested too deeply"));
+        m_open.push_back(&put(std::move(container)));
+        return true;
+    }
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
     }
 
-    int m_depth = 0;
+    Json &m_root;
+    // The arrays and objects being read, innermost last. A pointer stays valid while it is open, as
+    // only the innermost one grows.
+    std::vector<Json *> m_open;
+    Json *m_slot = nullptr;
 };
 
-// Reads the first "type" of the outermost object and stops there, without building anything.
-class TypePeek : public nlohmann::json_sax<nlohmann::ordered_json> {
+// Reads the text under the first `key` of the outermost object and stops there, without building
+// anything; a line nested beyond kMaxLineNesting is not read further.
+class TopLevelTextPeek final : public nlohmann::json_sax<Json> {
 public:
-    std::optional<std::string> type;
+    explicit TopLevelTextPeek(std::string_view key)
+        : m_key(key)
+    {
+    }
+
+    std::optional<std::string> text;
 
     bool null() override { return value(); }
     bool boolean(bool) override { return value(); }
@@ -215,26 +253,17 @@ public:
     bool number_unsigned(number_unsigned_t) override { return value(); }
     bool number_float(number_float_t, const string_t &) override { return value(); }
     bool binary(binary_t &) override { return value(); }
-    bool string(string_t &text) override
+    bool string(string_t &found) override
     {
-        if (m_typeNext)
-            type = std::move(text);
+        if (m_keyRead)
+            text = std::move(found);
         return value();
     }
-    bool start_object(std::size_t) override
-    {
-        if (!value())
-            return false;
-        ++m_depth;
-        return true;
-    }
+    bool start_object(std::size_t) override { return value() && enter(); }
     bool start_array(std::size_t) override
     {
         // The outermost value must be an object.
-        if (m_depth == 0 || !value())
-            return false;
-        ++m_depth;
-        return true;
+        return m_depth > 0 && value() && enter();
     }
     bool end_object() override
     {
@@ -248,18 +277,27 @@ public:
     }
     bool key(string_t &name) override
     {
-        m_typeNext = m_depth == 1 && name == "type";
+        m_keyRead = m_depth == 1 && name == m_key;
         return true;
     }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
+    bool parse_error(std::size_t, const std::string &, const Json::exception &) override { return false; }
 
 private:
-    // False, ending the read, once the type's value has gone by.
-    bool value() { return !std::exchange(m_typeNext, false); }
+    // False, ending the read, once the key's value has gone by.
+    bool value() { return !std::exchange(m_keyRead, false); }
+    bool enter() { return ++m_depth <= kMaxLineNesting; }
 
-    int m_depth = 0;
-    bool m_typeNext = false;
+    std::string_view m_key;
+    std::size_t m_depth = 0;
+    bool m_keyRead = false;
 };
+
+std::optional<std::string> peekTopLevelText(std::string_view line, std::string_view key)
+{
+    TopLevelTextPeek peek(key);
+    Json::sax_parse(line, &peek, Json::input_format_t::json, false);
+    return std::move(peek.text);
+}
 
 } // namespace
 
@@ -270,11 +308,8 @@ nlohmann::ordered_json parseJsonLine(std::string_view line)
         throw DecodingError(QStringLiteral("line starts with a byte-order mark"));
     nlohmann::ordered_json json;
     DepthLimitedBuilder builder(json);
-    try {
-        nlohmann::ordered_json::sax_parse(line, &builder);
-    } catch (const nlohmann::ordered_json::exception &) {
+    if (!nlohmann::ordered_json::sax_parse(line, &builder))
         throw DecodingError(QStringLiteral("line is not JSON"));
-    }
     return json;
 }
 
@@ -300,7 +335,12 @@ RPCResponseWrapper RPCResponseWrapper::deserialize(std::string_view line)
 
 std::optional<RPCContentType> RPCResponseWrapper::peekType(std::string_view line)
 {
-    TypePeek peek;
-    nlohmann::ordered_json::sax_parse(line, &peek, nlohmann::ordered_json::input_format_t::json, false);
-    return peek.type ? fromString<RPCContentType>(*peek.type) : std::nullopt;
+    const auto type = peekTopLevelText(line, "type");
+    return type ? fromString<RPCContentType>(*type) : std::nullopt;
+}
+
+std::optional<QString> RPCResponseWrapper::peekReqId(std::string_view line)
+{
+    const auto reqId = peekTopLevelText(line, "reqId");
+    return reqId ? std::optional(QString::fromStdString(*reqId)) : std::nullopt;
 }

@@ -92,6 +92,10 @@ struct RPCResponseWrapper {
     // None when the line is no object or no member is named there. deserialize alone says whether
     // the line is an envelope.
     static std::optional<RPCContentType> peekType(std::string_view line);
+    // The text under the first "reqId" key of the line's outermost object, read only that far and
+    // within the nesting that deserialize allows: it names the request that a line answers even when
+    // the rest of the line cannot be read.
+    static std::optional<QString> peekReqId(std::string_view line);
 };
 
 // A procedure request: which procedure to call and its payload object.

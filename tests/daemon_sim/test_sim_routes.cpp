@@ -1,5 +1,8 @@
 #include "sim_daemon_fixture.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -17,6 +20,18 @@ protected:
     }
 
     static int routeIdOf(const json &response) { return response.at("data").at("routeId").get<int>(); }
+
+    // Sends `count` starts at once and returns the responses in order.
+    static std::vector<json> startMany(SimTestClient &client, std::size_t count)
+    {
+        std::vector<std::string> sent;
+        for (std::size_t i = 0; i < count; ++i)
+            sent.push_back(client.send("do_route_start", privacyStart()));
+        std::vector<json> responses;
+        for (const std::string &reqId : sent)
+            responses.push_back(client.response(reqId));
+        return responses;
+    }
 
     static const json &node(const std::string &city)
     {
@@ -163,6 +178,68 @@ TEST_F(SimRoutes, UnknownRoutesAreAnEngineError)
         EXPECT_EQ(response.at("data").value("code", 0), 1010) << procedure;
     }
     EXPECT_TRUE(client.call("get_route", {{"routeId", 99}}).at("data").at("route").is_null());
+}
+
+TEST_F(SimRoutes, ForgetsTheOldestRoutesThatWentDownBeyondItsBound)
+{
+    SimTestClient &client = signedInClient();
+    const std::size_t started = RouteEngine::kMaxInactiveRoutes + 6;
+    std::vector<int> ids;
+    for (const json &response : startMany(client, started))
+        ids.push_back(routeIdOf(response));
+    for (const int id : ids)
+        client.send("do_route_stop", {{"routeId", id}});
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<json> lines = client.parsed();
+        return std::size_t(std::count_if(lines.begin(), lines.end(), [](const json &line) {
+            return line.value("type", "") == "event" && line.at("data").value("status", "") == "ROUTE_INACTIVE";
+        })) == started;
+    }));
+    EXPECT_EQ(client.call("get_all_routes").at("data").at("routes").size(), started);
+
+    // The next start makes room: the six oldest routes that went down are gone, the rest kept.
+    const int next = routeIdOf(client.call("do_route_start", privacyStart()));
+    EXPECT_EQ(client.call("get_all_routes").at("data").at("routes").size(), RouteEngine::kMaxInactiveRoutes + 1);
+    for (std::size_t i = 0; i < started; ++i) {
+        const json route = client.call("get_route", {{"routeId", ids[i]}}).at("data").at("route");
+        EXPECT_EQ(route.is_null(), i < 6) << ids[i];
+    }
+    EXPECT_FALSE(client.call("get_route", {{"routeId", next}}).at("data").at("route").is_null());
+}
+
+TEST_F(SimRoutes, RefusesStartsBeyondTheRoutesItRuns)
+{
+    SimTestClient &client = signedInClient();
+    std::vector<json> responses = startMany(client, RouteEngine::kMaxRunningRoutes + 1);
+    EXPECT_EQ(responses.back().value("errorClass", ""), "sdk");
+    responses.pop_back();
+    std::vector<int> ids;
+    for (const json &response : responses)
+        ids.push_back(routeIdOf(response));
+    EXPECT_EQ(client.call("get_all_routes").at("data").at("routes").size(), RouteEngine::kMaxRunningRoutes);
+
+    client.call("do_route_stop", {{"routeId", ids.front()}});
+    ASSERT_TRUE(client.waitForStatus(ids.front(), "ROUTE_INACTIVE"));
+    EXPECT_GT(routeIdOf(client.call("do_route_start", privacyStart())), ids.back());
+}
+
+TEST_F(SimRoutes, StartsSeldomWriteTheStateFileAndIdsStayNewAcrossARestart)
+{
+    SimTestClient &client = signedInClient();
+    const auto stateFile = [this] {
+        QFile file(statePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    int last = routeIdOf(client.call("do_route_start", privacyStart()));
+    const QByteArray written = stateFile();
+    for (int i = 0; i < 20; ++i)
+        last = routeIdOf(client.call("do_route_start", privacyStart()));
+    EXPECT_EQ(stateFile(), written);
+
+    stopDaemon();
+    startDaemon(testScenario(), statePath());
+    SimTestClient &later = connectClient();
+    EXPECT_GT(routeIdOf(later.call("do_route_start", privacyStart())), last);
 }
 
 struct LinkLossCase {

@@ -52,7 +52,7 @@ std::vector<std::pair<QString, QString>> expectedEnglish()
 TEST(Translations, EnglishTableIsComplete)
 {
     const auto expected = expectedEnglish();
-    ASSERT_EQ(expected.size(), 231u);
+    ASSERT_EQ(expected.size(), 232u);
     const Translations &english = table(AppLocale::en);
     ASSERT_EQ(english.keys().size(), qsizetype(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -293,6 +293,26 @@ TEST(ProcedureResponses, ListedRecordsKeepTheirObjectsAfterTheResponseIsGone)
     EXPECT_NE(serviceCopies[0], VeltraneTenantAccess(changed));
 }
 
+TEST(ProcedureResponses, NodeListsAreCutAtTheirBoundBeforeTheirRecordsAreBuilt)
+{
+    const auto nodeAt = [](std::size_t index) {
+        return Json {{"_id", std::to_string(index)}, {"masterCompatible", false}, {"status", {{"active", true}}},
+            {"location", {{"country", "DE"}, {"continent", "Europe"}, {"lat", 1}, {"lng", 2}}},
+            {"address", "10.0." + std::to_string(index)}};
+    };
+    const std::size_t bound = PGetNodeListResponse::kMaxNodes;
+    Json list = Json::array();
+    for (std::size_t index = 0; index < bound; ++index)
+        list.push_back(nodeAt(index));
+    // Past the bound, not even a broken node fails the list: it is never read.
+    list.push_back(Json::object());
+    const auto response
+        = parseRPCResponseAs<PGetNodeListResponse>(RPCProcedureName::get_nodes_list, Json {{"list", std::move(list)}});
+    EXPECT_EQ(response->listed, bound + 1);
+    ASSERT_EQ(std::size_t(response->result.size()), bound);
+    EXPECT_EQ(response->result.back().toJson(), nodeAt(bound - 1));
+}
+
 TEST(ProcedureResponses, RejectDataThatIsNotAnObjectOrBreaksTheRecord)
 {
     Json deep = Json::object();

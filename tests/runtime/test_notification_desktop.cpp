@@ -28,30 +28,38 @@ TEST(Notification, RunsTheNotifierWithIconTitleAndMessageAsSeparateArguments)
         EXPECT_EQ(calls[i], QStringList({"--icon=veltrane-qovr", "Veltrane QOVR", messages[i]}));
 }
 
-// A burst of route events: a few notifiers at a time, and of the statuses of one route still waiting,
-// only the newest is shown.
-TEST(Notification, ABurstRunsAFewNotifiersAtATimeAndShowsTheNewestWaitingStatusOfASubject)
+// Messages that come while a notifier runs: as many as there are notifiers free are each shown as
+// they are; a flood is shown as one summary instead of its backlog, never with more notifiers at once
+// than allowed.
+TEST(Notification, WhileANotifierRunsAFewMessagesShowAsTheyAreAndAFloodAsOneSummary)
 {
-    // Runs of earlier tests end first; a run is counted until it has been reaped.
-    ASSERT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
-    FakeNotifier notifier(0.3);
-    for (int i = 1; i <= 30; ++i)
-        runTask(PushNotification().send(QStringLiteral("route 7 status %1").arg(i), QStringLiteral("route 7")));
-    runTask(PushNotification().send(QStringLiteral("route 8 status"), QStringLiteral("route 8")));
+    const auto summary = [](int count) { return QStringLiteral("%1 more").arg(count); };
+    struct Case {
+        int behind;
+        QStringList shown;
+    };
+    const Case cases[] {
+        {2, {"status 0", "status 1", "status 2"}},
+        {999, {"999 more", "status 0"}},
+    };
+    for (const Case &row : cases) {
+        // Runs of earlier rows and tests end first; a run is counted until it has been reaped.
+        ASSERT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
+        FakeNotifier notifier(0.3);
+        for (int i = 0; i <= row.behind; ++i)
+            runTask(PushNotification().send(QStringLiteral("status %1").arg(i), summary));
 
-    int mostAtOnce = 0;
-    waitUntil([&] {
-        mostAtOnce = std::max(mostAtOnce, FakeNotifier::running());
-        return notifier.calls().size() >= 5;
-    });
-    QCoreApplication::processEvents();
-    EXPECT_LE(mostAtOnce, PushNotificationSingleton::kMostRunning);
-    EXPECT_EQ(notifier.messages(),
-        QStringList(
-            {"route 7 status 1", "route 7 status 2", "route 7 status 3", "route 7 status 30", "route 8 status"}));
-    ASSERT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notifier.calls().size(), 5);
+        int mostAtOnce = 0;
+        waitUntil([&] {
+            mostAtOnce = std::max(mostAtOnce, FakeNotifier::running());
+            return notifier.calls().size() >= row.shown.size() && FakeNotifier::running() == 0;
+        });
+        QCoreApplication::processEvents();
+        EXPECT_LE(mostAtOnce, PushNotificationSingleton::kMostRunning) << row.behind;
+        EXPECT_EQ(notifier.messages(), row.shown) << row.behind;
+        for (const QStringList &call : notifier.calls())
+            EXPECT_EQ(call.mid(0, 2), QStringList({"--icon=veltrane-qovr", "Veltrane QOVR"}));
+    }
 }
 
 // A notification raised just before the application ends still shows: the sender's end waits for the

@@ -143,4 +143,21 @@ TEST(ResponseWrapper, PeeksTheTypeOfTheOutermostObjectOnly)
         EXPECT_EQ(RPCResponseWrapper::peekType(line), type) << line;
 }
 
+TEST(ResponseWrapper, PeeksTheRequestIdWithinTheNestingItAllows)
+{
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::vector<std::pair<std::string, std::optional<QString>>> cases {
+        {R"({"type":"procedure","data":{"reqId":"inner"},"reqId":"outer"})", QStringLiteral("outer")},
+        {R"({"reqId":"a","type":"procedure","data":)" + deep + "}", QStringLiteral("a")},
+        // A line cut off after its id still names the request it answers.
+        {R"({"reqId":"a","type":"procedure","data":[[[)", QStringLiteral("a")},
+        {R"({"type":"procedure","data":)" + deep + R"(,"reqId":"a"})", std::nullopt},
+        {R"({"reqId":7})", std::nullopt},
+        {R"([{"reqId":"a"}])", std::nullopt},
+        {"hello", std::nullopt},
+    };
+    for (const auto &[line, reqId] : cases)
+        EXPECT_EQ(RPCResponseWrapper::peekReqId(line), reqId) << line.substr(0, 80);
+}
+
 } // namespace

@@ -154,7 +154,7 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
         }
         logger().debug(QStringLiteral("Received status change from SDK ")
             + QString::fromUtf8(toString(event.status).data(), qsizetype(toString(event.status).size())));
-        dispatchSendNotification(event.status, event.routeId);
+        dispatchSendNotification(event.status);
         _getRouteConnectionStatus();
 
         const ApplicationMode mode = co_await RPCClient::instance().getApplicationMode();
@@ -170,12 +170,15 @@ QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs even
     }
 }
 
-void GlobalProvider::dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId)
+void GlobalProvider::dispatchSendNotification(UserRouteStatus status)
 {
     if (!m_notificationsEnabled)
         return;
     const QString text = translate(u"status.status_status", {{QStringLiteral("status"), routeStatusText(status)}});
-    PushNotification().send(text, routeId ? QStringLiteral("route %1").arg(*routeId) : QString());
+    PushNotification().send(text, [](int count) {
+        return translate(
+            u"status.notification.more_status_changes", {{QStringLiteral("count"), QString::number(count)}});
+    });
 }
 
 void GlobalProvider::_getRouteConnectionStatus()

@@ -51,9 +51,9 @@ public:
     // Stores every route the daemon reports; routes it no longer reports stay. Daemon errors go to the caller.
     QCoro::Task<> fetchRouteTable();
     QCoro::Task<> dispatchRouteStatusChanged(UserRouteEventArgs event);
-    // Tells the user about a route's new status while notifications are on; a newer status of route
-    // `routeId` replaces one still waiting to be shown.
-    void dispatchSendNotification(UserRouteStatus status, std::optional<qint64> routeId = std::nullopt);
+    // Tells the user about a route's new status while notifications are on; a flood of them is told
+    // in one summary.
+    void dispatchSendNotification(UserRouteStatus status);
     // Whether route status changes reach the desktop: on only while a user is signed in, which the
     // sign-in state tells.
     void setNotificationsEnabled(bool enabled) { m_notificationsEnabled = enabled; }

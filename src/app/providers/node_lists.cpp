@@ -27,7 +27,7 @@ QStringList distinct(const QList<VeltraneNode> &nodes, QString VeltraneNode::*fi
 // Equal lists of equal nodes, everything the daemon sent about each node counted.
 bool sameNodes(const std::array<QList<VeltraneNode>, 3> &a, const std::array<QList<VeltraneNode>, 3> &b)
 {
-    const auto sameNode = [](const VeltraneNode &x, const VeltraneNode &y) { return x.toJson() == y.toJson(); };
+    const auto sameNode = [](const VeltraneNode &x, const VeltraneNode &y) { return x.sameObject(y); };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
         [&](const auto &x, const auto &y) { return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameNode); });
 }

@@ -99,12 +99,8 @@ void MethodChannelDesktop::_handleResponse(const QString &line)
         logger().error(QStringLiteral("MethodChannelDesktop: dropped a line"), LogError(error));
         // A response that names a waiting request but cannot be read ends that request with the
         // decoding error, instead of leaving its caller waiting for an answer that already came.
-        const auto json = nlohmann::ordered_json::parse(bytes, nullptr, false);
-        if (json.is_object() && json.contains("reqId") && json["reqId"].is_string()) {
-            const QString reqId = QString::fromStdString(json["reqId"].get<std::string>());
-            if (m_pending.contains(reqId))
-                complete(reqId, std::nullopt, std::make_exception_ptr(error));
-        }
+        if (const auto reqId = RPCResponseWrapper::peekReqId(bytes); reqId && m_pending.contains(*reqId))
+            complete(*reqId, std::nullopt, std::make_exception_ptr(error));
         return;
     }
     if (decoded->type != RPCContentType::procedure)

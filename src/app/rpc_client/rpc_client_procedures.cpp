@@ -20,6 +20,17 @@ QCoro::Task<> stopKeepingFirstError(RPCClient &client, qint64 routeId, std::exce
     }
 }
 
+// The nodes of one list; cutting an absurdly long one is worth a warning.
+QList<VeltraneNode> nodesOf(std::unique_ptr<PGetNodeListResponse> response)
+{
+    if (response->listed > std::size_t(response->result.size()))
+        logger().log(LogLevel::warning,
+            QStringLiteral("A node list of %1 nodes was cut to its first %2")
+                .arg(response->listed)
+                .arg(response->result.size()));
+    return std::move(response->result);
+}
+
 } // namespace
 
 template <typename Response>
@@ -37,17 +48,17 @@ QCoro::Task<ServiceInfo> RPCClient::getServiceInfo()
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListVnodes()
 {
-    co_return (co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::pu)))->result;
+    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::pu)));
 }
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListMaster()
 {
-    co_return (co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::master)))->result;
+    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::master)));
 }
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListHolo()
 {
-    co_return (co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::zurazavu)))->result;
+    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::zurazavu)));
 }
 
 QCoro::Task<> RPCClient::setConnectionSettings(VeltraneSDKConnSettings settings)

@@ -139,6 +139,39 @@ TEST(MethodChannel, AGivenUpRequestEndsAsAbandonedAndItsLateResponseFindsNobody)
     EXPECT_EQ(channel.pendingCount(), 1);
 }
 
+// An unreadable line that names a waiting request ends it with the decoding error; its id is looked
+// for only as far as the nesting that a line may have, so a line nested without bound is never built.
+TEST(MethodChannel, UnreadableResponseEndsTheRequestItNames)
+{
+    const int depth = 1'000'000;
+    const std::string open(depth, '[');
+    const std::string deep = open + std::string(depth, ']');
+    struct Case {
+        const char *name;
+        std::string line;
+        bool ends;
+    };
+    const std::vector<Case> cases {
+        {"unknown error class", R"({"reqId":"$ID","type":"procedure","data":{},"errorClass":"fatal"})", true},
+        {"nested too deeply", R"({"reqId":"$ID","type":"procedure","data":)" + deep + "}", true},
+        {"cut off in deep nesting", R"({"reqId":"$ID","type":"procedure","data":)" + open, true},
+        {"id after deep nesting", R"({"type":"procedure","data":)" + deep + R"(,"reqId":"$ID"})", false},
+    };
+    for (const Case &row : cases) {
+        auto transport = std::make_shared<MemoryTransport>();
+        MethodChannelDesktop channel(transport);
+        auto outcome = std::make_shared<Outcome<RPCResponseWrapper>>();
+        collect(channel.invokeMethod(QStringLiteral("get_route"), payload("{}")), outcome);
+        std::string line = row.line;
+        line.replace(line.find("$ID"), 3, reqIdOf(transport->sent.front()).toStdString());
+        transport->receive(QString::fromStdString(line));
+        EXPECT_EQ(outcome->done, row.ends) << row.name;
+        if (outcome->done) {
+            EXPECT_THROW(std::rethrow_exception(outcome->error), DecodingError) << row.name;
+        }
+    }
+}
+
 TEST(MethodChannel, DestroyedChannelEndsWaitingRequestsAsAbandoned)
 {
     auto transport = std::make_shared<MemoryTransport>();
