@@ -1,7 +1,9 @@
 #include "sim_fixture.h"
 
+#include "app/providers/node_lists.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/sign_in_flow.h"
+#include "app/providers/umbral_access_provider.h"
 #include "app/rpc_client/rpc_client.h"
 #include "support/captured_stdout.h"
 
@@ -248,6 +250,33 @@ TEST_F(PlatformStateTest, DataSourcesPutLocalCaptureFirstAndKeepTheRestInOrder)
     EXPECT_EQ(log.text().count(QStringLiteral("Veltrane API error: planned failure. Retrying in 5 seconds.")), 2);
     EXPECT_EQ(platform().dataSourcePool(),
         (QStringList {"local_traffic_capture", "syslog_forwarder", "netflow_collector", "dns_query_log"}));
+}
+
+// The editor owns its node choice and reads the node lists from below both modes: loading, editing
+// and saving a platform route leave the personal route's choice, stored and working, as they were.
+TEST_F(PlatformStateTest, TheEditorLeavesThePersonalRouteChoiceAlone)
+{
+    auto &access = UmbralAccessProvider::instance();
+    access.clearReadyState();
+    VeltraneNodeConstraint personal;
+    personal.country = QStringLiteral("Chile");
+    access.setNodeConstraint(NodeRole::pu1, personal);
+    const VeltraneRouteConstraint working = access.routeConstraint();
+    const auto storedChoice = access.getVeltraneRouteConstraint();
+    ASSERT_TRUE(storedChoice);
+
+    runTask(platform().load());
+    ASSERT_FALSE(NodeLists::instance().allNodes().isEmpty());
+    VeltraneNodeConstraint hop;
+    hop.ip = NodeLists::instance().nodePool(NodeRole::pu1).first().address;
+    platform().setTempNodeConstraint(NodeRole::pu1, hop);
+    const qint64 key = create(QStringLiteral("office"));
+
+    EXPECT_EQ(stored().value(key).veltraneRouteConstraint.pu1, hop);
+    EXPECT_EQ(access.routeConstraint(), working);
+    EXPECT_EQ(access.getVeltraneRouteConstraint(), storedChoice);
+    // The personal route page loads on its own visit.
+    EXPECT_FALSE(access.dataReady());
 }
 
 TEST_F(PlatformStateTest, StatusAndAddressesAreReadFromTheGlobalRouteTable)

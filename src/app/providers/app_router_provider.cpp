@@ -1,7 +1,6 @@
 #include "app/providers/app_router_provider.h"
 
 #include "app/providers/global_provider.h"
-#include "app/providers/umbral_access_provider.h"
 #include "i18n/locale_settings.h"
 #include "shared/process_scope.h"
 
@@ -17,8 +16,6 @@ void AppRouterProvider::navigateTo(AppRoute route, bool forced)
     const auto &global = GlobalProvider::instance();
     if (!forced && global.routeTable().routesUpIn(m_currentRoute, global.applicationMode()))
         throw NavigateError(translate(u"error.please_firstly_disconnect"));
-    if (route == AppRoute::umbralAccess)
-        UmbralAccessProvider::instance().clearReadyState();
     m_currentRoute = route;
     emit changed();
 }

@@ -1,8 +1,8 @@
 #include "app/providers/shroud_platform_provider.h"
 
 #include "app/providers/global_provider.h"
+#include "app/providers/node_lists.h"
 #include "app/providers/screen_loads.h"
-#include "app/providers/umbral_access_provider.h"
 #include "app/providers/veltrane_preferences.h"
 #include "app/rpc_client/rpc_client.h"
 #include "i18n/locale_settings.h"
@@ -70,6 +70,8 @@ ShroudPlatformProvider::ShroudPlatformProvider()
 {
     // The routes' statuses and the active route count are read from the global state.
     connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &ShroudPlatformProvider::changed);
+    // The editor's hop choices are drawn from the shared node lists.
+    connect(&NodeLists::instance(), &NodeLists::changed, this, &ShroudPlatformProvider::changed);
     connect(&GlobalProvider::instance(), &GlobalProvider::routeEventHandled, this,
         [this](ApplicationMode mode, const std::optional<VeltraneRoute> &route) {
             if (mode == ApplicationMode::shroudPlatform && route)
@@ -86,7 +88,7 @@ QCoro::Task<> ShroudPlatformProvider::fetchData()
 {
     emit changed();
     co_await getDataSourcePool();
-    co_await UmbralAccessProvider::instance().fetchData();
+    co_await NodeLists::instance().fetch();
     emit changed();
 }
 
@@ -235,9 +237,6 @@ void ShroudPlatformProvider::showRouteDetails(const Json &route)
 
 QCoro::Task<> ShroudPlatformProvider::createNewRoute(ScreenContext screen)
 {
-    if (saveBusy())
-        co_return;
-    UmbralAccessProvider::instance().clearVeltranePrefForRoutes();
     co_await saveEditor(newRouteKey(), std::move(screen), QStringLiteral("Exception on creation of the new filter: "));
 }
 

@@ -1,6 +1,8 @@
 #include "app/providers/umbral_access_provider.h"
 
+#include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/node_lists.h"
 #include "app/providers/screen_loads.h"
 #include "app/providers/veltrane_preferences.h"
 #include "app/rpc_client/rpc_client.h"
@@ -11,36 +13,11 @@
 #include "shared/exceptions.h"
 #include "shared/process_scope.h"
 
-#include <QSet>
-
 #include <array>
-#include <utility>
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// The distinct values of `field` among `nodes`, in order of first appearance.
-QStringList distinct(const QList<VeltraneNode> &nodes, QString VeltraneNode::*field)
-{
-    QStringList values;
-    QSet<QString> seen;
-    for (const VeltraneNode &node : nodes) {
-        if (!seen.contains(node.*field)) {
-            seen.insert(node.*field);
-            values.append(node.*field);
-        }
-    }
-    return values;
-}
-
-// Equal lists of equal nodes, everything the daemon sent about each node counted.
-bool sameNodes(const std::array<QList<VeltraneNode>, 3> &a, const std::array<QList<VeltraneNode>, 3> &b)
-{
-    const auto sameNode = [](const VeltraneNode &x, const VeltraneNode &y) { return x.sameObject(y); };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [&](const auto &x, const auto &y) { return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameNode); });
-}
 
 const QString kConnectOperation = QStringLiteral("connect");
 
@@ -52,6 +29,12 @@ UmbralAccessProvider::UmbralAccessProvider()
     reset();
     // The route's status and the roles of the nodes are read from the global state.
     QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &UmbralAccessProvider::changed);
+    QObject::connect(&NodeLists::instance(), &NodeLists::changed, this, &UmbralAccessProvider::changed);
+    // The router notifies only when the screen shown really changes, so this is an entry.
+    QObject::connect(&AppRouterProvider::instance(), &AppRouterProvider::changed, this, [this] {
+        if (AppRouterProvider::instance().currentRoute() == AppRoute::umbralAccess)
+            clearReadyState();
+    });
 }
 
 UmbralAccessProvider &UmbralAccessProvider::instance()
@@ -67,19 +50,7 @@ UserRouteStatus UmbralAccessProvider::status() const
 
 QCoro::Task<> UmbralAccessProvider::fetchData()
 {
-    auto &rpc = RPCClient::instance();
-    auto puRequest = rpc.getListVnodes();
-    auto masterRequest = rpc.getListMaster();
-    auto zurazavuRequest = rpc.getListHolo();
-    std::array<QList<VeltraneNode>, 3> lists;
-    lists[0] = co_await std::move(puRequest);
-    lists[1] = co_await std::move(masterRequest);
-    lists[2] = co_await std::move(zurazavuRequest);
-    // A periodic refresh mostly brings the same lists back; what was drawn from them still holds.
-    if (!sameNodes(lists, m_lists)) {
-        m_lists = std::move(lists);
-        rebuildFromLists();
-    }
+    co_await NodeLists::instance().fetch();
     if (status() == UserRouteStatus::ROUTE_INACTIVE)
         m_routeConstraint = VeltraneRouteConstraint();
     m_dataReady = true;
@@ -97,27 +68,6 @@ QCoro::Task<> UmbralAccessProvider::load()
             m_loadError = QStringLiteral("Application encountered an unknown error.");
             emit changed();
         });
-}
-
-void UmbralAccessProvider::rebuildFromLists()
-{
-    const VeltraneNodePool pool = VeltraneNodePool::getPoolFromRPC(m_lists);
-    m_allNodes.clear();
-    QSet<QString> addresses;
-    for (const QList<VeltraneNode> *list : {&pool.vnodes, &pool.masters, &pool.holos}) {
-        for (const VeltraneNode &node : *list) {
-            if (!addresses.contains(node.address)) {
-                addresses.insert(node.address);
-                m_allNodes.append(node);
-            }
-        }
-    }
-    for (NodeRole role : kNodeRoles) {
-        const QList<VeltraneNode> &candidates = pool.candidates(role);
-        m_nodePool[role] = candidates;
-        m_countryPool[role] = distinct(candidates, &VeltraneNode::country);
-        m_continentPool[role] = distinct(candidates, &VeltraneNode::continent);
-    }
 }
 
 QCoro::Task<> UmbralAccessProvider::connectOrDisconnect(ScreenContext screen)
@@ -290,17 +240,6 @@ void UmbralAccessProvider::setKillSwitch(bool enabled)
     m_killSwitch = enabled;
     VeltranePreferences::setKillSwitch(enabled);
     emit changed();
-}
-
-VeltraneNode UmbralAccessProvider::getNodeByIP(const QString &address) const
-{
-    for (const VeltraneNode &node : m_allNodes) {
-        if (node.address == address)
-            return node;
-    }
-    VeltraneNode unknown = VeltraneNode::emptyNode();
-    unknown.address = address;
-    return unknown;
 }
 
 std::optional<QString> UmbralAccessProvider::getConnectedNodeIP(NodeRole role) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/providers/busy_operations.h"
+#include "app/providers/node_lists.h"
 #include "app/providers/screen_context.h"
 #include "models/node_model.h"
 #include "models/route_constraint_model.h"
@@ -9,17 +10,15 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 
-// The personal route of this device through five chosen or automatic hops: the node lists and what
-// each hop may choose from, the user's node choice, the connection options and the screen's flags.
-// The route's status is never kept here; it is read from the global route table.
+// The personal route of this device through five chosen or automatic hops: the user's node choice,
+// the connection options and the screen's flags. The route's status is never kept here; it is read
+// from the global route table, and the node lists from NodeLists.
 //
 // The node choice exists twice: the working copy `routeConstraint`, and a stored copy in the
 // preferences that gathers every choice made while the personal route page is open. The stored copy
@@ -39,15 +38,15 @@ public:
     // The show/hide map button may be offered; not while the window is maximised.
     bool canToggleMap() const { return m_canToggleMap; }
     const VeltraneRouteConstraint &routeConstraint() const { return m_routeConstraint; }
-    // Replaces the working copy without notifying; the platform route editor fills it from a route.
+    // Replaces the working copy without notifying.
     void setRouteConstraint(const VeltraneRouteConstraint &constraint) { m_routeConstraint = constraint; }
-    // Every fetched node once by address: the pu list, then the master list, then the zurazavu list.
-    const QList<VeltraneNode> &allNodes() const { return m_allNodes; }
+    // The shared node lists (see NodeLists), which this page loads and shows.
+    const QList<VeltraneNode> &allNodes() const { return NodeLists::instance().allNodes(); }
 
     // The status of the privacy route in the global route table; inactive when there is none.
     UserRouteStatus status() const;
 
-    // Loads the three node lists at once; when one fails, nothing changes and its error is thrown.
+    // Loads the shared node lists; when one fails, nothing changes and its error is thrown.
     QCoro::Task<> fetchData();
     // The screen's load (see ScreenLoads): fetchData, retried while the platform reports an error.
     // Any other failure is logged and kept as loadError() until a later load succeeds. Returns at
@@ -82,7 +81,8 @@ public:
     VeltraneNodeConstraint displayedNodeConstraint(NodeRole role) const;
 
     // Entering or leaving the page: the options reloaded from the preferences, the stored choice
-    // removed, the panel closed and the lists marked unloaded; notifies.
+    // removed, the panel closed and the lists marked unloaded; notifies. Done on every navigation to
+    // the page, which this object follows itself.
     void clearReadyState();
     // Restores the initial values without notifying; forgets what is busy.
     void reset();
@@ -94,11 +94,10 @@ public:
     void setAutoRetry(bool enabled);
     void setKillSwitch(bool enabled);
 
-    QList<VeltraneNode> getNodePool(NodeRole role) const { return m_nodePool.value(role); }
-    QStringList getCountryPool(NodeRole role) const { return m_countryPool.value(role); }
-    QStringList getContinentPool(NodeRole role) const { return m_continentPool.value(role); }
-    // The first fetched node with `address`; otherwise a node of that address whose country is "unknown".
-    VeltraneNode getNodeByIP(const QString &address) const;
+    QList<VeltraneNode> getNodePool(NodeRole role) const { return NodeLists::instance().nodePool(role); }
+    QStringList getCountryPool(NodeRole role) const { return NodeLists::instance().countryPool(role); }
+    QStringList getContinentPool(NodeRole role) const { return NodeLists::instance().continentPool(role); }
+    VeltraneNode getNodeByIP(const QString &address) const { return NodeLists::instance().nodeByAddress(address); }
     // The address the running personal route uses for `role`; none without a live privacy route, or
     // when the privacy route was started by the platform routes.
     std::optional<QString> getConnectedNodeIP(NodeRole role) const;
@@ -112,8 +111,6 @@ signals:
 
 private:
     UmbralAccessProvider();
-    // The node lists and pools drawn from `m_lists`.
-    void rebuildFromLists();
     QCoro::Task<> startPersonalRoute(const ScreenContext &screen);
 
     bool m_dataReady = false;
@@ -122,12 +119,6 @@ private:
     bool m_showCustomNodes = false;
     bool m_canToggleMap = true;
     VeltraneRouteConstraint m_routeConstraint;
-    // The pu, master and zurazavu lists of the last load.
-    std::array<QList<VeltraneNode>, 3> m_lists;
-    QList<VeltraneNode> m_allNodes;
-    QMap<NodeRole, QList<VeltraneNode>> m_nodePool;
-    QMap<NodeRole, QStringList> m_countryPool;
-    QMap<NodeRole, QStringList> m_continentPool;
     std::optional<QString> m_loadError;
     BusyOperations m_busy;
 };

@@ -1,5 +1,6 @@
 #include "app/providers/umbral_access_provider.h"
 
+#include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
 #include "shared/exceptions.h"
@@ -152,6 +153,26 @@ TEST_F(UmbralAccessStateTest, TheStoredChoiceGathersEveryChoiceUntilThePageOpens
     access.clearReadyState();
     EXPECT_EQ(access.getVeltraneRouteConstraint(), std::nullopt);
     EXPECT_EQ(access.getDetailsFromVeltranePrefSync(NodeRole::pu1), std::nullopt);
+}
+
+// The router knows nothing of the page; the page's state follows the router.
+TEST_F(UmbralAccessStateTest, EachEntryToThePageStartsItAfreshAndOtherScreensLeaveItAlone)
+{
+    auto &router = AppRouterProvider::instance();
+    router.reset();
+    VeltranePreferences::setAutoReconnect(true);
+    access.setNodeConstraint(NodeRole::pu1, byIp("198.51.100.10"));
+    access.toggleCustomNodes();
+
+    router.navigateTo(AppRoute::signin);
+    EXPECT_TRUE(access.getVeltraneRouteConstraint());
+    EXPECT_TRUE(access.showCustomNodes());
+    EXPECT_FALSE(access.autoReconnect());
+
+    router.navigateTo(AppRoute::umbralAccess);
+    EXPECT_EQ(access.getVeltraneRouteConstraint(), std::nullopt);
+    EXPECT_FALSE(access.showCustomNodes());
+    EXPECT_TRUE(access.autoReconnect());
 }
 
 TEST_F(UmbralAccessStateTest, AnUnreadableStoredChoiceFailsItsReadersButNotTheDisplay)

@@ -25,7 +25,7 @@ VTButton *answerButton(const QString &label, VTButtonType type, QWidget *parent)
 
 } // namespace
 
-VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
+VTModal *askRebootThenSaveConfig(QWidget *context)
 {
     auto *content = new QWidget;
     content->setFixedSize(Theme::dialogContentWidth, questionContentHeight);
@@ -51,9 +51,10 @@ VTModal *askRebootThenSaveConfig(QWidget *context, const SDKConfig &config)
     const auto showBusy = [confirmButton, &settings] { confirmButton->setLoading(settings.saveBusy()); };
     showBusy();
     (new CoalescedRefresh(confirmButton, showBusy))->follow(&settings, &ServiceSettings::changed);
-    QObject::connect(confirmButton, &VTButton::clicked, confirmButton,
-        [config] { startDetached(ServiceSettings::instance().saveAndRestart(config)); });
+    QObject::connect(
+        confirmButton, &VTButton::clicked, confirmButton, [&settings] { startDetached(settings.confirmChange()); });
     QObject::connect(cancelButton, &VTButton::clicked, modal, &VTModal::reject);
+    QObject::connect(modal, &QDialog::rejected, &settings, &ServiceSettings::cancelChange);
     modal->show();
     return modal;
 }

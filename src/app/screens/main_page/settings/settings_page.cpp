@@ -81,37 +81,35 @@ SettingsContent::SettingsContent(QWidget *parent)
     column->addWidget(m_version);
     column->addStretch();
 
-    connect(m_launchAtStartup, &VTCheckbox::valueChanged, this, [this](bool value) {
-        m_launchAtStartupValue = value;
-        startDetached(ServiceSettings::setLaunchAtStartup(value));
-        refresh();
-    });
+    connect(m_launchAtStartup, &VTCheckbox::valueChanged, this,
+        [](bool value) { startDetached(ServiceSettings::instance().setLaunchAtStartup(value)); });
     connect(m_debugLog, &VTCheckbox::valueChanged, this, &SettingsContent::chooseDebugLog);
     connect(m_changePort, &VTButton::clicked, this, &SettingsContent::choosePort);
     (new CoalescedRefresh(this, [this] { refresh(); }))
         ->follow(&ServiceSettings::instance(), &ServiceSettings::changed)
         ->follow(&AuthProvider::instance(), &AuthProvider::changed)
         ->follow(&LocaleSettings::instance(), &LocaleSettings::localeChanged);
+    ServiceSettings::instance().beginEdit();
     refresh();
 }
 
 void SettingsContent::refresh()
 {
-    const SDKConfig shown = m_config.value_or(SDKConfig {SDKLogLevel::None, std::nullopt});
-    const std::optional<int> port = m_proposedPort.value_or(shown.sdkNodePort);
-    // A configuration that was not read would be written with guesses for what it holds.
-    const bool changeable = m_config && !ServiceSettings::instance().saveBusy();
-    m_launchAtStartup->setValue(m_launchAtStartupValue);
-    m_debugLog->setValue(shown.logLevel == SDKLogLevel::Debug);
+    const auto &settings = ServiceSettings::instance();
+    const bool changeable = settings.canChange();
+    m_launchAtStartup->setValue(settings.launchAtStartup());
+    // The daemon's level, which changes only once it has restarted.
+    m_debugLog->setValue(settings.config() && settings.config()->logLevel == SDKLogLevel::Debug);
     m_debugLog->setEnabled(changeable);
     m_changePort->setButtonDisabled(!changeable);
     m_unreadable->setText(translate(u"settings.the_service_configuration_could_not_be_read_so_it_ca"));
-    m_unreadable->setVisible(m_readFailed);
+    m_unreadable->setVisible(settings.readFailed());
     m_launchAtStartupText->setText(translate(u"settings.launch_at_startup"));
     m_launchAtStartup->setAccessibleName(m_launchAtStartupText->text());
     m_debugLogText->setText(translate(u"settings.enable_debug_log"));
     m_debugLog->setAccessibleName(m_debugLogText->text());
-    m_port->setText(translate(u"settings.port.connection_port_port", {{QStringLiteral("port"), portName(port)}}));
+    m_port->setText(
+        translate(u"settings.port.connection_port_port", {{QStringLiteral("port"), portName(settings.shownPort())}}));
     m_changePort->setLabel(translate(u"settings.port.change_port"));
     const auto &version = AuthProvider::instance().currentVersion();
     m_version->setText(translate(
@@ -125,38 +123,23 @@ void SettingsContent::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     // A timer the dialog owns, so that a dialog closed at once leaves no wait behind.
-    QTimer::singleShot(readDelay, this, [this] { startDetached(readValues()); });
-}
-
-QCoro::Task<> SettingsContent::readValues()
-{
-    QPointer<SettingsContent> self(this);
-    const std::optional<ServiceSettings::Values> values = co_await ServiceSettings::read();
-    if (!self)
-        co_return;
-    // A configuration that cannot be read leaves every setting at its initial value.
-    if (values) {
-        m_launchAtStartupValue = values->launchAtStartup;
-        m_config = values->config;
-    } else {
-        m_readFailed = true;
-    }
-    refresh();
+    QTimer::singleShot(readDelay, this, [] { startDetached(ServiceSettings::instance().readValues()); });
 }
 
 void SettingsContent::chooseDebugLog()
 {
-    // The box shows the daemon's level, which changes only once it has restarted.
+    // The box goes back to the daemon's level until it has restarted.
     refresh();
-    if (m_config)
-        askRebootThenSaveConfig(this, ServiceSettings::withDebugLogToggled(*m_config));
+    if (ServiceSettings::instance().proposeDebugLogToggle())
+        askRebootThenSaveConfig(this);
 }
 
 void SettingsContent::choosePort()
 {
-    if (!m_config)
+    const auto &config = ServiceSettings::instance().config();
+    if (!config)
         return;
-    const int current = std::max(0, int(portChoices.indexOf(portName(m_config->sdkNodePort))));
+    const int current = std::max(0, int(portChoices.indexOf(portName(config->sdkNodePort))));
     const auto choose = [self = QPointer<SettingsContent>(this)](int index) {
         if (self)
             self->takePort(index == 0 ? std::nullopt : std::optional<int>(portChoices[index].toInt()));
@@ -166,9 +149,10 @@ void SettingsContent::choosePort()
 
 void SettingsContent::takePort(std::optional<int> port)
 {
-    if (!m_config)
+    auto &settings = ServiceSettings::instance();
+    if (!settings.config())
         return;
-    if (port == m_config->sdkNodePort) {
+    if (!settings.proposePort(port)) {
         // Nothing to save: the settings close, and the port list closes itself.
         for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget()) {
             if (auto *dialog = qobject_cast<VTModal *>(outer)) {
@@ -178,17 +162,10 @@ void SettingsContent::takePort(std::optional<int> port)
         }
         return;
     }
-    m_proposedPort = port;
+    // The new port shows at once, and the question's Cancel brings back the one read just as soon.
     refresh();
-    SDKConfig config = *m_config;
-    config.sdkNodePort = port;
-    QTimer::singleShot(questionDelay, this, [this, config] {
-        // The question's Cancel brings back the port that was read.
-        connect(askRebootThenSaveConfig(this, config), &QDialog::rejected, this, [this] {
-            m_proposedPort.reset();
-            refresh();
-        });
-    });
+    QTimer::singleShot(questionDelay, this,
+        [this] { connect(askRebootThenSaveConfig(this), &QDialog::rejected, this, &SettingsContent::refresh); });
 }
 
 VTModal *showSettingsDialog(QWidget *context)

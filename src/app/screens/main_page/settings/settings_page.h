@@ -1,9 +1,8 @@
 #pragma once
 
-#include "models/sdk_config_model.h"
-
-#include <QCoro/QCoroTask>
 #include <QWidget>
+
+#include <optional>
 
 class RefreshMenu;
 class VTButton;
@@ -12,8 +11,8 @@ class VTLabel;
 class VTModal;
 
 // The settings: launch at startup, the daemon's debug log, the refresh period and the connection
-// port, with the client's version below. Reads its values afresh each time it is shown and keeps
-// them only while it is.
+// port, with the client's version below. Each dialog is a new visit of ServiceSettings, which holds
+// the values read and the change waiting for the restart question.
 class SettingsContent : public QWidget {
     Q_OBJECT
 public:
@@ -35,19 +34,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> readValues();
     void chooseDebugLog();
     void choosePort();
     void takePort(std::optional<int> port);
 
-    bool m_launchAtStartupValue = false;
-    // The configuration as read from the daemon: what every change starts from, and what Cancel
-    // brings back. None until it is read, and for good when it cannot be, so nothing that would
-    // write it is offered.
-    std::optional<SDKConfig> m_config;
-    bool m_readFailed = false;
-    // The port chosen and waiting for the restart question's answer.
-    std::optional<std::optional<int>> m_proposedPort;
     bool m_shownOnce = false;
     VTCheckbox *m_launchAtStartup;
     VTLabel *m_launchAtStartupText;

@@ -8,8 +8,8 @@
 #include "app/components/vt_icon.h"
 #include "app/components/vt_theme.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/node_lists.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "app/providers/umbral_access_provider.h"
 #include "app/screens/main_page/shroud_platform/platform_route_texts.h"
 #include "i18n/locale_settings.h"
 
@@ -159,7 +159,7 @@ void PlatformRouteRow::refresh()
     showCellText(m_sourceFilter, route.dataSourceFilter);
     showCellText(m_destinationFilter, destinationFilterText(route.protocols));
     showCellText(m_summary, nodeSummary(route.veltraneRouteConstraint, running, [](const QString &address) {
-        return UmbralAccessProvider::instance().getNodeByIP(address);
+        return NodeLists::instance().nodeByAddress(address);
     }));
     // The summary breaks its own lines; wrapping them again only makes the row taller.
     m_summary->setMinimumWidth(m_summary->fontMetrics().boundingRect(QRect(), 0, m_summary->text()).width());

@@ -2,17 +2,11 @@
 
 #include "app/providers/page_refresh_provider.h"
 #include "app/providers/shroud_platform_provider.h"
-#include "app/providers/umbral_access_provider.h"
 #include "app/screens/main_page/page_refresh_timer.h"
 #include "app/screens/main_page/shroud_platform/shroud_platform_left.h"
 #include "shared/detached_task.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-constexpr std::chrono::milliseconds clearReadyDelay(10);
-}
 
 ShroudPlatformPage::ShroudPlatformPage(QWidget *parent)
     : QWidget(parent)
@@ -22,12 +16,6 @@ ShroudPlatformPage::ShroudPlatformPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_left);
     new PageRefreshTimer(this, AppRoute::shroudPlatform, [] { return ShroudPlatformProvider::instance().load(); });
-}
-
-ShroudPlatformPage::~ShroudPlatformPage()
-{
-    QTimer::singleShot(
-        clearReadyDelay, &UmbralAccessProvider::instance(), [] { UmbralAccessProvider::instance().clearReadyState(); });
 }
 
 void ShroudPlatformPage::showEvent(QShowEvent *event)

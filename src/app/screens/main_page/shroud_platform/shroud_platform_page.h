@@ -10,7 +10,6 @@ class ShroudPlatformPage : public QWidget {
     Q_OBJECT
 public:
     explicit ShroudPlatformPage(QWidget *parent = nullptr);
-    ~ShroudPlatformPage() override;
 
     ShroudPlatformLeft *left() const { return m_left; }
 

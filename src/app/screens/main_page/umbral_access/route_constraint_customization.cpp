@@ -5,7 +5,7 @@
 #include "app/components/vt_button.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
-#include "app/providers/umbral_access_provider.h"
+#include "app/providers/node_lists.h"
 #include "i18n/locale_settings.h"
 
 #include <QLabel>
@@ -93,8 +93,7 @@ QString RouteConstraintCustomization::getNodeDisplayConstraint(NodeRole role) co
     if (choice.country)
         return *choice.country + u' ' + info;
     if (choice.ip)
-        return *choice.ip + QStringLiteral(" (") + UmbralAccessProvider::instance().getNodeByIP(*choice.ip).country
-            + u')';
+        return *choice.ip + QStringLiteral(" (") + NodeLists::instance().nodeByAddress(*choice.ip).country + u')';
     if (choice.continent)
         return *choice.continent + u' ' + info;
     return translate(u"umbral_access.advanced.automatic") + u' ' + info;
@@ -134,7 +133,7 @@ void RouteConstraintCustomization::selectConstraint(NodeRole role)
 
 void RouteConstraintCustomization::selectConstraintByContinent(NodeRole role)
 {
-    const QStringList continents = UmbralAccessProvider::instance().getContinentPool(role);
+    const QStringList continents = NodeLists::instance().continentPool(role);
     selectFromList(role, continents, [continents](int index) {
         VeltraneNodeConstraint constraint;
         constraint.continent = continents.at(index);
@@ -144,7 +143,7 @@ void RouteConstraintCustomization::selectConstraintByContinent(NodeRole role)
 
 void RouteConstraintCustomization::selectConstraintByCountry(NodeRole role)
 {
-    const QStringList countries = sortedForReading(UmbralAccessProvider::instance().getCountryPool(role));
+    const QStringList countries = sortedForReading(NodeLists::instance().countryPool(role));
     selectFromList(role, countries, [countries](int index) {
         VeltraneNodeConstraint constraint;
         constraint.country = countries.at(index);
@@ -154,7 +153,7 @@ void RouteConstraintCustomization::selectConstraintByCountry(NodeRole role)
 
 void RouteConstraintCustomization::selectConstraintByIP(NodeRole role)
 {
-    const QList<VeltraneNode> nodes = UmbralAccessProvider::instance().getNodePool(role);
+    const QList<VeltraneNode> nodes = NodeLists::instance().nodePool(role);
     QStringList items;
     items.reserve(nodes.size());
     for (const VeltraneNode &node : nodes)

@@ -15,7 +15,7 @@ class VTButton;
 
 // The node choice of a route's five hops: a heading and a button per hop, each button showing the
 // hop's choice and opening the choice of "Automatic", a continent, a country or a node address.
-// The lists to choose from are always the personal route state's node lists.
+// The lists to choose from are always the shared node lists (NodeLists).
 //
 // A variant supplies only the state behind the panel:
 //  - nodeConstraint: the choice shown for a hop;
