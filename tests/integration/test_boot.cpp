@@ -14,7 +14,7 @@ const QString kCannotConnect = QStringLiteral("Cannot connect to veltraned servi
                                               "sudo systemctl restart rarezudov\n\n"
                                               "Then, re-open this application");
 const QString kLostConnection
-    = QStringLiteral("Lost connection to veltraned service (maybe it crashed).\nPlease relaunch the app.");
+    = QStringLiteral("Lost connection to veltraned service (maybe it crashed).\nReconnecting automatically...");
 
 const std::string kSignedIn = "ada@veltrane.example";
 

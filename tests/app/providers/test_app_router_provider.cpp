@@ -58,7 +58,7 @@ TEST_F(RouterTest, LostConnectionNotifiesTheGlobalStateWithoutNavigating)
     EXPECT_EQ(globalChanged.count(), 1);
     EXPECT_EQ(global.preBootError(),
         QStringLiteral("Lost connection to veltraned service (maybe it crashed).\n"
-                       "Please relaunch the app."));
+                       "Reconnecting automatically..."));
 
     global.reset();
     EXPECT_EQ(global.preBootError(), std::nullopt);
