@@ -3,7 +3,6 @@
 #include "app/components/account_menu.h"
 #include "app/components/vt_modal.h"
 #include "app/utils/message_bar.h"
-#include "i18n/locale_settings.h"
 #include "support/click_at.h"
 
 #include <QAbstractButton>
@@ -14,33 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
-
-// KNOWN, to be mended with the Shroud Platform layout at 600 pixels (not here): in German the two
-// option check boxes and "Create +" of the tool row overlap, so the kill switch box and "Create +"
-// are covered by their neighbours' labels. Listed by the screen's pictures, the language and width
-// of the variant, and the control's text key.
-struct KnownCovered {
-    QLatin1StringView statePrefix;
-    QLatin1StringView variant;
-    QStringView textKey;
-};
-const KnownCovered knownCovered[] = {
-    {QLatin1StringView("shroud_platform_"), QLatin1StringView("_de_600"), u"shroud_platform.create"},
-    {QLatin1StringView("shroud_platform_"), QLatin1StringView("_de_600"),
-        u"umbral_access.kill_switch_mode_npreserve_anonymity"},
-};
-
-bool isKnownCovered(const QString &state, const QWidget *control)
-{
-    return std::any_of(std::begin(knownCovered), std::end(knownCovered), [&](const KnownCovered &known) {
-        return state.startsWith(known.statePrefix) && state.endsWith(known.variant)
-            && control->accessibleName().simplified() == translate(known.textKey).simplified();
-    });
-}
 
 bool isControl(const QWidget *widget)
 {
@@ -106,7 +81,7 @@ void expectControlsReachable(QWidget *window, const QString &state)
         QWidget *hit = window->childAt(centre);
         // A message across the bottom covers what lies beneath only until it hides.
         const bool reached = hit == control || control->isAncestorOf(hit) || ancestorOf<MessageBar>(hit);
-        if (!reached && !isKnownCovered(state, control)) {
+        if (!reached) {
             ADD_FAILURE() << state.toStdString() << ": " << describe(control).toStdString() << " at (" << centre.x()
                           << ", " << centre.y() << ") is covered by " << describe(hit).toStdString();
         }
