@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,11 @@ protected:
 
 TEST_P(LogAtTheEnd, LosesNoLineAlreadyLogged)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer keeps SIGSEGV for its own report and passes it to no other handler.
+    if (std::string_view(GetParam().name) == "null_pointer_write")
+        GTEST_SKIP() << "the address sanitizer owns SIGSEGV";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Under the sanitizers a fault is reported and ends the process with an exit code instead.
     const auto endedAbnormally = [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; };

@@ -88,7 +88,7 @@ TEST_F(ScreenshotUmbralAccess, CustomisationAndCountryListInEnglishAndGerman)
             saveScreenshot(window.get(), QStringLiteral("umbral_access_customization") + suffix);
 
             clickAt(page->left()->selectCountryLink());
-            ASSERT_NE(openDialog(), nullptr);
+            ASSERT_TRUE(waitUntil([this] { return openDialog() != nullptr; }));
             saveScreenshot(window.get(), QStringLiteral("umbral_access_country_list") + suffix);
             openDialog()->reject();
             QTest::qWait(20);

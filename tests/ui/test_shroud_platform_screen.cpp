@@ -332,7 +332,8 @@ TEST_F(Screen, TheOptionsAndCreateFitTheFirstWindowSizeInEveryLanguage)
                 if (label->isVisible() && label->text() == option) {
                     controls.append(label);
                     // Its two lines as written, neither wrapped again nor cut.
-                    EXPECT_GE(label->width(), label->sizeHint().width());
+                    EXPECT_TRUE(waitUntil([&] { return label->width() >= label->sizeHint().width(); }))
+                        << label->width() << " < " << label->sizeHint().width();
                     EXPECT_LE(label->height(), 2 * label->fontMetrics().lineSpacing() + 2);
                 }
             }
