@@ -5,9 +5,11 @@
 #include "app/providers/sign_in_flow.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/rpc_client/rpc_client.h"
+#include "shared/request_abandoned.h"
 #include "support/captured_stdout.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -69,6 +71,21 @@ protected:
     static QMap<qint64, VeltranePlatformRouteConstraint> stored()
     {
         return runTask(RPCClient::instance().getPlatformRoute());
+    }
+
+    // Runs `operation` and drops the daemon's connections once the daemon has read its first request.
+    void runCutAfterItsRequest(const std::function<QCoro::Task<>()> &operation)
+    {
+        const quint64 read = m_daemon.linesRead();
+        QTimer cut;
+        QObject::connect(&cut, &QTimer::timeout, [&] {
+            if (m_daemon.linesRead() == read)
+                return;
+            cut.stop();
+            m_daemon.control("drop");
+        });
+        cut.start(1);
+        runTask(operation());
     }
 
     static bool reaches(qint64 key, UserRouteStatus status)
@@ -196,6 +213,52 @@ TEST_F(PlatformStateTest, AFailedSaveOrDeleteListsWhatTheDaemonHolds)
         EXPECT_EQ(stored(), before) << row.what;
         EXPECT_EQ(platform().platformRoutes(), before) << row.what;
     }
+}
+
+// A save or delete whose connection goes before the daemon's answer is no success: it lists what was
+// listed before, without an alert, and the reload after the reconnect lists what the daemon made of it.
+TEST_F(PlatformStateTest, ASaveOrDeleteCutByALostConnectionListsWhatTheDaemonHoldsOnceReloaded)
+{
+    const qint64 kept = create(QStringLiteral("kept"));
+    const auto before = stored();
+    const struct {
+        const char *what;
+        // How the daemon takes the request: it never answers, or stores it after the connection went.
+        const char *fault;
+        std::function<QCoro::Task<>()> run;
+    } rows[] = {
+        {"create", "swallow do_set_platform_route_constraint 1",
+            [&] {
+                platform().setFilterNameText(QStringLiteral("never answered"));
+                return platform().createNewRoute(screen());
+            }},
+        {"edit", "swallow do_set_platform_route_constraint 1",
+            [&] {
+                platform().setFilterNameText(QStringLiteral("never answered edit"));
+                return platform().editandSaveRoute(kept, screen());
+            }},
+        {"delete", "swallow do_set_platform_route_constraint 1", [&] { return platform().deletePlatformRoute(kept); }},
+        {"create stored late", "delay do_set_platform_route_constraint 100",
+            [&] {
+                platform().setFilterNameText(QStringLiteral("stored late"));
+                return platform().createNewRoute(screen());
+            }},
+    };
+    for (const auto &row : rows) {
+        ASSERT_EQ(m_daemon.control(row.fault), "ok") << row.what;
+        EXPECT_THROW(runCutAfterItsRequest(row.run), RequestAbandoned) << row.what;
+        EXPECT_EQ(platform().platformRoutes(), before) << row.what;
+        EXPECT_FALSE(platform().saveBusy() || platform().deleteBusy(kept)) << row.what;
+        EXPECT_TRUE(platform().filterNameText().isEmpty()) << row.what;
+        EXPECT_TRUE(m_alerts.isEmpty()) << row.what;
+
+        ASSERT_TRUE(running()) << row.what;
+        ASSERT_TRUE(waitUntil([this] { return m_daemon.isSettled(); })) << row.what;
+        m_daemon.control("delay do_set_platform_route_constraint 0");
+        runTask(platform().fetchRouteConstraints());
+        EXPECT_EQ(platform().platformRoutes(), stored()) << row.what;
+    }
+    EXPECT_EQ(stored().keys(), (QList<qint64> {kept, kept + 1}));
 }
 
 // A reload answered while a save or delete of ours is under way may predate it; the list keeps what

@@ -277,16 +277,20 @@ QCoro::Task<> ShroudPlatformProvider::saveEditor(qint64 key, ScreenContext scree
     if (!busy)
         co_return;
     const std::optional<VeltranePlatformRouteConstraint> before = listedRoute(key);
+    // Also when the connection goes before the answer: whatever the daemon made of the save shows
+    // when the list is read again after the reconnect.
+    auto restore = qScopeGuard([this, key, before] {
+        relist(key, before);
+        resetRouteSettings();
+    });
     try {
         co_await updateRouteConstraintTable(editorRoute(), key);
+        restore.dismiss();
         cancelEditor();
-        co_return;
     } catch (const std::exception &error) {
         logger().error(failureLog + errorText(error));
         screen.showAlert(unknownError());
     }
-    relist(key, before);
-    resetRouteSettings();
 }
 
 std::optional<VeltranePlatformRouteConstraint> ShroudPlatformProvider::listedRoute(qint64 key) const
@@ -361,12 +365,10 @@ QCoro::Task<> ShroudPlatformProvider::deletePlatformRoute(qint64 key)
         co_return;
     const std::optional<VeltranePlatformRouteConstraint> before = listedRoute(key);
     relist(key, std::nullopt);
-    try {
-        co_await storeAtDaemon(key, std::nullopt);
-    } catch (const std::exception &) {
-        relist(key, before);
-        throw;
-    }
+    // Listed again when the daemon fails the delete or the connection goes before its answer.
+    auto restore = qScopeGuard([this, key, before] { relist(key, before); });
+    co_await storeAtDaemon(key, std::nullopt);
+    restore.dismiss();
 }
 
 bool ShroudPlatformProvider::deleteBusy(qint64 key) const

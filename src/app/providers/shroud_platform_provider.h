@@ -93,7 +93,8 @@ public:
     void showRouteDetails(const nlohmann::ordered_json &route);
     // Save the editor as a new route or over route `key`. The record is built before the first wait.
     // Busy from the call until the daemon has the route (saveBusy()); a save called meanwhile is
-    // ignored, so the screen offers none. A save the daemon fails lists what was listed before.
+    // ignored, so the screen offers none. A save the daemon fails lists what was listed before, and so
+    // does one cut by a lost connection, which shows no alert and ends with RequestAbandoned.
     QCoro::Task<> createNewRoute(ScreenContext screen);
     QCoro::Task<> editandSaveRoute(qint64 key, ScreenContext screen);
     bool saveBusy() const;
@@ -104,7 +105,8 @@ public:
     void cancelEditor();
     void clearMultiRouteTextControllers();
     // Busy for `key` until the daemon has forgotten the route (deleteBusy()); a call meanwhile is
-    // ignored. A delete the daemon fails lists the route again and throws.
+    // ignored. A delete the daemon fails, or one cut by a lost connection, lists the route again and
+    // throws.
     QCoro::Task<> deletePlatformRoute(qint64 key);
     bool deleteBusy(qint64 key) const;
 
