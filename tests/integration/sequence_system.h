@@ -2,6 +2,7 @@
 
 #include "daemon_truth.h"
 #include "sim_fixture.h"
+#include "window_pages.h"
 
 #include "app/providers/screen_context.h"
 
@@ -55,6 +56,8 @@ public:
     bool swallowing() const { return !m_swallowed.empty(); }
     DaemonTruth truth() { return DaemonTruth::read(m_daemon); }
 
+    // The pages the window would show, following the router.
+    const WindowPages &pages() const { return m_pages; }
     // The screen operations run from; its alerts are collected.
     ScreenContext screen();
     const QStringList &alerts() const { return m_alerts; }
@@ -68,6 +71,7 @@ public:
 private:
     // How many launched operations have not ended; shared with them, as they may outlive this object.
     std::shared_ptr<int> m_running = std::make_shared<int>(0);
+    WindowPages m_pages {[this](std::function<QCoro::Task<>()> operation) { launch(std::move(operation)); }};
     // The procedures planned to go unanswered since the last dropped connection.
     std::set<std::string> m_swallowed;
     QObject m_screenObject;

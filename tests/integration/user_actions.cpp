@@ -3,23 +3,17 @@
 #include "app/application.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
-#include "app/providers/screen_loads.h"
 #include "app/providers/service_settings.h"
 #include "app/providers/shroud_platform_provider.h"
 #include "app/providers/umbral_access_provider.h"
 #include "app/providers/umbral_service_provider.h"
 #include "support/run_task.h"
 
-#include <QScopeGuard>
-#include <QTimer>
-
 using namespace std::chrono_literals;
 
 namespace user_actions {
 namespace {
 
-// How long after a mode page closes it clears the personal route's page state.
-constexpr std::chrono::milliseconds kClearAfterClose = 10ms;
 // How long the user looks at a loading screen before giving up on the press they meant to make.
 constexpr std::chrono::milliseconds kFirstLoadPatience = 1s;
 
@@ -58,26 +52,6 @@ void press(SequenceSystem &system, Press how, const std::function<QCoro::Task<>(
         system.launchLater(*how.again, operation);
 }
 
-QCoro::Task<> load(AppRoute screen, bool first)
-{
-    switch (screen) {
-    case AppRoute::umbralAccess:
-        co_await UmbralAccessProvider::instance().load();
-        break;
-    case AppRoute::shroudPlatform:
-        if (first)
-            co_await platform().fetchRouteConstraints();
-        co_await platform().load();
-        break;
-    case AppRoute::umbralServices:
-        co_await UmbralServiceProvider::instance().load(first);
-        break;
-    case AppRoute::loading:
-    case AppRoute::signin:
-        break;
-    }
-}
-
 } // namespace
 
 bool show(SequenceSystem &system, AppRoute screen)
@@ -85,35 +59,21 @@ bool show(SequenceSystem &system, AppRoute screen)
     auto &router = AppRouterProvider::instance();
     if (!signedIn() || router.currentRoute() == AppRoute::loading || router.currentRoute() == AppRoute::signin)
         return false;
-    if (router.currentRoute() == screen)
-        return true;
-    const AppRoute left = router.currentRoute();
-    try {
-        router.navigateTo(screen);
-    } catch (const NavigateError &) {
-        return false;
+    if (router.currentRoute() != screen) {
+        try {
+            router.navigateTo(screen);
+        } catch (const NavigateError &) {
+            return false;
+        }
     }
-    ScreenLoads::instance().end(left);
-    if (left == AppRoute::umbralAccess || left == AppRoute::shroudPlatform) {
-        QTimer::singleShot(kClearAfterClose, &UmbralAccessProvider::instance(),
-            [] { UmbralAccessProvider::instance().clearReadyState(); });
-    }
-    if (left == AppRoute::umbralServices)
-        UmbralServiceProvider::instance().clearReadyState();
-    // The screen shows its loading view until its first load ends; only then can the user act on it.
-    const auto loaded = std::make_shared<bool>(false);
-    system.launch([screen, loaded]() -> QCoro::Task<> {
-        const std::shared_ptr<bool> done = loaded;
-        const auto mark = qScopeGuard([done] { *done = true; });
-        co_await load(screen, true);
-    });
-    return waitUntil([&loaded] { return *loaded; }, kFirstLoadPatience);
+    // The screen shows its loading view until its page's first load ends; only then can the user act on it.
+    return waitUntil([&system, screen] { return system.pages().loaded(screen); }, kFirstLoadPatience);
 }
 
 void tick(SequenceSystem &system, AppRoute screen)
 {
     if (shown(screen))
-        system.launch([screen] { return load(screen, false); });
+        system.launch([screen] { return WindowPages::load(screen, false); });
 }
 
 void pressPersonal(SequenceSystem &system, Press how)
