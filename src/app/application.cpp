@@ -176,7 +176,6 @@ QCoro::Task<> VeltraneApplication::signOut()
     if (!isCurrent(generation))
         co_return;
     UmbralAccessProvider::instance().clearUmbralAccess();
-    ShroudPlatformProvider::instance().clearcheckBox();
     ShroudPlatformProvider::instance().clearShroudPlatform();
     const RouteTable &routes = GlobalProvider::instance().routeTable();
     if (routes.getPrivacyRoute() || routes.isAnyServiceActive() || routes.isanyShroudPlatformRouteActive())

@@ -215,6 +215,23 @@ TEST_F(PlatformStateTest, AFailedSaveOrDeleteListsWhatTheDaemonHolds)
     }
 }
 
+// A save the daemon fails once a later store of the route has begun, as the start of the new route
+// makes, leaves that store's listing, which the daemon holds.
+TEST_F(PlatformStateTest, AFailedSaveLeavesWhatALaterStoreOfTheRouteLists)
+{
+    m_daemon.control("delay do_set_platform_route_constraint 200");
+    m_daemon.failNext("do_set_platform_route_constraint", 1);
+    const qint64 key = platform().newRouteKey();
+    platform().setFilterNameText(QStringLiteral("started at once"));
+    QCoro::Task<> creation = platform().createNewRoute(screen());
+    runTask(platform().connectOrDisconnect(screen(), key));
+    runTask(std::move(creation));
+    EXPECT_EQ(m_alerts, QStringList {"Unknown error, please try again."});
+    ASSERT_TRUE(waitUntil([this] { return m_daemon.isSettled(); }));
+    EXPECT_EQ(platform().platformRoutes().keys(), stored().keys());
+    EXPECT_EQ(platform().platformRoutes().keys(), QList<qint64> {key});
+}
+
 // A save or delete whose connection goes before the daemon's answer is no success: it lists what was
 // listed before, without an alert, and the reload after the reconnect lists what the daemon made of it.
 TEST_F(PlatformStateTest, ASaveOrDeleteCutByALostConnectionListsWhatTheDaemonHoldsOnceReloaded)
@@ -552,12 +569,16 @@ TEST_F(PlatformStateTest, AnEngineErrorInTheMiddleOfABulkStartEndsTheWalk)
 
 // The daemon keeps a user's platform routes only while someone is signed in, so the sign-out deletes
 // them first.
+// The list goes with the user, also when a route of it reports its stop meanwhile.
 TEST_F(PlatformStateTest, SignOutDeletesThePlatformRoutesWhileStillSignedIn)
 {
-    create(QStringLiteral("office"));
+    const qint64 key = create(QStringLiteral("office"));
     ASSERT_EQ(stored().size(), 1);
+    runTask(platform().connectOrDisconnect(screen(), key));
+    ASSERT_TRUE(reaches(key, UserRouteStatus::ROUTE_ACTIVE));
     CapturedStdout log;
     runTask(VeltraneApplication::instance().signOut());
+    EXPECT_TRUE(platform().platformRoutes().isEmpty());
     EXPECT_EQ(auth().status(), AuthStatus::loggedOut);
     EXPECT_EQ(router().currentRoute(), AppRoute::signin);
     ASSERT_TRUE(waitUntil([] { return !auth().user(); }));

@@ -149,8 +149,10 @@ QCoro::Task<> ShroudPlatformProvider::onStatusChanged(VeltraneRoute route)
         logger().error(QStringLiteral("Cannot follow the status of route %1").arg(route.id), LogError(error));
         co_return;
     }
+    // Only a route still listed: one the user deleted, or that went with the user who signed out, stays
+    // gone.
     for (auto entry = stored.begin(); entry != stored.end(); ++entry) {
-        if (entry->route && entry->route->id == route.id) {
+        if (entry->route && entry->route->id == route.id && m_platformRoutes.contains(entry.key())) {
             entry->route = route;
             m_platformRoutes.insert(entry.key(), *entry);
             break;
@@ -277,10 +279,11 @@ QCoro::Task<> ShroudPlatformProvider::saveEditor(qint64 key, ScreenContext scree
     if (!busy)
         co_return;
     const std::optional<VeltranePlatformRouteConstraint> before = listedRoute(key);
+    const quint64 store = m_storesBegun + 1;
     // Also when the connection goes before the answer: whatever the daemon made of the save shows
     // when the list is read again after the reconnect.
-    auto restore = qScopeGuard([this, key, before] {
-        relist(key, before);
+    auto restore = qScopeGuard([this, key, before, store] {
+        relistAfterFailedStore(key, store, before);
         resetRouteSettings();
     });
     try {
@@ -299,8 +302,11 @@ std::optional<VeltranePlatformRouteConstraint> ShroudPlatformProvider::listedRou
     return listed == m_platformRoutes.cend() ? std::nullopt : std::optional(*listed);
 }
 
-void ShroudPlatformProvider::relist(qint64 key, const std::optional<VeltranePlatformRouteConstraint> &entry)
+void ShroudPlatformProvider::relistAfterFailedStore(
+    qint64 key, quint64 store, const std::optional<VeltranePlatformRouteConstraint> &entry)
 {
+    if (m_lastStoreOf.value(key) > store)
+        return;
     if (entry)
         m_platformRoutes.insert(key, *entry);
     else
@@ -364,9 +370,11 @@ QCoro::Task<> ShroudPlatformProvider::deletePlatformRoute(qint64 key)
     if (!busy)
         co_return;
     const std::optional<VeltranePlatformRouteConstraint> before = listedRoute(key);
-    relist(key, std::nullopt);
+    m_platformRoutes.remove(key);
+    emit changed();
     // Listed again when the daemon fails the delete or the connection goes before its answer.
-    auto restore = qScopeGuard([this, key, before] { relist(key, before); });
+    auto restore
+        = qScopeGuard([this, key, before, store = m_storesBegun + 1] { relistAfterFailedStore(key, store, before); });
     co_await storeAtDaemon(key, std::nullopt);
     restore.dismiss();
 }
@@ -626,5 +634,8 @@ void ShroudPlatformProvider::reset()
 void ShroudPlatformProvider::clearShroudPlatform()
 {
     reset();
+    m_platformRoutes.clear();
+    m_selectedRouteKeys.clear();
+    m_selectAllTicked = false;
     emit changed();
 }

@@ -148,6 +148,8 @@ public:
     // Restores the editor without notifying and forgets what is busy; keeps the routes, the ticks and
     // the options.
     void reset();
+    // What reset() forgets, and the routes listed and ticked, which belong to the signed-in user; keeps
+    // the options. Notifies.
     void clearShroudPlatform();
 
 signals:
@@ -163,8 +165,9 @@ private:
     // Stores `constraint` under `key` at the daemon, or deletes the route there when there is none.
     QCoro::Task<> storeAtDaemon(qint64 key, std::optional<VeltranePlatformRouteConstraint> constraint);
     std::optional<VeltranePlatformRouteConstraint> listedRoute(qint64 key) const;
-    // Lists `entry` under `key`, or nothing when there is none, and notifies.
-    void relist(qint64 key, const std::optional<VeltranePlatformRouteConstraint> &entry);
+    // After our store number `store` of `key` failed: lists `entry` under `key`, or nothing when there
+    // is none, and notifies; unless a later store of the route has begun, whose listing then stands.
+    void relistAfterFailedStore(qint64 key, quint64 store, const std::optional<VeltranePlatformRouteConstraint> &entry);
 
     QMap<qint64, VeltranePlatformRouteConstraint> m_platformRoutes;
     QStringList m_dataSourcePool;
