@@ -58,11 +58,22 @@ TEST(Sequences, ScreensComeBackToTheDaemonsTruth)
     metadata.description = metadata.id;
     std::cout << "Sequences: RC_PARAMS=\"" << paramsText(params, metadata, std::nullopt) << "\"" << std::endl;
 
+    // RapidCheck runs the shortest failing sequence once more for its message; one that fails only now
+    // and then may pass or fail otherwise that time, so the message of its shrunk run is kept here.
+    std::string lastFailure;
     rc::detail::TestListenerAdapter quiet;
-    const auto result = rc::detail::checkProperty(rc::detail::toProperty([] {
-        SequenceSystem system;
-        rc::state::check(SequenceModel {}, system, sequenceCommands());
-        checkAtEnd(system);
+    const auto result = rc::detail::checkProperty(rc::detail::toProperty([&lastFailure] {
+        try {
+            SequenceSystem system;
+            rc::state::check(SequenceModel {}, system, sequenceCommands());
+            checkAtEnd(system);
+        } catch (const rc::detail::CaseResult &failure) {
+            lastFailure = failure.description;
+            throw;
+        } catch (const std::exception &error) {
+            lastFailure = std::string("Exception thrown with message:\n") + error.what();
+            throw;
+        }
     }),
         metadata, params, quiet, rc::detail::configuration().reproduce);
 
@@ -72,6 +83,10 @@ TEST(Sequences, ScreensComeBackToTheDaemonsTruth)
     if (result.is<rc::detail::FailureResult>()) {
         const auto &failure = result.get<rc::detail::FailureResult>();
         rc::detail::printResultMessage(failure, message);
+        if (failure.description != lastFailure)
+            message << "\nRun once more for this message, the shortest sequence ended otherwise than when it was"
+                    << " found, failing with:\n"
+                    << lastFailure;
         message << "\nRun the shortest failing sequence again with RC_PARAMS=\""
                 << paramsText(params, metadata, failure.reproduce) << "\"";
         FAIL() << message.str();

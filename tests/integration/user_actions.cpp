@@ -48,8 +48,15 @@ std::optional<qint64> platformRoute(int pick, bool onlyInactive)
 void press(SequenceSystem &system, Press how, const std::function<QCoro::Task<>()> &operation)
 {
     system.launch(operation);
-    if (how.again)
-        system.launchLater(*how.again, operation);
+    if (!how.again)
+        return;
+    // The button is pressed again only if its page is still shown: a lost connection or a sign-out
+    // closes it.
+    system.launchLater(
+        *how.again, [&pages = system.pages(), page = system.pages().page(), operation]() -> QCoro::Task<> {
+            if (pages.page() == page)
+                co_await operation();
+        });
 }
 
 } // namespace

@@ -69,6 +69,7 @@ void WindowPages::follow()
     if (m_page)
         close(*m_page);
     m_page = wanted;
+    ++m_pageChanges;
     m_loaded = std::make_shared<bool>(false);
     if (!m_page)
         return;

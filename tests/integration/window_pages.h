@@ -22,6 +22,8 @@ public:
 
     // The page of `screen` is shown and its first load has ended.
     bool loaded(AppRoute screen) const;
+    // Changes whenever a page opens or closes: a press on a page that has gone since does nothing.
+    quint64 page() const { return m_pageChanges; }
     // One load of `screen`'s data: the first one of its page, or a refresh tick's.
     static QCoro::Task<> load(AppRoute screen, bool first);
 
@@ -31,6 +33,7 @@ private:
 
     Launch m_launch;
     std::optional<AppRoute> m_page;
+    quint64 m_pageChanges = 0;
     // Shared with the page's first load, which may outlive the page.
     std::shared_ptr<bool> m_loaded;
 };
