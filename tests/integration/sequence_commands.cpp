@@ -325,8 +325,10 @@ void checkAtQuietPoint(SequenceSystem &system)
     if (!system.settle())
         RC_FAIL("no quiet point came: " + system.busyness());
     // Screens waiting for an answer that never comes show what they last knew, by the protocol's rule.
-    const std::vector<std::string> broken
+    std::vector<std::string> broken
         = brokenInvariants(system.truth(), *system.ledger(), system.swallowing() ? Judged::daemonOnly : Judged::all);
+    if (const int loads = system.takeMostLoadsInFlight(); loads > 1)
+        broken.push_back(std::to_string(loads) + " loads of one screen were in flight at once");
     if (!broken.empty())
         RC_FAIL("at a quiet point:" + describe(broken));
 }

@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,6 +28,8 @@ constexpr std::chrono::milliseconds kSettleLimit = 4s;
 // than a request takes through the local socket.
 constexpr int kCalmPasses = 4;
 constexpr std::chrono::milliseconds kSettlePoll = 2ms;
+// Often enough to see two loads of one screen overlap for the time of a request.
+constexpr std::chrono::milliseconds kLoadWatch = 1ms;
 
 // Runs `operation` to its end, counted among the running ones meanwhile. Its errors are what a screen
 // would have shown; the invariants judge the state they leave.
@@ -58,6 +61,12 @@ SequenceSystem::SequenceSystem()
     platform.clearcheckBox();
     platform.setAutoRetry(false);
     platform.clearShroudPlatform();
+
+    QObject::connect(&m_loadWatch, &QTimer::timeout, [this] {
+        for (AppRoute screen : {AppRoute::umbralAccess, AppRoute::shroudPlatform, AppRoute::umbralServices})
+            m_mostLoadsInFlight = std::max(m_mostLoadsInFlight, ScreenLoads::instance().loadsInFlight(screen));
+    });
+    m_loadWatch.start(kLoadWatch);
 
     startDaemon(DaemonState {"ada@veltrane.example", "umbralAccess"});
     m_ledger->confirmedPorts.insert(m_daemon.sdkConfig().sdkNodePort);

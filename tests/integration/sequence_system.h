@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 // What the user confirmed and what they cancelled, for checking that only the first reaches the daemon.
 struct UserLedger {
@@ -50,6 +52,8 @@ public:
     // as operations waiting on them never end; a dropped connection or a restart abandons them, and
     // the plans still unused are cancelled with them.
     void fault(const std::string &command);
+    // The most loads of one screen seen in flight at once since the last call.
+    int takeMostLoadsInFlight() { return std::exchange(m_mostLoadsInFlight, 0); }
     // What keeps the system from a quiet point, for a failure's message.
     std::string busyness() const;
     // Requests may be waiting that the daemon will never answer.
@@ -75,6 +79,9 @@ private:
     // The procedures planned to go unanswered since the last dropped connection.
     std::set<std::string> m_swallowed;
     QObject m_screenObject;
+    // Looks at the screens' loads between the event loop's passes.
+    QTimer m_loadWatch;
+    int m_mostLoadsInFlight = 0;
     QStringList m_alerts;
     std::shared_ptr<UserLedger> m_ledger = std::make_shared<UserLedger>();
     int m_names = 0;

@@ -19,9 +19,9 @@ QCoro::Task<> ScreenLoads::load(AppRoute screen, Attempt attempt, Failure failur
     slot.ended = false;
     slot.attempt = std::move(attempt);
     slot.failure = std::move(failure);
-    if (slot.inFlight)
+    if (slot.inFlight > 0)
         co_return;
-    slot.inFlight = true;
+    ++slot.inFlight;
     const QPointer<ScreenLoads> self(this);
     for (;;) {
         // Copied: a load asked for meanwhile may replace it while this attempt runs.
@@ -31,7 +31,7 @@ QCoro::Task<> ScreenLoads::load(AppRoute screen, Attempt attempt, Failure failur
             break;
         } catch (const RequestAbandoned &) {
             if (self)
-                m_loads[screen].inFlight = false;
+                --m_loads[screen].inFlight;
             throw;
         } catch (const VeltraneAPIException &error) {
             logger().log(LogLevel::warning,
@@ -51,7 +51,7 @@ QCoro::Task<> ScreenLoads::load(AppRoute screen, Attempt attempt, Failure failur
             break;
     }
     if (self)
-        m_loads[screen].inFlight = false;
+        --m_loads[screen].inFlight;
 }
 
 void ScreenLoads::end(AppRoute screen)
@@ -69,5 +69,5 @@ void ScreenLoads::endAll()
 int ScreenLoads::loadsInFlight(AppRoute screen) const
 {
     const auto found = m_loads.find(screen);
-    return found != m_loads.end() && found->second.inFlight ? 1 : 0;
+    return found != m_loads.end() ? found->second.inFlight : 0;
 }

@@ -34,7 +34,8 @@ public:
     // Every screen's load stops before its next retry.
     void endAll();
 
-    // 1 while a load of `screen` (or its wait before a retry) is in flight, else 0.
+    // How many loads of `screen` are in flight, each in its attempt or its wait before a retry: never
+    // more than one by the rule above.
     int loadsInFlight(AppRoute screen) const;
 
     // The pause before a retry; five seconds unless a test shortens it.
@@ -44,7 +45,7 @@ private:
     ScreenLoads() = default;
 
     struct Load {
-        bool inFlight = false;
+        int inFlight = 0;
         bool ended = false;
         Attempt attempt;
         Failure failure;
