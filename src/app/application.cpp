@@ -20,9 +20,6 @@
 
 namespace {
 
-// How long the routes are given to stop before the sign-out.
-constexpr std::chrono::seconds routesWindDown(1);
-
 AppRoute routeOf(ApplicationMode mode)
 {
     switch (mode) {
@@ -179,7 +176,7 @@ QCoro::Task<> VeltraneApplication::signOut()
     ShroudPlatformProvider::instance().clearShroudPlatform();
     const RouteTable &routes = GlobalProvider::instance().routeTable();
     if (routes.getPrivacyRoute() || routes.isAnyServiceActive() || routes.isanyShroudPlatformRouteActive())
-        co_await QCoro::sleepFor(routesWindDown);
+        co_await QCoro::sleepFor(m_routesWindDown);
     if (!isCurrent(generation))
         co_return;
     // The daemon touches the platform routes of a signed-in user only.

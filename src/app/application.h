@@ -39,6 +39,8 @@ public:
 
     // The pause before a reboot; five seconds unless a test shortens it.
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
+    // How long the routes are given to stop before the sign-out; a second unless a test shortens it.
+    void setRoutesWindDown(std::chrono::milliseconds windDown) { m_routesWindDown = windDown; }
     // Where the transport comes from; the platform's own unless a test points it elsewhere.
     void setTransportFactory(TransportFactory factory) { m_makeTransport = std::move(factory); }
 
@@ -55,6 +57,7 @@ private:
 
     QPointer<QObject> m_element;
     std::chrono::milliseconds m_retryDelay = std::chrono::seconds(5);
+    std::chrono::milliseconds m_routesWindDown = std::chrono::seconds(1);
     TransportFactory m_makeTransport;
     // Counts boot chains; a chain that is no longer the newest stops at its next step.
     quint64 m_generation = 0;

@@ -22,7 +22,10 @@ namespace {
 // Quick enough for hundreds of sequences a minute, slow enough that presses and faults land while
 // routes are still on their way.
 constexpr std::chrono::milliseconds kRetryDelay = 20ms;
-// A sign-out lets the routes wind down for a second, so a quiet point may be that far off and more.
+// A few times the stand-in's route stop, so the routes are down before the sign-out as they are
+// in a second with the real daemon.
+constexpr std::chrono::milliseconds kRoutesWindDown = 100ms;
+// Long enough for a restart of the daemon and a boot on a busy machine.
 constexpr std::chrono::milliseconds kSettleLimit = 4s;
 // Polls in a row without a request reaching the daemon that make a quiet point: a few times longer
 // than a request takes through the local socket.
@@ -54,6 +57,7 @@ SequenceSystem::SequenceSystem()
     SetUp();
     runTask(RunOnBoot::init());
     VeltraneApplication::instance().setRetryDelay(kRetryDelay);
+    VeltraneApplication::instance().setRoutesWindDown(kRoutesWindDown);
     ScreenLoads::instance().setRetryDelay(kRetryDelay);
     // What the previous sequence left in the process-wide state objects and reset() keeps.
     PageRefreshProvider::instance().reset();

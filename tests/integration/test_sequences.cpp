@@ -11,11 +11,12 @@
 
 namespace {
 
-// Enough for a few hundred sequences within a minute; the sanitizers make each several times slower.
+// As many as run in well under a minute: a sequence takes about a quarter of a second, mostly waiting
+// for the stand-in's routes, and under the sanitizers about half a second.
 #ifdef VELTRANE_SANITIZE
 constexpr int kDefaultSequences = 30;
 #else
-constexpr int kDefaultSequences = 200;
+constexpr int kDefaultSequences = 150;
 #endif
 // The longest sequence, in commands.
 constexpr int kDefaultLength = 30;
