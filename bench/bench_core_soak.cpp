@@ -10,6 +10,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
+#include "app/rpc_client/rpc_client.h"
 #include "offscreen_bench_main.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "shared/process_scope.h"
@@ -137,7 +138,9 @@ struct Burst {
 };
 
 // Pushes `events` status events spread over `routes` routes, one after another, and waits until the client has gone
-// quiet: no state change for half a second and no notifier process left. The settle time ends at the last of them.
+// quiet: no state change for half a second, no request waiting for the daemon and no notifier process left. The
+// settle time ends at the last of them. Requests count because a burst may keep the client busy a long while between
+// two changes.
 Burst burst(SimProcess &sim, int events, int routes = 1)
 {
     QByteArray commands;
@@ -153,7 +156,7 @@ Burst burst(SimProcess &sim, int events, int routes = 1)
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const int running = StandInNotifier::runningUnder(::getpid());
         result.mostNotifiersAtOnce = std::max(result.mostNotifiersAtOnce, running);
-        if (running > 0)
+        if (running > 0 || RPCClient::instance().waitingRequestCount() > 0)
             lastActivity = clock.elapsed();
     });
     watch.start(20);
@@ -250,6 +253,7 @@ void BM_RouteEventBurstWithNotifier(benchmark::State &state)
 BENCHMARK(BM_RouteEventBurstWithNotifier)
     ->Args({1000, 1})
     ->Args({1000, 50})
+    ->Args({10000, 50})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
