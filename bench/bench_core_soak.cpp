@@ -20,16 +20,20 @@
 #include "verdict.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -134,6 +138,8 @@ template <typename Work, typename Settled> qint64 longestPauseMs(Work work, Sett
 struct Burst {
     qint64 longestPauseMs = 0;
     qint64 settleMs = 0;
+    // The last state change alone: what is left of the settle time is the notifiers'.
+    qint64 lastChangeMs = 0;
     int mostNotifiersAtOnce = 0;
 };
 
@@ -150,8 +156,8 @@ Burst burst(SimProcess &sim, int events, int routes = 1)
     clock.start();
     qint64 lastActivity = 0;
     Burst result;
-    const auto connection = QObject::connect(
-        &GlobalProvider::instance(), &GlobalProvider::changed, [&] { lastActivity = clock.elapsed(); });
+    const auto connection = QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed,
+        [&] { lastActivity = result.lastChangeMs = clock.elapsed(); });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const int running = StandInNotifier::runningUnder(::getpid());
@@ -210,10 +216,36 @@ void BM_RouteEventBurst(benchmark::State &state)
 }
 BENCHMARK(BM_RouteEventBurst)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A burst with the notifier installed against the same burst without, over `state.range(1)` routes:
-// the client must settle within about one notifier run of the time without.
+// The median of `values`, which is not empty.
+qint64 median(std::vector<qint64> values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// How long one run of `notifier` takes on this machine now, from its start until it has ended: the
+// unit the bursts' extra time is judged in, so that a busy machine's slower process starts count
+// against the notifier rather than the client.
+qint64 notifierRunMs(const StandInNotifier &notifier)
+{
+    std::vector<qint64> runs;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess run;
+        run.start(QDir(notifier.folder()).filePath(QStringLiteral("notify-send")), {});
+        run.waitForFinished();
+        runs.push_back(clock.elapsed());
+    }
+    return median(runs);
+}
+
+// A burst with the notifier installed against the same burst without, over `state.range(1)` routes,
+// in alternating rounds so both see the same load, judged on the medians: the client must settle
+// within about one notifier run of the time without.
 void BM_RouteEventBurstWithNotifier(benchmark::State &state)
 {
+    constexpr int kRounds = 3;
     const int events = int(state.range(0));
     const int routes = int(state.range(1));
     SimProcess sim;
@@ -222,32 +254,49 @@ void BM_RouteEventBurstWithNotifier(benchmark::State &state)
     QTemporaryDir noPrograms;
     StandInNotifier notifier;
     for (auto _ : state) {
-        Burst without, with;
-        {
-            PathOnly path(noPrograms.path());
-            without = burst(sim, events, routes);
+        const qint64 runMs = notifierRunMs(notifier);
+        std::vector<qint64> settleWithout, settleWith, lastChangeWithout, lastChangeWith;
+        int mostNotifiersAtOnce = 0;
+        qint64 longestPauseWith = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            Burst without, with;
+            {
+                PathOnly path(noPrograms.path());
+                without = burst(sim, events, routes);
+            }
+            {
+                PathOnly path(notifier.folder());
+                with = burst(sim, events, routes);
+            }
+            settleWithout.push_back(without.settleMs);
+            settleWith.push_back(with.settleMs);
+            lastChangeWithout.push_back(without.lastChangeMs);
+            lastChangeWith.push_back(with.lastChangeMs);
+            mostNotifiersAtOnce = std::max(mostNotifiersAtOnce, with.mostNotifiersAtOnce);
+            longestPauseWith = std::max(longestPauseWith, with.longestPauseMs);
         }
-        {
-            PathOnly path(notifier.folder());
-            with = burst(sim, events, routes);
-        }
-        const double beyondInRuns = double(with.settleMs - without.settleMs) / double(StandInNotifier::kRunMs);
-        state.counters["settle_without_notifier_ms"] = double(without.settleMs);
-        state.counters["settle_with_notifier_ms"] = double(with.settleMs);
-        state.counters["settle_ratio"] = double(with.settleMs) / double(std::max<qint64>(without.settleMs, 1));
-        state.counters["most_notifiers_at_once"] = with.mostNotifiersAtOnce;
-        state.counters["max_loop_pause_with_notifier_ms"] = double(with.longestPauseMs);
+        const double without = double(median(settleWithout));
+        const double with = double(median(settleWith));
+        const double beyondInRuns = (with - without) / double(std::max<qint64>(runMs, StandInNotifier::kRunMs));
+        state.counters["settle_without_notifier_ms"] = without;
+        state.counters["settle_with_notifier_ms"] = with;
+        state.counters["last_change_without_notifier_ms"] = double(median(lastChangeWithout));
+        state.counters["last_change_with_notifier_ms"] = double(median(lastChangeWith));
+        state.counters["settle_ratio"] = with / std::max(without, 1.0);
+        state.counters["most_notifiers_at_once"] = mostNotifiersAtOnce;
+        state.counters["max_loop_pause_with_notifier_ms"] = double(longestPauseWith);
+        state.counters["notifier_run_ms"] = double(runMs);
         const std::string what
             = std::to_string(events) + " events over " + std::to_string(routes) + " route" + (routes == 1 ? "" : "s");
-        Verdicts::atMost("notifier processes at once in a burst of " + what, with.mostNotifiersAtOnce, 3, "");
+        Verdicts::atMost("notifier processes at once in a burst of " + what, mostNotifiersAtOnce, 3, "");
         // The last notification shown takes one notifier run after the client has settled.
         Verdicts::atMost(
-            "settle time of a burst of " + what + " with the notifier beyond that without, in notifier runs",
+            "median settle time of a burst of " + what + " with the notifier beyond that without, in notifier runs",
             beyondInRuns, 1.5, "");
+        Verdicts::figure("median settle time of a burst of " + what + " without the notifier", without, " ms");
+        Verdicts::figure("one notifier run, start to end, beside the bursts of " + what, double(runMs), " ms");
         Verdicts::figure(
-            "settle time of a burst of " + what + " without the notifier", double(without.settleMs), " ms");
-        Verdicts::figure("longest event-loop pause in a burst of " + what + " with the notifier",
-            double(with.longestPauseMs), " ms");
+            "longest event-loop pause in a burst of " + what + " with the notifier", double(longestPauseWith), " ms");
     }
 }
 BENCHMARK(BM_RouteEventBurstWithNotifier)
