@@ -46,6 +46,8 @@ void settle()
     for (int pass = 0; pass < kMostLayoutPasses; ++pass) {
         const int before = requests.count();
         QApplication::processEvents();
+        // A text set late in the pass asks for its layout only after the pass; that is part of it.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (pass > 0 && requests.count() == before)
             return;
     }
