@@ -13,6 +13,7 @@
 #include "app/screens/auth/need_to_upgrade_card.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
 #include "ui/screenshot.h"
+#include "ui/sign_in_frame.h"
 
 #include <QVBoxLayout>
 
@@ -66,7 +67,7 @@ TEST_F(ScreenshotShell, UpgradeCard)
 TEST_F(ScreenshotShell, SignInForms)
 {
     auto *card = new AuthCard([]() -> QCoro::Task<bool> { co_return true; });
-    show(new LandingPageLayout(card, QStringLiteral("1.0.0")));
+    show(signInFrame(card));
     saveScreenshot(&window, QStringLiteral("signin_password"));
     card->setErrorText(QStringLiteral("Incorrect email or password."));
     saveScreenshot(&window, QStringLiteral("signin_password_error"));
