@@ -9,8 +9,8 @@
 #include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/landing_page_layout.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
+#include "ui/landing_frames.h"
 #include "ui/screenshot.h"
-#include "ui/sign_in_frame.h"
 
 #include <QApplication>
 #include <QTest>
