@@ -232,6 +232,21 @@ TEST_F(PlatformStateTest, AFailedSaveLeavesWhatALaterStoreOfTheRouteLists)
     EXPECT_EQ(platform().platformRoutes().keys(), QList<qint64> {key});
 }
 
+// A new route's save and then its delete, both failed by the daemon, list the route as before the
+// save: the delete found only the save's listing, which the daemon never held.
+TEST_F(PlatformStateTest, StoresOfARouteThatAllFailListWhatWasListedBeforeTheFirst)
+{
+    m_daemon.control("delay do_set_platform_route_constraint 100");
+    m_daemon.failNext("do_set_platform_route_constraint", 2);
+    const qint64 key = platform().newRouteKey();
+    platform().setFilterNameText(QStringLiteral("never stored"));
+    QCoro::Task<> creation = platform().createNewRoute(screen());
+    EXPECT_ANY_THROW(runTask(platform().deletePlatformRoute(key)));
+    runTask(std::move(creation));
+    EXPECT_TRUE(platform().platformRoutes().isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 // A save or delete whose connection goes before the daemon's answer is no success: it lists what was
 // listed before, without an alert, and the reload after the reconnect lists what the daemon made of it.
 TEST_F(PlatformStateTest, ASaveOrDeleteCutByALostConnectionListsWhatTheDaemonHoldsOnceReloaded)

@@ -304,10 +304,18 @@ std::optional<VeltranePlatformRouteConstraint> ShroudPlatformProvider::listedRou
 }
 
 void ShroudPlatformProvider::relistAfterFailedStore(
-    qint64 key, quint64 store, const std::optional<VeltranePlatformRouteConstraint> &entry)
+    qint64 key, quint64 store, std::optional<VeltranePlatformRouteConstraint> entry)
 {
-    if (m_lastStoreOf.value(key) > store)
+    // A later store lists what it stores. Should that one fail too, the route goes back to what this
+    // one found, not to this one's listing, which the daemon never held.
+    if (m_lastStoreOf.value(key) > store) {
+        if (!m_listingBeforeFailedStores.contains(key))
+            m_listingBeforeFailedStores.insert(key, entry);
         return;
+    }
+    if (const auto found = m_listingBeforeFailedStores.constFind(key); found != m_listingBeforeFailedStores.cend())
+        entry = *found;
+    m_listingBeforeFailedStores.remove(key);
     if (entry)
         m_platformRoutes.insert(key, *entry);
     else
@@ -327,6 +335,7 @@ QCoro::Task<> ShroudPlatformProvider::storeAtDaemon(
     const SetPlatformConstraintCommand command
         = constraint ? SetPlatformConstraintCommand::add : SetPlatformConstraintCommand::delete_;
     co_await RPCClient::instance().setPlatformRoute(command, std::move(constraint), key);
+    m_listingBeforeFailedStores.remove(key);
 }
 
 QCoro::Task<> ShroudPlatformProvider::updateRouteConstraintTable(VeltranePlatformRouteConstraint constraint, qint64 key)

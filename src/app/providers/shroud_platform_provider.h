@@ -169,9 +169,11 @@ private:
     // Stores `constraint` under `key` at the daemon, or deletes the route there when there is none.
     QCoro::Task<> storeAtDaemon(qint64 key, std::optional<VeltranePlatformRouteConstraint> constraint);
     std::optional<VeltranePlatformRouteConstraint> listedRoute(qint64 key) const;
-    // After our store number `store` of `key` failed: lists `entry` under `key`, or nothing when there
-    // is none, and notifies; unless a later store of the route has begun, whose listing then stands.
-    void relistAfterFailedStore(qint64 key, quint64 store, const std::optional<VeltranePlatformRouteConstraint> &entry);
+    // After our store number `store` of `key` failed: lists `entry`, what the store found listed, under
+    // `key`, or nothing when there is none, and notifies; unless a later store of the route has begun,
+    // whose listing then stands. Earlier stores that failed while it was under way left what they
+    // found, which it then lists instead.
+    void relistAfterFailedStore(qint64 key, quint64 store, std::optional<VeltranePlatformRouteConstraint> entry);
 
     QMap<qint64, VeltranePlatformRouteConstraint> m_platformRoutes;
     QStringList m_dataSourcePool;
@@ -195,4 +197,7 @@ private:
     quint64 m_storesBegun = 0;
     QHash<qint64, quint64> m_lastStoreOf;
     QHash<qint64, int> m_storesUnderWay;
+    // Per route key, what the first of the stores that failed while a later one was under way found
+    // listed, until a store succeeds or the last one fails.
+    QHash<qint64, std::optional<VeltranePlatformRouteConstraint>> m_listingBeforeFailedStores;
 };
