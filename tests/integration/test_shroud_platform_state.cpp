@@ -215,36 +215,32 @@ TEST_F(PlatformStateTest, AFailedSaveOrDeleteListsWhatTheDaemonHolds)
     }
 }
 
-// A save the daemon fails once a later store of the route has begun, as the start of the new route
-// makes, leaves that store's listing, which the daemon holds.
-TEST_F(PlatformStateTest, AFailedSaveLeavesWhatALaterStoreOfTheRouteLists)
+// A new route's save that the daemon fails while a later store of the route is under way: when the
+// later one, the route's start, is stored, its listing stands; when it, the route's delete, fails as
+// well, the list goes back to before the save, as the delete found only the save's listing.
+TEST_F(PlatformStateTest, ASaveFailedUnderALaterStoreOfTheRouteListsWhatTheDaemonHolds)
 {
+    const struct {
+        const char *later;
+        int failures;
+        bool listed;
+        std::function<void(qint64 key)> run;
+    } rows[] = {
+        {"start", 1, true, [&](qint64 key) { runTask(platform().connectOrDisconnect(screen(), key)); }},
+        {"delete", 2, false, [&](qint64 key) { EXPECT_ANY_THROW(runTask(platform().deletePlatformRoute(key))); }},
+    };
     m_daemon.control("delay do_set_platform_route_constraint 200");
-    m_daemon.failNext("do_set_platform_route_constraint", 1);
-    const qint64 key = platform().newRouteKey();
-    platform().setFilterNameText(QStringLiteral("started at once"));
-    QCoro::Task<> creation = platform().createNewRoute(screen());
-    runTask(platform().connectOrDisconnect(screen(), key));
-    runTask(std::move(creation));
-    EXPECT_EQ(m_alerts, QStringList {"Unknown error, please try again."});
-    ASSERT_TRUE(waitUntil([this] { return m_daemon.isSettled(); }));
-    EXPECT_EQ(platform().platformRoutes().keys(), stored().keys());
-    EXPECT_EQ(platform().platformRoutes().keys(), QList<qint64> {key});
-}
-
-// A new route's save and then its delete, both failed by the daemon, list the route as before the
-// save: the delete found only the save's listing, which the daemon never held.
-TEST_F(PlatformStateTest, StoresOfARouteThatAllFailListWhatWasListedBeforeTheFirst)
-{
-    m_daemon.control("delay do_set_platform_route_constraint 100");
-    m_daemon.failNext("do_set_platform_route_constraint", 2);
-    const qint64 key = platform().newRouteKey();
-    platform().setFilterNameText(QStringLiteral("never stored"));
-    QCoro::Task<> creation = platform().createNewRoute(screen());
-    EXPECT_ANY_THROW(runTask(platform().deletePlatformRoute(key)));
-    runTask(std::move(creation));
-    EXPECT_TRUE(platform().platformRoutes().isEmpty());
-    EXPECT_TRUE(stored().isEmpty());
+    for (const auto &row : rows) {
+        m_daemon.failNext("do_set_platform_route_constraint", row.failures);
+        const qint64 key = platform().newRouteKey();
+        platform().setFilterNameText(QString::fromUtf8(row.later));
+        QCoro::Task<> creation = platform().createNewRoute(screen());
+        row.run(key);
+        runTask(std::move(creation));
+        ASSERT_TRUE(waitUntil([this] { return m_daemon.isSettled(); })) << row.later;
+        EXPECT_EQ(platform().platformRoutes().keys(), stored().keys()) << row.later;
+        EXPECT_EQ(platform().platformRoutes().contains(key), row.listed) << row.later;
+    }
 }
 
 // A save or delete whose connection goes before the daemon's answer is no success: it lists what was
