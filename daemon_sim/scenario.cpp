@@ -142,6 +142,13 @@ json readJson(const QString &path)
     }
 }
 
+const ScenarioUser *findUserIn(const std::vector<ScenarioUser> &users, const QString &email)
+{
+    const auto found = std::find_if(users.begin(), users.end(),
+        [&](const ScenarioUser &entry) { return entry.user.email.compare(email, Qt::CaseInsensitive) == 0; });
+    return found == users.end() ? nullptr : &*found;
+}
+
 } // namespace
 
 Scenario Scenario::fromFile(const QString &path)
@@ -166,28 +173,28 @@ Scenario Scenario::fromJson(const json &root)
     const std::string where = "scenario";
     if (!root.is_object())
         fail(where, "must be an object");
-    Scenario scenario;
+    Contents scenario;
     if (root.contains("testScenario")) {
         if (!root.at("testScenario").is_boolean())
             fail(where + ".testScenario", "must be true or false");
-        scenario.m_testScenario = root.at("testScenario").get<bool>();
+        scenario.testScenario = root.at("testScenario").get<bool>();
     }
-    scenario.m_fixedTestCode = optionalText(root, "fixedTestCode", where);
-    if (scenario.m_fixedTestCode && !scenario.m_testScenario)
+    scenario.fixedTestCode = optionalText(root, "fixedTestCode", where);
+    if (scenario.fixedTestCode && !scenario.testScenario)
         fail(where + ".fixedTestCode", "is allowed only in a test scenario");
     if (root.contains("fixedIds")) {
         const std::string idsWhere = where + ".fixedIds";
-        if (!scenario.m_testScenario)
+        if (!scenario.testScenario)
             fail(idsWhere, "is allowed only in a test scenario");
         const json &ids = root.at("fixedIds");
         if (!ids.is_object())
             fail(idsWhere, "must be an object");
-        scenario.m_fixedIds = ScenarioFixedIds {optionalText(ids, "mfaId", idsWhere),
+        scenario.fixedIds = ScenarioFixedIds {optionalText(ids, "mfaId", idsWhere),
             optionalText(ids, "ssoSessionId", idsWhere), optionalText(ids, "token", idsWhere)};
     }
-    scenario.m_buildId = optionalText(root, "buildId", where);
-    scenario.m_preBootError = optionalText(root, "preBootError", where);
-    scenario.m_consoleUrl = text(root, "consoleUrl", where);
+    scenario.buildId = optionalText(root, "buildId", where);
+    scenario.preBootError = optionalText(root, "preBootError", where);
+    scenario.consoleUrl = text(root, "consoleUrl", where);
 
     if (root.contains("timings")) {
         const json &timings = root.at("timings");
@@ -197,34 +204,34 @@ Scenario Scenario::fromJson(const json &root)
                  std::pair {"reconnectMs", &ScenarioTimings::reconnect},
                  std::pair {"restartPauseMs", &ScenarioTimings::restartPause}}) {
             if (timings.contains(key))
-                scenario.m_timings.*field = milliseconds(timings, key, timingsWhere);
+                scenario.timings.*field = milliseconds(timings, key, timingsWhere);
         }
     }
 
     const json &users = array(root, "users", where);
     for (std::size_t i = 0; i < users.size(); ++i) {
         ScenarioUser user = readUser(users[i], at(where + ".users", i));
-        if (scenario.findUser(user.user.email))
+        if (findUserIn(scenario.users, user.user.email))
             fail(at(where + ".users", i), "repeats the e-mail " + user.user.email.toStdString());
-        scenario.m_users.push_back(std::move(user));
+        scenario.users.push_back(std::move(user));
     }
 
     const json &nodes = array(root, "nodes", where);
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        scenario.m_nodes.push_back(readNode(nodes[i], at(where + ".nodes", i)));
+        scenario.nodes.push_back(readNode(nodes[i], at(where + ".nodes", i)));
 
-    scenario.m_services = array(root, "services", where);
-    for (std::size_t i = 0; i < scenario.m_services.size(); ++i)
-        record<VeltraneTenantAccess>(scenario.m_services[i], at(where + ".services", i));
+    scenario.services = array(root, "services", where);
+    for (std::size_t i = 0; i < scenario.services.size(); ++i)
+        record<VeltraneTenantAccess>(scenario.services[i], at(where + ".services", i));
 
-    scenario.m_dataSources = array(root, "dataSources", where);
-    for (std::size_t i = 0; i < scenario.m_dataSources.size(); ++i) {
-        if (!scenario.m_dataSources[i].is_string())
+    scenario.dataSources = array(root, "dataSources", where);
+    for (std::size_t i = 0; i < scenario.dataSources.size(); ++i) {
+        if (!scenario.dataSources[i].is_string())
             fail(at(where + ".dataSources", i), "must be text");
     }
 
-    scenario.m_latestVersion = member(root, "latestVersion", where);
-    record<VeltraneVersion>(scenario.m_latestVersion, where + ".latestVersion");
+    scenario.latestVersion = member(root, "latestVersion", where);
+    record<VeltraneVersion>(scenario.latestVersion, where + ".latestVersion");
 
     if (root.contains("faults")) {
         const json &faults = array(root, "faults", where);
@@ -232,7 +239,7 @@ Scenario Scenario::fromJson(const json &root)
             const std::string faultWhere = at(where + ".faults", i);
             const RPCProcedureName procedure
                 = procedureName(text(faults[i], "procedure", faultWhere), faultWhere + ".procedure");
-            scenario.m_faults.push_back(ScenarioFault {
+            scenario.faults.push_back(ScenarioFault {
                 procedure, count(faults[i], "times", faultWhere, 1), readFailure(faults[i], faultWhere)});
         }
     }
@@ -241,15 +248,18 @@ Scenario Scenario::fromJson(const json &root)
         if (!delays.is_object())
             fail(where + ".delays", "must be an object");
         for (const auto &[procedure, value] : delays.items())
-            scenario.m_delays.emplace_back(procedureName(procedure, where + ".delays." + procedure),
+            scenario.delays.emplace_back(procedureName(procedure, where + ".delays." + procedure),
                 milliseconds(delays, procedure, where + ".delays"));
     }
-    return scenario;
+    return Scenario(std::move(scenario));
+}
+
+Scenario::Scenario(Contents contents)
+    : m_contents(std::make_shared<const Contents>(std::move(contents)))
+{
 }
 
 const ScenarioUser *Scenario::findUser(const QString &email) const
 {
-    const auto found = std::find_if(m_users.begin(), m_users.end(),
-        [&](const ScenarioUser &entry) { return entry.user.email.compare(email, Qt::CaseInsensitive) == 0; });
-    return found == m_users.end() ? nullptr : &*found;
+    return findUserIn(m_contents->users, email);
 }

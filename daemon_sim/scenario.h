@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,38 +69,48 @@ public:
     static Scenario fromJson(const nlohmann::ordered_json &root);
 
     // A test scenario accepts `fixedTestCode` as an authenticator code; no other scenario does.
-    bool isTestScenario() const { return m_testScenario; }
-    const std::optional<std::string> &fixedTestCode() const { return m_fixedTestCode; }
+    bool isTestScenario() const { return m_contents->testScenario; }
+    const std::optional<std::string> &fixedTestCode() const { return m_contents->fixedTestCode; }
     // Guessable ids would let anyone finish another's sign-in, so only a test scenario fixes them.
-    const ScenarioFixedIds &fixedIds() const { return m_fixedIds; }
-    const std::optional<std::string> &buildId() const { return m_buildId; }
-    const std::optional<std::string> &preBootError() const { return m_preBootError; }
-    const std::string &consoleUrl() const { return m_consoleUrl; }
-    const ScenarioTimings &timings() const { return m_timings; }
+    const ScenarioFixedIds &fixedIds() const { return m_contents->fixedIds; }
+    const std::optional<std::string> &buildId() const { return m_contents->buildId; }
+    const std::optional<std::string> &preBootError() const { return m_contents->preBootError; }
+    const std::string &consoleUrl() const { return m_contents->consoleUrl; }
+    const ScenarioTimings &timings() const { return m_contents->timings; }
 
     // The account with this e-mail, compared without regard to case, or null.
     const ScenarioUser *findUser(const QString &email) const;
-    const std::vector<ScenarioUser> &users() const { return m_users; }
-    const std::vector<ScenarioNode> &nodes() const { return m_nodes; }
-    const nlohmann::ordered_json &services() const { return m_services; }
-    const nlohmann::ordered_json &dataSources() const { return m_dataSources; }
-    const nlohmann::ordered_json &latestVersion() const { return m_latestVersion; }
-    const std::vector<ScenarioFault> &faults() const { return m_faults; }
-    const std::vector<std::pair<RPCProcedureName, std::chrono::milliseconds>> &delays() const { return m_delays; }
+    const std::vector<ScenarioUser> &users() const { return m_contents->users; }
+    const std::vector<ScenarioNode> &nodes() const { return m_contents->nodes; }
+    const nlohmann::ordered_json &services() const { return m_contents->services; }
+    const nlohmann::ordered_json &dataSources() const { return m_contents->dataSources; }
+    const nlohmann::ordered_json &latestVersion() const { return m_contents->latestVersion; }
+    const std::vector<ScenarioFault> &faults() const { return m_contents->faults; }
+    const std::vector<std::pair<RPCProcedureName, std::chrono::milliseconds>> &delays() const
+    {
+        return m_contents->delays;
+    }
 
 private:
-    bool m_testScenario = false;
-    std::optional<std::string> m_fixedTestCode;
-    ScenarioFixedIds m_fixedIds;
-    std::optional<std::string> m_buildId;
-    std::optional<std::string> m_preBootError;
-    std::string m_consoleUrl;
-    ScenarioTimings m_timings;
-    std::vector<ScenarioUser> m_users;
-    std::vector<ScenarioNode> m_nodes;
-    nlohmann::ordered_json m_services = nlohmann::ordered_json::array();
-    nlohmann::ordered_json m_dataSources = nlohmann::ordered_json::array();
-    nlohmann::ordered_json m_latestVersion = nlohmann::ordered_json::object();
-    std::vector<ScenarioFault> m_faults;
-    std::vector<std::pair<RPCProcedureName, std::chrono::milliseconds>> m_delays;
+    struct Contents {
+        bool testScenario = false;
+        std::optional<std::string> fixedTestCode;
+        ScenarioFixedIds fixedIds;
+        std::optional<std::string> buildId;
+        std::optional<std::string> preBootError;
+        std::string consoleUrl;
+        ScenarioTimings timings;
+        std::vector<ScenarioUser> users;
+        std::vector<ScenarioNode> nodes;
+        nlohmann::ordered_json services = nlohmann::ordered_json::array();
+        nlohmann::ordered_json dataSources = nlohmann::ordered_json::array();
+        nlohmann::ordered_json latestVersion = nlohmann::ordered_json::object();
+        std::vector<ScenarioFault> faults;
+        std::vector<std::pair<RPCProcedureName, std::chrono::milliseconds>> delays;
+    };
+
+    explicit Scenario(Contents contents);
+
+    // Read only once built: copies, one for each stand-in daemon, share it.
+    std::shared_ptr<const Contents> m_contents;
 };

@@ -85,15 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::vector<QCoro::Task<>> operations;
         operations.push_back(operation(client, data[0]));
         const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-        static const QRegularExpression lineBreak(QStringLiteral("\n"));
-        for (const QString &line : text.split(lineBreak)) {
-            QString reqId;
-            if (!transport->sent.isEmpty()) {
-                const QString last = transport->sent.back();
+        QString reqId;
+        qsizetype seen = 0;
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            if (transport->sent.size() != seen) {
+                seen = transport->sent.size();
                 static const QRegularExpression id(QStringLiteral(R"re("reqId":"([^"]*)")re"));
-                reqId = id.match(last).captured(1);
+                reqId = id.match(transport->sent.back()).captured(1);
             }
-            transport->receive(QString(line).replace(QStringLiteral("$REQ"), reqId));
+            transport->receive(line.toString().replace(QStringLiteral("$REQ"), reqId));
             if (line.startsWith(QStringLiteral("$NEXT")))
                 operations.push_back(operation(client, std::uint8_t(line.size())));
         }

@@ -9,7 +9,7 @@
 
 // A stand-in daemon on the built-in scenario, never started: the harnesses drive its request
 // dispatcher and control channel directly. A fresh daemon per input keeps the inputs independent; the
-// scenario is read once, as reading it costs more than the input.
+// scenario is read once and shared by every daemon, as reading it costs more than the input.
 inline std::unique_ptr<SimDaemon> makeHarnessDaemon()
 {
     static QTemporaryDir dir;

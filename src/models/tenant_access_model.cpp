@@ -30,10 +30,15 @@ bool isWebScheme(const QString &scheme)
 }
 
 // A service is opened in the browser, so its address is a web page or nothing: any other scheme
-// would hand a file, a share or a shell to whatever program the desktop has for it.
+// would hand a file, a share or a shell to whatever program the desktop has for it. The launcher gets
+// the address as text, so an address whose text reads back as another (an IPv6 zone of any
+// characters) is none either.
 QUrl webPageOr(const QUrl &uri)
 {
-    return uri.isValid() && isWebScheme(uri.scheme()) && !uri.host().isEmpty() ? uri : QUrl();
+    return uri.isValid() && isWebScheme(uri.scheme()) && !uri.host().isEmpty()
+            && QUrl(uri.toString(QUrl::FullyEncoded), QUrl::StrictMode) == uri
+        ? uri
+        : QUrl();
 }
 
 // An IP address alone is the service's web page over http.

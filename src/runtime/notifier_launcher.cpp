@@ -9,11 +9,14 @@ NotifierLauncher::NotifierLauncher()
     m_thread.setObjectName(QStringLiteral("notifier launcher"));
     m_runs->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_runs, &QObject::deleteLater);
-    m_thread.start();
 }
 
 NotifierLauncher::~NotifierLauncher()
 {
+    if (!m_thread.isRunning()) {
+        delete m_runs;
+        return;
+    }
     // A run destroyed while going is killed, so a notification raised just before the application
     // ends would be lost.
     QMetaObject::invokeMethod(
@@ -32,6 +35,10 @@ NotifierLauncher::~NotifierLauncher()
 
 void NotifierLauncher::launch(const QString &program, const QStringList &arguments)
 {
+    // Started with the first run only: without a notifier the thread, and the descriptor of its
+    // event loop, would be kept for nothing.
+    if (!m_thread.isRunning())
+        m_thread.start();
     QMetaObject::invokeMethod(m_runs, [this, program, arguments] {
         auto *process = new QProcess(m_runs);
         process->setProcessChannelMode(QProcess::ForwardedChannels);

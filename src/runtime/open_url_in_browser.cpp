@@ -18,8 +18,10 @@ bool allows(WebSchemes schemes, const QString &scheme)
 
 std::optional<QUrl> browserAddress(const QUrl &address, WebSchemes schemes)
 {
+    // The launcher is handed the text, which must name this very address.
     if (!address.isValid() || address.isRelative() || address.host().isEmpty()
-        || !allows(schemes, address.scheme().toLower()))
+        || !allows(schemes, address.scheme().toLower())
+        || QUrl(address.toString(QUrl::FullyEncoded), QUrl::StrictMode) != address)
         return std::nullopt;
     return address;
 }

@@ -66,6 +66,8 @@ TEST(VeltraneURI, BuildsTheAddressFromTheFirstLocalUriOrTheLocalIp)
         {"a script", withLocalUri(parse(R"j({"scheme": "javascript", "ip": "10.1.2.3", "path": "alert(1)"})j")), ""},
         {"a file", withLocalUri(parse(R"({"scheme": "file", "host": "localhost", "ip": "10.1.2.3"})")), ""},
         {"a host that is no host", withLocalUri(parse(R"({"scheme": "http", "host": "a/b@c", "ip": "10.1.2.3"})")), ""},
+        {"a host whose text reads back as another",
+            withLocalUri(parse(R"({"scheme": "https", "host": "0::%\ufffd\ufffd", "ip": "10.1.2.3"})")), ""},
     };
     for (const Row &row : rows) {
         const VeltraneURI uri = VeltraneURI::fromJSON(row.service);

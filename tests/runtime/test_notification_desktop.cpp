@@ -86,15 +86,11 @@ TEST(Notification, MissingNotifierIsIgnoredAndLeavesNoDescriptorBehind)
     const QByteArray savedPath = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toUtf8());
-    [[maybe_unused]] const qsizetype before = openDescriptors();
+    const qsizetype before = openDescriptors();
     for (int i = 0; i < 50; ++i)
         EXPECT_NO_THROW(runTask(PushNotification().send(QStringLiteral("Status: Connected")), std::chrono::seconds(5)));
     QCoreApplication::processEvents();
-#ifndef __SANITIZE_ADDRESS__
-    // Under the address sanitizer one pipe more stays open once the notifier's thread has run; not
-    // explained yet, so the count is judged in the normal build.
     EXPECT_LE(openDescriptors(), before);
-#endif
     qputenv("PATH", savedPath);
 }
 

@@ -76,7 +76,7 @@ TEST_F(ScreenshotUmbralAccess, CountryList)
     if (!access.showCustomNodes())
         clickAt(page->left()->customizeLink());
     clickAt(page->left()->selectCountryLink());
-    ASSERT_TRUE(waitUntil([this] { return openDialog() != nullptr; }));
+    ASSERT_NE(openDialog(), nullptr);
     saveScreenshot(window.get(), QStringLiteral("umbral_access_country_list"));
 }
 
