@@ -168,7 +168,8 @@ TEST_F(UmbralAccessScreen, TheMapComesAndGoesWithTheWindowWidth)
     UmbAccessLeft *left = open();
     ASSERT_TRUE(ready());
     EXPECT_FALSE(page->mapShown());
-    EXPECT_FALSE(page->map()->isVisible());
+    // Not built until it is first shown.
+    EXPECT_EQ(page->map(), nullptr);
     EXPECT_EQ(left->width(), 600);
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Show map"));
     // The button's label changes with the map: the button stays wide enough for it, in the panel,
@@ -187,14 +188,25 @@ TEST_F(UmbralAccessScreen, TheMapComesAndGoesWithTheWindowWidth)
     clickAt(left->mapButton());
     EXPECT_EQ(window->size(), QSize(1200, 720));
     ASSERT_TRUE(waitUntil([&] { return page->mapShown(); }));
-    EXPECT_TRUE(page->map()->isVisible());
+    UmbAccessMap *const map = page->map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_EQ(map->nodes().size(), access.allNodes().size());
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Hide map"));
     EXPECT_TRUE(waitUntil(buttonFits));
+    // Built after the panel, it still follows the panel's controls in the tab order.
+    QWidget *next = left->mapButton()->nextInFocusChain();
+    while (left->isAncestorOf(next) || next->focusPolicy() == Qt::NoFocus)
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, map->map()) << next->metaObject()->className();
 
     clickAt(left->mapButton());
     EXPECT_EQ(window->size(), QSize(600, 720));
     ASSERT_TRUE(waitUntil([&] { return !page->mapShown(); }));
     EXPECT_TRUE(waitUntil(buttonFits));
+    // Kept, with its view, for the next time the window is widened.
+    EXPECT_EQ(page->map(), map);
+    EXPECT_FALSE(map->isVisible());
 
     // The node choice makes the panel scroll.
     clickAt(left->customizeLink());
