@@ -4,12 +4,13 @@
 // reconnects with the window open, after a burst of route events with a notifier installed, and
 // with the map showing 1,000 nodes. The floor is a separate minimal Qt Widgets program
 // (floor_window) showing an empty window of the same size; the same program with one line of text in
-// the system's font shows what the first text alone costs. The client is another program
-// (startup_client) that runs the client's real start: for the loading screen against a daemon that
-// never answers, otherwise against the stand-in daemon, reached as a developer would with
-// --daemon-socket. Each figure comes from a fresh process, since a warm process would hide font,
-// style and resource loading, and is the median of 15 such starts. Every program of a run draws on
-// the same platform: offscreen, and a real X server as well when DISPLAY names one.
+// the system's font shows what the first text alone costs, and with a window as wide as the map's,
+// what the wider frame alone costs. The client is another program (startup_client) that runs the
+// client's real start: for the loading screen against a daemon that never answers, otherwise against
+// the stand-in daemon, reached as a developer would with --daemon-socket. Each figure comes from a
+// fresh process, since a warm process would hide font, style and resource loading, and is the median
+// of 15 such starts. Every program of a run draws on the same platform: offscreen, and a real X
+// server as well when DISPLAY names one.
 
 #include "sim_process.h"
 #include "stand_in_notifier.h"
@@ -100,12 +101,13 @@ void BM_StartUp(benchmark::State &state)
     for (auto _ : state) {
         auto floor = launch(platform, floorProgram, {}, home.path());
         auto textFloor = launch(platform, floorProgram, {QStringLiteral("--text")}, home.path());
+        auto wideFloor = launch(platform, floorProgram, {QStringLiteral("--wide")}, home.path());
         auto loading
             = launch(platform, client, {QStringLiteral("loading"), silentDaemon.fullServerName()}, home.path());
         auto signedIn = launch(platform, client, {QStringLiteral("signed-in"), sim.socketPath(), sim.controlPath()},
             home.path(), notifier.folder());
         auto withMap = launch(platform, client, {QStringLiteral("map"), thousandNodes.socketPath()}, home.path());
-        if (!floor.count("frame") || !textFloor.count("frame") || !loading.count("frame")
+        if (!floor.count("frame") || !textFloor.count("frame") || !wideFloor.count("frame") || !loading.count("frame")
             || !signedIn.count("many-routes-burst") || !withMap.count("map")) {
             state.SkipWithError("a child did not report all its figures");
             return;
@@ -115,6 +117,7 @@ void BM_StartUp(benchmark::State &state)
         samples["loading_frame_ms"].push_back(loading["frame"].ms);
         samples["main_view_ms"].push_back(signedIn["signed-in"].ms);
         samples["floor_rss"].push_back(floor["frame"].residentMiB);
+        samples["wide_floor_rss"].push_back(wideFloor["frame"].residentMiB);
         samples["map_rss"].push_back(withMap["map"].residentMiB);
         samples["map_hwm"].push_back(withMap["map"].peakMiB);
         for (const char *stage : {"signed-in", "picture", "reconnects", "burst", "many-routes-burst"}) {
@@ -165,6 +168,9 @@ void BM_StartUp(benchmark::State &state)
         median("many-routes-burst_rss") / median("picture_rss"), "x");
     Verdicts::atMost("resident memory with the map and 1,000 nodes to the empty window" + on,
         median("map_rss") / median("floor_rss"), 1.65, "x");
+    // The map needs a window twice as wide, whose frame buffer alone is twice as large.
+    Verdicts::figure(
+        "the same to an empty window as wide as the map's" + on, median("map_rss") / median("wide_floor_rss"), "x");
 }
 BENCHMARK(BM_StartUp)
     ->Arg(offscreen)

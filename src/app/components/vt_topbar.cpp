@@ -54,7 +54,9 @@ private:
 QImage scaledLogo(qreal ratio)
 {
     const QImage logo(QStringLiteral(":/assets/veltrane_logo_white_on_dark.png"));
-    QImage scaled = logo.scaledToWidth(qRound(Theme::topbarLogoWidth * ratio), Qt::SmoothTransformation);
+    // In the format the bar paints from, so that taking it converts nothing on the interface thread.
+    QImage scaled = logo.scaledToWidth(qRound(Theme::topbarLogoWidth * ratio), Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     scaled.setDevicePixelRatio(ratio);
     return scaled;
 }
