@@ -108,7 +108,8 @@ void BM_StartUp(benchmark::State &state)
             home.path(), notifier.folder());
         auto withMap = launch(platform, client, {QStringLiteral("map"), thousandNodes.socketPath()}, home.path());
         if (!floor.count("frame") || !textFloor.count("frame") || !wideFloor.count("frame") || !loading.count("frame")
-            || !signedIn.count("many-routes-burst") || !withMap.count("map")) {
+            || !signedIn.count("frame") || !signedIn.count("many-routes-burst") || !withMap.count("frame")
+            || !withMap.count("map")) {
             state.SkipWithError("a child did not report all its figures");
             return;
         }
@@ -116,6 +117,9 @@ void BM_StartUp(benchmark::State &state)
         samples["text_floor_ms"].push_back(textFloor["frame"].ms);
         samples["loading_frame_ms"].push_back(loading["frame"].ms);
         samples["main_view_ms"].push_back(signedIn["signed-in"].ms);
+        // Within one process, which the rest of the machine slows alike before and after its frames.
+        for (auto *start : {&signedIn, &withMap})
+            samples["main_view_to_own_loading"].push_back((*start)["signed-in"].ms / (*start)["frame"].ms);
         samples["floor_rss"].push_back(floor["frame"].residentMiB);
         samples["wide_floor_rss"].push_back(wideFloor["frame"].residentMiB);
         samples["map_rss"].push_back(withMap["map"].residentMiB);
@@ -139,6 +143,7 @@ void BM_StartUp(benchmark::State &state)
     state.counters["text_floor_time_ratio"] = median("text_floor_ms") / median("floor_ms");
     state.counters["main_view_ms"] = median("main_view_ms");
     state.counters["main_view_to_loading_ratio"] = median("main_view_ms") / median("loading_frame_ms");
+    state.counters["main_view_to_own_loading_ratio"] = median("main_view_to_own_loading");
     state.counters["floor_rss_MiB"] = median("floor_rss");
     state.counters["map_rss_MiB"] = median("map_rss");
     state.counters["map_hwm_MiB"] = median("map_hwm");
@@ -151,8 +156,10 @@ void BM_StartUp(benchmark::State &state)
     Verdicts::figure(
         "one line of text's first frame to the empty window's" + on, median("text_floor_ms") / median("floor_ms"), "x");
     Verdicts::figure("painted main view of a signed-in user" + on, median("main_view_ms"), " ms");
-    Verdicts::atMost("painted main view to the loading screen's first frame" + on,
-        median("main_view_ms") / median("loading_frame_ms"), 1.2, "x");
+    Verdicts::atMost("painted main view to the loading screen's first frame in the same start" + on,
+        median("main_view_to_own_loading"), 1.2, "x");
+    Verdicts::figure("painted main view to the loading screen's first frame in a start of its own" + on,
+        median("main_view_ms") / median("loading_frame_ms"), "x");
     Verdicts::figure(
         "painted main view to the empty window's first frame" + on, median("main_view_ms") / median("floor_ms"), "x");
     Verdicts::below("resident memory with the main view painted" + on, median("signed-in_rss"), 60, " MiB");

@@ -1,5 +1,6 @@
-// The client as bench_startup measures it: the program's real start, from its command line, with a
-// hook that reports the first painted frame of a screen and the memory at that moment. A program of
+// The client as bench_startup measures it: the program's real start, from its command line, with
+// hooks that report the first painted frames of the loading screen and of the main view, and the
+// memory at those moments. A program of
 // its own, linked like the client and with nothing more, so that no benchmark library is loaded
 // into the start being measured.
 //
@@ -171,12 +172,15 @@ int main(int argc, char *argv[])
         else
             reconnectsAndBurst(controlPath);
     };
-    const auto loadingPainted = [] {
+    // Every start shows the loading screen first; against a daemon that never answers it is all there
+    // is. Against one that answers, the main view's time is also taken against this process's own
+    // loading screen, which a busy machine slows alike.
+    const FirstFrame loadingFrame(LoadingScreen::staticMetaObject, [loading] {
         reportMemory("frame");
-        QApplication::quit();
-    };
-    FirstFrame frame = loading ? FirstFrame(LoadingScreen::staticMetaObject, loadingPainted)
-                               : FirstFrame(MainView::staticMetaObject, mainViewPainted);
+        if (loading)
+            QApplication::quit();
+    });
+    const FirstFrame mainViewFrame(MainView::staticMetaObject, mainViewPainted);
     startProgram(app, false, window);
     return app.exec();
 }
