@@ -16,6 +16,7 @@
 #include "sim_process.h"
 #include "stand_in_notifier.h"
 #include "support/run_task.h"
+#include "thousand_nodes_scenario.h"
 #include "verdict.h"
 
 #include <QApplication>
@@ -24,12 +25,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <nlohmann/json.hpp>
-
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -38,37 +36,6 @@ namespace {
 constexpr int kNodes = 1000;
 constexpr int kRounds = 20;
 constexpr double kFrameMs = 16;
-
-// The built-in scenario with its nodes replaced by `count` nodes spread over the globe: every node a
-// pu node, every third a master, every fourth a zurazavu.
-QString writeScenario(const QTemporaryDir &dir, int count)
-{
-    std::ifstream builtIn(VELTRANE_SCENARIO_FILE);
-    nlohmann::ordered_json scenario = nlohmann::ordered_json::parse(builtIn);
-    static const char *const continents[] = {"Europe", "Asia", "Africa", "North America", "South America", "Oceania"};
-    nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
-    for (int i = 0; i < count; ++i) {
-        nlohmann::ordered_json lists = {"pu"};
-        if (i % 3 == 0)
-            lists.push_back("master");
-        if (i % 4 == 0)
-            lists.push_back("zurazavu");
-        char id[25];
-        std::snprintf(id, sizeof id, "%024x", i + 1);
-        nodes.push_back({{"lists", lists},
-            {"node",
-                {{"_id", id}, {"address", "10." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ".1"},
-                    {"masterCompatible", i % 3 == 0}, {"status", {{"active", true}}},
-                    {"location",
-                        {{"city", "City " + std::to_string(i)}, {"country", "Country " + std::to_string(i % 120)},
-                            {"continent", continents[i % 6]}, {"lat", -60.0 + (i * 37 % 1300) / 10.0},
-                            {"lng", -180.0 + (i * 53 % 3600) / 10.0}}}}}});
-    }
-    scenario["nodes"] = nodes;
-    const QString path = dir.filePath(QStringLiteral("thousand_nodes.json"));
-    std::ofstream(path.toStdString()) << scenario.dump();
-    return path;
-}
 
 // The longest pause of the event loop in milliseconds: on the wall clock, and on this thread's
 // processor clock, which leaves out the time a busy shared machine keeps the thread waiting.
