@@ -31,6 +31,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -120,10 +121,11 @@ template <typename Work> Pause pauseUntilQuiet(Work work)
 {
     QElapsedTimer clock;
     clock.start();
-    qint64 lastChange = 0;
+    // A change may come within the first millisecond, at 0.
+    std::optional<qint64> lastChange;
     const auto connection = QObject::connect(
         &UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, [&] { lastChange = clock.elapsed(); });
-    const Pause pause = longestPause(work, [&] { return lastChange > 0 && clock.elapsed() - lastChange > 250; });
+    const Pause pause = longestPause(work, [&] { return lastChange && clock.elapsed() - *lastChange > 250; });
     QObject::disconnect(connection);
     return pause;
 }
