@@ -23,8 +23,13 @@ public:
         if (!m_socket.waitForConnected(2000))
             return false;
         QObject::connect(&m_socket, &QLocalSocket::readyRead, [this] {
-            for (const QByteArray &line : m_splitter.feed(m_socket.readAll()))
+            for (const QByteArray &line : m_splitter.feed(m_socket.readAll())) {
                 m_lines.push_back(line);
+                // Parsed once as it comes: tests poll these many times over.
+                json value = json::parse(line.begin(), line.end(), nullptr, false);
+                if (!value.is_discarded())
+                    m_parsed.push_back(std::move(value));
+            }
         });
         return true;
     }
@@ -85,16 +90,8 @@ public:
 
     const std::vector<QByteArray> &lines() const { return m_lines; }
 
-    std::vector<json> parsed() const
-    {
-        std::vector<json> result;
-        for (const QByteArray &line : m_lines) {
-            json value = json::parse(line.begin(), line.end(), nullptr, false);
-            if (!value.is_discarded())
-                result.push_back(std::move(value));
-        }
-        return result;
-    }
+    // The lines received that are JSON, in order.
+    const std::vector<json> &parsed() const { return m_parsed; }
 
     QLocalSocket &socket() { return m_socket; }
 
@@ -102,4 +99,5 @@ private:
     QLocalSocket m_socket;
     LineSplitter m_splitter;
     std::vector<QByteArray> m_lines;
+    std::vector<json> m_parsed;
 };

@@ -107,7 +107,8 @@ TEST_F(SimControl, SettledOnlyWhileNothingWillChangeByItself)
     SimTestClient &client = connectClient();
     signIn(client);
 
-    control(controlChannel, "delay get_application_mode 60");
+    // Long enough to be seen unsettled however slowly the checks run.
+    control(controlChannel, "delay get_application_mode 1000");
     const std::string late = client.send("get_application_mode");
     EXPECT_TRUE(waitUntil([&] { return control(controlChannel, "settled") == "ok no"; }));
     ASSERT_FALSE(client.response(late).is_null());

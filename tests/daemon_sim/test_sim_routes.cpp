@@ -190,7 +190,7 @@ TEST_F(SimRoutes, ForgetsTheOldestRoutesThatWentDownBeyondItsBound)
     for (const int id : ids)
         client.send("do_route_stop", {{"routeId", id}});
     ASSERT_TRUE(waitUntil([&] {
-        const std::vector<json> lines = client.parsed();
+        const std::vector<json> &lines = client.parsed();
         return std::size_t(std::count_if(lines.begin(), lines.end(), [](const json &line) {
             return line.value("type", "") == "event" && line.at("data").value("status", "") == "ROUTE_INACTIVE";
         })) == started;

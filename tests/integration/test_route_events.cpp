@@ -43,15 +43,16 @@ TEST_F(RouteEventsTest, EventsComingWhileTheirRouteIsRefreshedJoinOneFollowUpRef
     ASSERT_TRUE(waitUntil([&] { return global().routeStatus(routeId) == UserRouteStatus::ROUTE_ACTIVE; }));
     ASSERT_TRUE(waitUntil([&] { return m_notifier.messages().contains(QStringLiteral("Status: Connected")); }));
     const int before = int(m_notifier.calls().size());
-    ASSERT_EQ(m_daemon.control("delay get_route 300"), "ok");
+    // Long enough for the whole burst to come in while the first refresh waits, however busy the machine.
+    ASSERT_EQ(m_daemon.control("delay get_route 1000"), "ok");
 
     CapturedStdout log;
     for (int i = 0; i < 30; ++i)
         m_daemon.pushEvent(routeId, "RECONNECTING");
     m_daemon.pushEvent(routeId, "PENDING_STOP");
     ASSERT_TRUE(waitUntil([&] { return int(m_notifier.calls().size()) == before + 2; }));
-    // Long enough for any further refresh to be answered.
-    waitUntil([] { return false; }, std::chrono::milliseconds(800));
+    // Long enough for the follow-up refresh to be answered and any further one to be sent.
+    waitUntil([] { return false; }, std::chrono::milliseconds(2500));
 
     EXPECT_EQ(log.text().count(QStringLiteral("(get_route,")), 2);
     EXPECT_EQ(int(m_notifier.calls().size()), before + 2);
@@ -112,7 +113,8 @@ TEST_F(RouteEventsTest, AnEventForARouteIdPast32BitsRefreshesThatRoute)
 TEST_F(RouteEventsTest, RefreshesOfUnknownRoutesTheDaemonLeavesUnansweredStayFew)
 {
     bootSignedIn();
-    ASSERT_EQ(m_daemon.control("delay get_route 300"), "ok");
+    // Long enough for the whole burst to come in while the first refresh waits, however busy the machine.
+    ASSERT_EQ(m_daemon.control("delay get_route 1000"), "ok");
     for (qint64 routeId = 9001; routeId <= 9003; ++routeId)
         m_daemon.pushEvent(routeId, "ROUTE_INACTIVE");
     ASSERT_TRUE(waitUntil([&] { return m_notifier.calls().size() == 3; }));

@@ -475,14 +475,16 @@ TEST_F(PlatformStateTest, AnEngineErrorInTheMiddleOfABulkStartEndsTheWalk)
 {
     for (const char *name : {"one", "two", "three"})
         create(QString::fromUtf8(name));
-    // The second start fails at its first request, well inside the 100 ms before the third.
+    // The second start fails at its first request, well before the third step.
+    platform().setBulkStep(std::chrono::seconds(1));
     m_daemon.failNext("save_application_mode", 1, 1);
     platform().getselectedRouteIndicesForConnectDisconnect();
     runTask(platform().connectOrDisconnectMutlipleRoutes(screen()));
 
     EXPECT_EQ(m_alerts, (QStringList {"Error: planned failure", "Unknown error, please try again."}));
     EXPECT_EQ(platform().selectedRouteKeys(), (QList<qint64> {1, 3}));
-    EXPECT_TRUE(platform().getRouteId(1).has_value());
+    // The walk does not wait for the starts it set off, so the first one may still be on its way.
+    EXPECT_TRUE(waitUntil([] { return platform().getRouteId(1).has_value(); }));
     EXPECT_FALSE(platform().getRouteId(2).has_value());
     EXPECT_FALSE(platform().getRouteId(3).has_value());
 }

@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <unistd.h>
 
 // Redirects a standard stream into a temporary file for as long as it lives, so a test can read what
-// its code wrote there.
+// its code wrote there. A failure reported meanwhile went into the file too, so when the test has
+// failed the capture is written out again at the end.
 class CapturedStream {
 public:
     explicit CapturedStream(std::FILE *stream)
@@ -21,15 +24,21 @@ public:
     }
     ~CapturedStream()
     {
+        const QByteArray captured = ::testing::Test::HasFailure() ? bytes() : QByteArray();
         std::fflush(m_stream);
         ::dup2(m_saved, ::fileno(m_stream));
         ::close(m_saved);
         std::fclose(m_file);
+        std::fwrite(captured.constData(), 1, std::size_t(captured.size()), m_stream);
+        std::fflush(m_stream);
     }
     CapturedStream(const CapturedStream &) = delete;
     CapturedStream &operator=(const CapturedStream &) = delete;
 
-    QString text() const
+    QString text() const { return QString::fromUtf8(bytes()); }
+
+private:
+    QByteArray bytes() const
     {
         std::fflush(m_stream);
         QByteArray bytes;
@@ -38,10 +47,9 @@ public:
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;)
             bytes.append(buffer, qsizetype(n));
         std::fseek(m_file, 0, SEEK_END);
-        return QString::fromUtf8(bytes);
+        return bytes;
     }
 
-private:
     std::FILE *m_stream;
     std::FILE *m_file;
     int m_saved;

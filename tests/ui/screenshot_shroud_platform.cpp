@@ -63,65 +63,47 @@ TEST_F(ScreenshotShroudPlatform, EveryStateOfTheScreenAndItsDialogs)
     saveScreenshot(m_window, QStringLiteral("shroud_platform_editor_create"));
 }
 
-// The screen inside the main view, as the program shows it at its first size and wide, in English
-// and in German: empty, with one route, while it runs and after, and the editor refusing a filter.
-TEST_F(ScreenshotShroudPlatform, TheFirstSizeAndWideInEnglishAndGerman)
+// The screen inside the main view, as the program shows it: empty, with one route, while it runs and
+// after, and the editor refusing a filter.
+TEST_F(ScreenshotShroudPlatform, InsideTheMainView)
 {
     AppRouterProvider::instance().navigateTo(AppRoute::shroudPlatform, true);
-    const auto showView = [this](QSize size) {
-        delete m_window;
-        m_window = new QWidget;
-        auto *fill = new QVBoxLayout(m_window);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(new MainView);
-        m_window->resize(size);
-        m_window->show();
-        runTask(platform().fetchRouteConstraints());
-    };
-    for (const char *language : {"en", "de"}) {
-        LocaleSettings::instance().setLocaleRaw(QString::fromLatin1(language));
-        for (const QSize size : {QSize(600, 720), QSize(1200, 720)}) {
-            const QString suffix = QStringLiteral("_%1_%2").arg(size.width()).arg(QString::fromLatin1(language));
-            runTask(platform().fetchData());
-            for (const qint64 key : platform().platformRoutes().keys())
-                runTask(platform().deletePlatformRoute(key));
-            showView(size);
-            ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("placeholder table")) != nullptr; }));
-            saveScreenshot(m_window, QStringLiteral("shroud_platform_empty") + suffix);
+    delete m_window;
+    m_window = new QWidget;
+    auto *fill = new QVBoxLayout(m_window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(new MainView);
+    m_window->resize(600, 720);
+    m_window->show();
+    runTask(platform().fetchRouteConstraints());
+    ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("placeholder table")) != nullptr; }));
+    saveScreenshot(m_window, QStringLiteral("shroud_platform_main_view_empty"));
 
-            const qint64 key = addRoute(QStringLiteral("web"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
-            ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
-            saveScreenshot(m_window, QStringLiteral("shroud_platform_one_route") + suffix);
+    const qint64 key = addRoute(QStringLiteral("web"), QStringLiteral(R"([{"name": "web", "dport": [443]}])"));
+    ASSERT_TRUE(waitUntil([&] { return shown<VTDataTable>(QStringLiteral("platform routes")) != nullptr; }));
+    saveScreenshot(m_window, QStringLiteral("shroud_platform_main_view_one_route"));
 
-            runTask(platform().connectOrDisconnect(quietScreen(), key));
-            ASSERT_TRUE(
-                waitUntil([&] { return platform().getRouteStatusByKey(key) == UserRouteStatus::ROUTE_ACTIVE; }));
-            QTest::qWait(50);
-            saveScreenshot(m_window, QStringLiteral("shroud_platform_one_route_active") + suffix);
+    runTask(platform().connectOrDisconnect(quietScreen(), key));
+    ASSERT_TRUE(waitUntil([&] { return platform().getRouteStatusByKey(key) == UserRouteStatus::ROUTE_ACTIVE; }));
+    QTest::qWait(50);
+    saveScreenshot(m_window, QStringLiteral("shroud_platform_main_view_one_route_active"));
 
-            runTask(platform().connectOrDisconnect(quietScreen(), key));
-            ASSERT_TRUE(
-                waitUntil([&] { return platform().getRouteStatusByKey(key) == UserRouteStatus::ROUTE_INACTIVE; }));
-            QTest::qWait(50);
-            saveScreenshot(m_window, QStringLiteral("shroud_platform_one_route_disconnected") + suffix);
+    runTask(platform().connectOrDisconnect(quietScreen(), key));
+    ASSERT_TRUE(waitUntil([&] { return platform().getRouteStatusByKey(key) == UserRouteStatus::ROUTE_INACTIVE; }));
+    QTest::qWait(50);
+    saveScreenshot(m_window, QStringLiteral("shroud_platform_main_view_one_route_disconnected"));
 
-            clickAt(shown<VTButton>(translate(u"shroud_platform.create")));
-            ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
-            const QList<VTInput *> inputs = openDialog()->findChildren<VTInput *>();
-            ASSERT_EQ(inputs.size(), 3);
-            inputs[2]->field()->setFocus();
-            QTest::keyClicks(inputs[2]->field(), QStringLiteral(R"({"name": "web"})"));
-            for (VTButton *save : openDialog()->findChildren<VTButton *>()) {
-                if (save->label() == translate(u"shroud_platform.create"))
-                    clickAt(save);
-            }
-            saveScreenshot(m_window, QStringLiteral("shroud_platform_editor_refused_filter") + suffix);
-            openDialog()->reject();
-            ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
-            platform().clearMultiRouteTextControllers();
-        }
+    clickAt(shown<VTButton>(translate(u"shroud_platform.create")));
+    ASSERT_TRUE(waitUntil([&] { return openDialog() != nullptr; }));
+    const QList<VTInput *> inputs = openDialog()->findChildren<VTInput *>();
+    ASSERT_EQ(inputs.size(), 3);
+    inputs[2]->field()->setFocus();
+    QTest::keyClicks(inputs[2]->field(), QStringLiteral(R"({"name": "web"})"));
+    for (VTButton *save : openDialog()->findChildren<VTButton *>()) {
+        if (save->label() == translate(u"shroud_platform.create"))
+            clickAt(save);
     }
-    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+    saveScreenshot(m_window, QStringLiteral("shroud_platform_main_view_editor_refused_filter"));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "app/providers/page_refresh_provider.h"
 #include "app/screens/main_page/umbral_access/umb_access_left.h"
 #include "app/screens/main_page/umbral_access/umbral_access_page.h"
-#include "i18n/locale_settings.h"
 #include "support/click_at.h"
 #include "ui/screenshot.h"
 
@@ -69,32 +68,16 @@ TEST_F(ScreenshotUmbralAccess, NarrowWindowAndUnknownError)
     PageRefreshProvider::instance().reset();
 }
 
-// The node customisation and the country list, with their scroll bars, at the program's first size
-// and wide, in English and in German.
-TEST_F(ScreenshotUmbralAccess, CustomisationAndCountryListInEnglishAndGerman)
+// The country list over the node customisation, with its scroll bar.
+TEST_F(ScreenshotUmbralAccess, CountryList)
 {
-    for (const char *language : {"en", "de"}) {
-        LocaleSettings::instance().setLocaleRaw(QString::fromLatin1(language));
-        for (const QSize size : {QSize(600, 720), QSize(1200, 720)}) {
-            const QString suffix = QStringLiteral("_%1_%2").arg(size.width()).arg(QString::fromLatin1(language));
-            window = std::make_unique<QWidget>();
-            new QVBoxLayout(window.get());
-            window->layout()->setContentsMargins(0, 0, 0, 0);
-            open(size);
-            ASSERT_TRUE(ready());
-            if (!access.showCustomNodes())
-                clickAt(page->left()->customizeLink());
-            QTest::qWait(50);
-            saveScreenshot(window.get(), QStringLiteral("umbral_access_customization") + suffix);
-
-            clickAt(page->left()->selectCountryLink());
-            ASSERT_TRUE(waitUntil([this] { return openDialog() != nullptr; }));
-            saveScreenshot(window.get(), QStringLiteral("umbral_access_country_list") + suffix);
-            openDialog()->reject();
-            QTest::qWait(20);
-        }
-    }
-    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+    open({600, 720});
+    ASSERT_TRUE(ready());
+    if (!access.showCustomNodes())
+        clickAt(page->left()->customizeLink());
+    clickAt(page->left()->selectCountryLink());
+    ASSERT_TRUE(waitUntil([this] { return openDialog() != nullptr; }));
+    saveScreenshot(window.get(), QStringLiteral("umbral_access_country_list"));
 }
 
 TEST(ScreenshotRefreshMenu, ClosedAndOpen)

@@ -136,6 +136,19 @@ TEST_F(UmbralAccessScreen, AUserPicksACountryAndAnAddressConnectsAndDisconnects)
     EXPECT_EQ(left->statusText()->text(), QStringLiteral("Status: Disconnected"));
 }
 
+// A double click is how many people press a button: it connects once, and the second press does not
+// cancel the route the first one started.
+TEST_F(UmbralAccessScreen, ADoubleClickOnConnectConnectsOnce)
+{
+    UmbAccessLeft *left = open();
+    ASSERT_TRUE(ready());
+    doubleClickAt(left->mainButton());
+    ASSERT_TRUE(buttonReads("Disconnect"));
+    QTest::qWait(200);
+    EXPECT_EQ(left->mainButton()->label(), QStringLiteral("Disconnect"));
+    EXPECT_EQ(m_daemon.routes().size(), 1u);
+}
+
 TEST_F(UmbralAccessScreen, TheWideMapLabelsEachNodeWithItsHop)
 {
     window->resize(1200, 720);

@@ -227,12 +227,15 @@ void VTButton::updateChildren()
 
 bool VTButton::event(QEvent *event)
 {
+    // The second press of a double click is no press of its own: a double click on "Connect" connects
+    // once instead of connecting and then cancelling.
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return true;
     // A loading button stays in the focus chain but takes no press from the mouse, the keys or a shortcut.
     if (m_loading) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
         case QEvent::Shortcut:
             return true;
         case QEvent::KeyPress:

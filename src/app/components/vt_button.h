@@ -25,8 +25,8 @@ struct VTTextStyle {
 
 // The application's button in its four looks. A busy button (disabled or loading) cannot be
 // pressed and shows the grey look; a loading one also shows a turning icon after its label and
-// keeps the keyboard focus, so a keyboard user goes on from where the press left them. Setters
-// change the button's own children in place.
+// keeps the keyboard focus, so a keyboard user goes on from where the press left them. A double
+// click is one press. Setters change the button's own children in place.
 class VTButton : public VTAbstractButton {
     Q_OBJECT
 public:

@@ -24,7 +24,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kLocalTrafficCapture = QStringLiteral("local_traffic_capture");
-constexpr std::chrono::milliseconds kBulkStep(100);
+constexpr std::chrono::milliseconds kShortestBulkStep(100);
 const QString kBulkOperation = QStringLiteral("bulk");
 const QString kSaveOperation = QStringLiteral("save");
 
@@ -66,7 +66,8 @@ QString errorMessage(const QString &message)
 } // namespace
 
 ShroudPlatformProvider::ShroudPlatformProvider()
-    : m_busy([this] { emit changed(); })
+    : m_bulkStep(kShortestBulkStep)
+    , m_busy([this] { emit changed(); })
 {
     // The routes' statuses and the active route count are read from the global state.
     connect(&GlobalProvider::instance(), &GlobalProvider::changed, this, &ShroudPlatformProvider::changed);
@@ -541,6 +542,11 @@ bool ShroudPlatformProvider::bulkBusy() const
     return m_busy.isBusy(kBulkOperation);
 }
 
+void ShroudPlatformProvider::setBulkStep(std::chrono::milliseconds step)
+{
+    m_bulkStep = std::max(step, kShortestBulkStep);
+}
+
 QCoro::Task<> ShroudPlatformProvider::connectOrDisconnectMutlipleRoutes(ScreenContext screen)
 {
     const auto busy = m_busy.claim(kBulkOperation);
@@ -559,7 +565,7 @@ QCoro::Task<> ShroudPlatformProvider::connectOrDisconnectMutlipleRoutes(ScreenCo
             if (m_selectedRouteKeys != walked)
                 throw std::runtime_error("The ticked routes changed during the bulk action");
             startDetached(connectOrDisconnect(screen, key, false));
-            co_await QCoro::sleepFor(kBulkStep);
+            co_await QCoro::sleepFor(m_bulkStep);
             if (epoch != m_epoch)
                 co_return;
             emit changed();

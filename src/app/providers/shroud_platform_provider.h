@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <optional>
 
 // `names` with "local_traffic_capture" first and the others in their order.
@@ -137,6 +138,9 @@ public:
     // walk ends (bulkBusy()); a call meanwhile is ignored.
     QCoro::Task<> connectOrDisconnectMutlipleRoutes(ScreenContext screen);
     bool bulkBusy() const;
+    // The pause between the walk's starts, never below 100 ms: longer where a test needs each start's
+    // first answer to come before the next step however busy the machine.
+    void setBulkStep(std::chrono::milliseconds step);
     // Stops the routes that belong to no platform route, when every platform route is ticked.
     QCoro::Task<> cleanHiddenRoutes();
 
@@ -179,6 +183,7 @@ private:
     bool m_startOnBoot = false;
     // Counts resets, so that work begun before one stops instead of acting on the new state.
     quint64 m_epoch = 0;
+    std::chrono::milliseconds m_bulkStep;
     BusyOperations m_busy;
     // Numbers the stores of ours as they begin; per route key, the number of the last one and how
     // many are under way.
