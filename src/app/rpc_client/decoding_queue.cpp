@@ -33,10 +33,18 @@ void DecodingQueue::decode(Work work, bool heavy)
     }
     ++m_waiting;
     // Both hops are queued, and each queue keeps its order, so results come back in the order given.
-    QMetaObject::invokeMethod(m_decoder, [this, work = std::move(work)] {
-        QMetaObject::invokeMethod(this, [this, deliver = work()] {
+    QMetaObject::invokeMethod(m_decoder, [this, work = std::move(work), drops = m_drops] {
+        QMetaObject::invokeMethod(this, [this, deliver = work(), drops] {
+            if (drops != m_drops)
+                return;
             --m_waiting;
             deliver();
         });
     });
+}
+
+void DecodingQueue::drop()
+{
+    ++m_drops;
+    m_waiting = 0;
 }

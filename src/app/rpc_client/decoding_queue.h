@@ -23,6 +23,8 @@ public:
     DecodingQueue &operator=(const DecodingQueue &) = delete;
 
     void decode(Work work, bool heavy);
+    // The results of the work given so far are never delivered.
+    void drop();
     // Work given and not yet delivered.
     qsizetype waiting() const { return m_waiting; }
 
@@ -31,4 +33,6 @@ private:
     // Lives on m_thread once it has started.
     QObject *m_decoder;
     qsizetype m_waiting = 0;
+    // Counts drops; a result of work given before the latest one is not delivered.
+    quint64 m_drops = 0;
 };

@@ -46,6 +46,9 @@ public:
     qsizetype pendingCount() const { return m_pending.size(); }
     // Response lines received and not yet handed on; a large one is decoded for a moment.
     qsizetype decodingCount() const { return m_decoding.waiting(); }
+    // The lines still being decoded are dropped, so that a retired connection answers nobody any more:
+    // their requests wait on, to be abandoned with the channel.
+    void dropLinesInDecoding() { m_decoding.drop(); }
 
 private:
     struct Completion {

@@ -169,7 +169,10 @@ void RPCClient::retireConnection()
         return;
     // Reset may be reached from inside the transport's own callbacks, so the old connection is
     // released from the event loop, unless the client closes first. Its channel then abandons the
-    // requests still waiting.
+    // requests still waiting, those whose answers were still being decoded too: nothing of a retired
+    // connection reaches its callers any more.
+    if (channelMethod)
+        channelMethod->dropLinesInDecoding();
     m_retired.push_back({std::move(m_transport), std::move(channelMethod), std::move(m_eventChannel)});
     QMetaObject::invokeMethod(
         &m_releaser, [this] { releaseRetired(); }, Qt::QueuedConnection);

@@ -6,7 +6,9 @@
 
 #include <QThread>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -260,6 +262,26 @@ TEST(MethodChannel, ALargeAnswerStillDecodingWhenItsRequestIsGivenUpOrItsChannel
     settle();
     EXPECT_EQ(finished, QStringList {QStringLiteral("get_nodes_list abandoned")});
     EXPECT_FALSE(givenUp->value);
+}
+
+TEST(ClientOnMemoryTransport, ALargeAnswerStillDecodingWhenTheClientResetsReachesNobody)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    RPCClient client;
+    runTask(client.start(transport));
+    auto outcome = std::make_shared<Outcome<Json>>();
+    collect(client._makeRPCRequest(TestRequest(RPCProcedureName::get_nodes_list)), outcome);
+    ASSERT_EQ(transport->sent.size(), 1);
+
+    transport->receive(largeResponse(reqIdOf(transport->sent.front())));
+    // Decoded by now, its delivery queued ahead of the retired connection's release.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(client.waitingRequestCount(), 1);
+    client.reset();
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    EXPECT_FALSE(outcome->value);
+    ASSERT_TRUE(outcome->error);
+    EXPECT_THROW(std::rethrow_exception(outcome->error), RequestAbandoned);
 }
 
 TEST(EventChannel, DeliversEventDataAfterTheHandlerReturns)

@@ -73,4 +73,21 @@ TEST(DecodingQueue, WorkUnderWayWhenTheQueueGoesIsNeverDelivered)
     EXPECT_TRUE(delivered.isEmpty());
 }
 
+TEST(DecodingQueue, DroppedWorkIsNeverDeliveredAndWorkGivenAfterIs)
+{
+    DecodingQueue queue;
+    QStringList delivered;
+    queue.decode(work(delivered, QStringLiteral("large"), 20ms), true);
+    queue.decode(work(delivered, QStringLiteral("small behind"), 0ms), false);
+    queue.drop();
+    EXPECT_EQ(queue.waiting(), 0);
+    // Nothing counts as waiting ahead of it any more.
+    queue.decode(work(delivered, QStringLiteral("small after"), 0ms), false);
+    queue.decode(work(delivered, QStringLiteral("large after"), 0ms), true);
+
+    ASSERT_TRUE(waitUntil([&] { return queue.waiting() == 0; }));
+    waitUntil([] { return false; }, 50ms);
+    EXPECT_EQ(delivered, (QStringList {QStringLiteral("small after"), QStringLiteral("large after")}));
+}
+
 } // namespace
