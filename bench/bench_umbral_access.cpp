@@ -76,11 +76,14 @@ QString writeScenario(const QTemporaryDir &dir, int count)
 struct Pause {
     double wallMs = 0;
     double processorMs = 0;
+    // The work came to its end; otherwise the figures cover a minute of waiting for it.
+    bool settled = true;
 
     void widen(const Pause &other)
     {
         wallMs = std::max(wallMs, other.wallMs);
         processorMs = std::max(processorMs, other.processorMs);
+        settled = settled && other.settled;
     }
 };
 
@@ -112,7 +115,7 @@ Pause longestPause(
     sinceTick.start();
     ticker.start(1);
     work();
-    waitUntil(settled, std::chrono::minutes(1));
+    longest.settled = waitUntil(settled, std::chrono::minutes(1));
     return longest;
 }
 
@@ -219,6 +222,11 @@ Pause idlePause()
 void report(
     benchmark::State &state, const std::string &what, const char *counter, const Pause &idle, const Pause &longest)
 {
+    if (!longest.settled) {
+        state.SkipWithError((what + " never came to its end").c_str());
+        Verdicts::failed(what + ": it never came to its end");
+        return;
+    }
     const std::string name(counter);
     state.counters["idle_pause_ms"] = idle.wallMs;
     state.counters[name + "_pause_ms"] = longest.wallMs;
