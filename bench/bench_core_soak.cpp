@@ -10,6 +10,7 @@
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/providers/veltrane_preferences.h"
+#include "app/rpc_client/rpc_client.h"
 #include "offscreen_bench_main.h"
 #include "runtime/rpc_desktop_linux.h"
 #include "shared/process_scope.h"
@@ -19,16 +20,20 @@
 #include "verdict.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -88,6 +93,15 @@ void startClientOn(SimProcess &sim)
     waitUntil(isRunning);
 }
 
+// Restarts the daemon under the client and waits for the client to be back; false when it is not.
+bool restartDaemon(SimProcess &sim)
+{
+    sim.stop();
+    waitUntil([] { return GlobalProvider::instance().preBootError().has_value(); });
+    sim.start();
+    return waitUntil(isRunning);
+}
+
 void BM_DaemonRestartsWithWindow(benchmark::State &state)
 {
     SimProcess sim;
@@ -96,21 +110,22 @@ void BM_DaemonRestartsWithWindow(benchmark::State &state)
     // The main view of the signed-in user painted once.
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     const double afterSignIn = residentMiB();
-    int failures = 0;
+    // The first restart shows the loading screen, and with it the landing picture, for the first
+    // time: what that takes once is reported apart from what the restarts after it add.
+    int failures = restartDaemon(sim) ? 0 : 1;
+    const double afterFirst = residentMiB();
     for (auto _ : state) {
-        for (int i = 0; i < 200; ++i) {
-            sim.stop();
-            waitUntil([] { return GlobalProvider::instance().preBootError().has_value(); });
-            sim.start();
-            failures += waitUntil(isRunning) ? 0 : 1;
-        }
+        for (int i = 1; i < 200; ++i)
+            failures += restartDaemon(sim) ? 0 : 1;
     }
     const double after = residentMiB();
     state.counters["rss_after_sign_in_MiB"] = afterSignIn;
+    state.counters["rss_after_first_MiB"] = afterFirst;
     state.counters["rss_after_200_MiB"] = after;
-    state.counters["rss_after_200_to_sign_in"] = after / afterSignIn;
+    state.counters["rss_after_200_to_first"] = after / afterFirst;
     state.counters["failed_reboots"] = failures;
-    Verdicts::atMost("resident memory after 200 restarts to after sign-in", after / afterSignIn, 1.05, "x");
+    Verdicts::atMost("resident memory after 200 restarts to after the first", after / afterFirst, 1.05, "x");
+    Verdicts::figure("resident memory after the first restart to after sign-in", afterFirst / afterSignIn, "x");
     Verdicts::atMost("failed reboots", failures, 0, "");
 }
 BENCHMARK(BM_DaemonRestartsWithWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -133,11 +148,15 @@ template <typename Work, typename Settled> qint64 longestPauseMs(Work work, Sett
 struct Burst {
     qint64 longestPauseMs = 0;
     qint64 settleMs = 0;
+    // The last state change alone: what is left of the settle time is the notifiers'.
+    qint64 lastChangeMs = 0;
     int mostNotifiersAtOnce = 0;
 };
 
 // Pushes `events` status events spread over `routes` routes, one after another, and waits until the client has gone
-// quiet: no state change for half a second and no notifier process left. The settle time ends at the last of them.
+// quiet: no state change for half a second, no request waiting for the daemon and no notifier process left. The
+// settle time ends at the last of them. Requests count because a burst may keep the client busy a long while between
+// two changes.
 Burst burst(SimProcess &sim, int events, int routes = 1)
 {
     QByteArray commands;
@@ -147,13 +166,13 @@ Burst burst(SimProcess &sim, int events, int routes = 1)
     clock.start();
     qint64 lastActivity = 0;
     Burst result;
-    const auto connection = QObject::connect(
-        &GlobalProvider::instance(), &GlobalProvider::changed, [&] { lastActivity = clock.elapsed(); });
+    const auto connection = QObject::connect(&GlobalProvider::instance(), &GlobalProvider::changed,
+        [&] { lastActivity = result.lastChangeMs = clock.elapsed(); });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const int running = StandInNotifier::runningUnder(::getpid());
         result.mostNotifiersAtOnce = std::max(result.mostNotifiersAtOnce, running);
-        if (running > 0)
+        if (running > 0 || RPCClient::instance().waitingRequestCount() > 0)
             lastActivity = clock.elapsed();
     });
     watch.start(20);
@@ -207,10 +226,36 @@ void BM_RouteEventBurst(benchmark::State &state)
 }
 BENCHMARK(BM_RouteEventBurst)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A burst with the notifier installed against the same burst without, over `state.range(1)` routes:
-// the client must settle within about one notifier run of the time without.
+// The median of `values`, which is not empty.
+qint64 median(std::vector<qint64> values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// How long one run of `notifier` takes on this machine now, from its start until it has ended: the
+// unit the bursts' extra time is judged in, so that a busy machine's slower process starts count
+// against the notifier rather than the client.
+qint64 notifierRunMs(const StandInNotifier &notifier)
+{
+    std::vector<qint64> runs;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess run;
+        run.start(QDir(notifier.folder()).filePath(QStringLiteral("notify-send")), {});
+        run.waitForFinished();
+        runs.push_back(clock.elapsed());
+    }
+    return median(runs);
+}
+
+// A burst with the notifier installed against the same burst without, over `state.range(1)` routes,
+// in alternating rounds so both see the same load, judged on the medians: the client must settle
+// within about one notifier run of the time without.
 void BM_RouteEventBurstWithNotifier(benchmark::State &state)
 {
+    constexpr int kRounds = 3;
     const int events = int(state.range(0));
     const int routes = int(state.range(1));
     SimProcess sim;
@@ -219,37 +264,55 @@ void BM_RouteEventBurstWithNotifier(benchmark::State &state)
     QTemporaryDir noPrograms;
     StandInNotifier notifier;
     for (auto _ : state) {
-        Burst without, with;
-        {
-            PathOnly path(noPrograms.path());
-            without = burst(sim, events, routes);
+        const qint64 runMs = notifierRunMs(notifier);
+        std::vector<qint64> settleWithout, settleWith, lastChangeWithout, lastChangeWith;
+        int mostNotifiersAtOnce = 0;
+        qint64 longestPauseWith = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            Burst without, with;
+            {
+                PathOnly path(noPrograms.path());
+                without = burst(sim, events, routes);
+            }
+            {
+                PathOnly path(notifier.folder());
+                with = burst(sim, events, routes);
+            }
+            settleWithout.push_back(without.settleMs);
+            settleWith.push_back(with.settleMs);
+            lastChangeWithout.push_back(without.lastChangeMs);
+            lastChangeWith.push_back(with.lastChangeMs);
+            mostNotifiersAtOnce = std::max(mostNotifiersAtOnce, with.mostNotifiersAtOnce);
+            longestPauseWith = std::max(longestPauseWith, with.longestPauseMs);
         }
-        {
-            PathOnly path(notifier.folder());
-            with = burst(sim, events, routes);
-        }
-        const double beyondInRuns = double(with.settleMs - without.settleMs) / double(StandInNotifier::kRunMs);
-        state.counters["settle_without_notifier_ms"] = double(without.settleMs);
-        state.counters["settle_with_notifier_ms"] = double(with.settleMs);
-        state.counters["settle_ratio"] = double(with.settleMs) / double(std::max<qint64>(without.settleMs, 1));
-        state.counters["most_notifiers_at_once"] = with.mostNotifiersAtOnce;
-        state.counters["max_loop_pause_with_notifier_ms"] = double(with.longestPauseMs);
+        const double without = double(median(settleWithout));
+        const double with = double(median(settleWith));
+        const double beyondInRuns = (with - without) / double(std::max<qint64>(runMs, StandInNotifier::kRunMs));
+        state.counters["settle_without_notifier_ms"] = without;
+        state.counters["settle_with_notifier_ms"] = with;
+        state.counters["last_change_without_notifier_ms"] = double(median(lastChangeWithout));
+        state.counters["last_change_with_notifier_ms"] = double(median(lastChangeWith));
+        state.counters["settle_ratio"] = with / std::max(without, 1.0);
+        state.counters["most_notifiers_at_once"] = mostNotifiersAtOnce;
+        state.counters["max_loop_pause_with_notifier_ms"] = double(longestPauseWith);
+        state.counters["notifier_run_ms"] = double(runMs);
         const std::string what
             = std::to_string(events) + " events over " + std::to_string(routes) + " route" + (routes == 1 ? "" : "s");
-        Verdicts::atMost("notifier processes at once in a burst of " + what, with.mostNotifiersAtOnce, 3, "");
+        Verdicts::atMost("notifier processes at once in a burst of " + what, mostNotifiersAtOnce, 3, "");
         // The last notification shown takes one notifier run after the client has settled.
         Verdicts::atMost(
-            "settle time of a burst of " + what + " with the notifier beyond that without, in notifier runs",
+            "median settle time of a burst of " + what + " with the notifier beyond that without, in notifier runs",
             beyondInRuns, 1.5, "");
+        Verdicts::figure("median settle time of a burst of " + what + " without the notifier", without, " ms");
+        Verdicts::figure("one notifier run, start to end, beside the bursts of " + what, double(runMs), " ms");
         Verdicts::figure(
-            "settle time of a burst of " + what + " without the notifier", double(without.settleMs), " ms");
-        Verdicts::figure("longest event-loop pause in a burst of " + what + " with the notifier",
-            double(with.longestPauseMs), " ms");
+            "longest event-loop pause in a burst of " + what + " with the notifier", double(longestPauseWith), " ms");
     }
 }
 BENCHMARK(BM_RouteEventBurstWithNotifier)
     ->Args({1000, 1})
     ->Args({1000, 50})
+    ->Args({10000, 50})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

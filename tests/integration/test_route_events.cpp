@@ -2,7 +2,10 @@
 
 #include "app/providers/route_refreshes.h"
 #include "app/rpc_client/rpc_client.h"
+#include "runtime/notification_desktop.h"
 #include "support/captured_stdout.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +112,9 @@ TEST_F(RouteEventsTest, AnEventForARouteIdPast32BitsRefreshesThatRoute)
 }
 
 // A daemon that names routes without end and never answers for them: the refreshes that wait stay
-// few, each newer one giving up the oldest, while those it answers, even late, are each notified.
+// few and so do the events waiting their turn, the oldest of them dropped; once the daemon has left
+// the refreshes unanswered past the patience, they give way to the events that waited. Those it
+// answers, even late, are each notified.
 TEST_F(RouteEventsTest, RefreshesOfUnknownRoutesTheDaemonLeavesUnansweredStayFew)
 {
     bootSignedIn();
@@ -117,18 +122,52 @@ TEST_F(RouteEventsTest, RefreshesOfUnknownRoutesTheDaemonLeavesUnansweredStayFew
     ASSERT_EQ(m_daemon.control("delay get_route 1000"), "ok");
     for (qint64 routeId = 9001; routeId <= 9003; ++routeId)
         m_daemon.pushEvent(routeId, "ROUTE_INACTIVE");
-    ASSERT_TRUE(waitUntil([&] { return m_notifier.calls().size() == 3; }));
+    // Counted by their text: a notification the test before raised as it ended may be shown meanwhile.
+    const auto disconnected = [&] { return m_notifier.messages().count(QStringLiteral("Status: Disconnected")); };
+    ASSERT_TRUE(waitUntil([&] { return disconnected() == 3; }));
 
     ASSERT_EQ(m_daemon.control("delay get_route 600000"), "ok");
     CapturedStdout log;
+    constexpr int kWaiting = int(RouteRefreshes::kUnknownRoutesWaiting);
+    constexpr int kQueued = int(RouteRefreshes::kUnknownRoutesQueued);
     constexpr int kEvents = 200;
     for (qint64 routeId = 1'000'000; routeId < 1'000'000 + kEvents; ++routeId)
-        m_daemon.pushEvent(routeId, "ROUTE_ACTIVE");
-    ASSERT_TRUE(waitUntil([&] { return log.text().count(QStringLiteral("(get_route,")) == kEvents; }));
-    EXPECT_LE(RPCClient::instance().waitingRequestCount(), RouteRefreshes::kUnknownRoutesWaiting);
-    EXPECT_EQ(
-        log.text().count(QStringLiteral("Gave up refreshing route")), kEvents - RouteRefreshes::kUnknownRoutesWaiting);
-    EXPECT_EQ(m_notifier.calls().size(), 3);
+        m_daemon.pushEvent(routeId, "RECONNECTING");
+    ASSERT_TRUE(waitUntil([&] {
+        return log.text().count(QStringLiteral("Dropped the event of route")) == kEvents - kWaiting - kQueued;
+    }));
+    EXPECT_EQ(log.text().count(QStringLiteral("(get_route,")), kWaiting);
+    EXPECT_EQ(RPCClient::instance().waitingRequestCount(), kWaiting);
+
+    waitUntil([] { return false; }, RouteRefreshes::kPatience);
+    m_daemon.pushEvent(2'000'000, "RECONNECTING");
+    ASSERT_TRUE(waitUntil([&] { return log.text().count(QStringLiteral("(get_route,")) == 2 * kWaiting; }));
+    EXPECT_EQ(log.text().count(QStringLiteral("Gave up refreshing route")), kWaiting);
+    EXPECT_EQ(RPCClient::instance().waitingRequestCount(), kWaiting);
+    EXPECT_EQ(disconnected(), 3);
+    EXPECT_FALSE(m_notifier.messages().contains(QStringLiteral("Status: Reconnecting...")));
+}
+
+// Many routes the table does not hold yet change at once, as when they are started elsewhere: a
+// daemon that answers promptly has every one of them refreshed, none given up for being many.
+TEST_F(RouteEventsTest, ManyRoutesTheTableDoesNotHoldYetAllReachIt)
+{
+    bootSignedIn();
+    constexpr int kRoutes = 3 * RouteRefreshes::kUnknownRoutesWaiting;
+    QList<qint64> routeIds;
+    for (int i = 0; i < kRoutes; ++i)
+        routeIds.append(m_daemon.startPrivacyRoute());
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::all_of(routeIds, [&](qint64 id) { return m_daemon.routeStatus(id) == "ROUTE_ACTIVE"; });
+    }));
+
+    EXPECT_TRUE(waitUntil([&] {
+        return std::ranges::all_of(
+            routeIds, [](qint64 id) { return global().routeStatus(id) == UserRouteStatus::ROUTE_ACTIVE; });
+    }));
+    // Their notifications are shown before the next test puts its own notifier on the path.
+    waitUntil([] { return false; }, 2 * PushNotificationSingleton::kLongestGather);
+    EXPECT_TRUE(waitUntil([] { return FakeNotifier::running() == 0; }));
 }
 
 TEST_F(RouteEventsTest, SignedOutClientFollowsRoutesWithoutNotifying)

@@ -12,6 +12,7 @@
 #include "app/screens/auth/landing_page_layout.h"
 #include "app/screens/auth/need_to_upgrade_card.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
+#include "ui/landing_frames.h"
 #include "ui/screenshot.h"
 
 #include <QVBoxLayout>
@@ -48,25 +49,26 @@ TEST_F(ScreenshotShell, LandingFrames)
 
 TEST_F(ScreenshotShell, LandingCards)
 {
-    show(new LandingPageLayout(
-        new BootErrorCard(QStringLiteral("Cannot connect to the service. Please run this command in a terminal: "
-                                         "sudo systemctl restart rarezudov")),
-        QStringLiteral("1.0.0")));
+    show(rebuiltFrame([] {
+        return new BootErrorCard(QStringLiteral("Cannot connect to the service. Please run this command in a terminal: "
+                                                "sudo systemctl restart rarezudov"));
+    }));
     saveScreenshot(&window, QStringLiteral("landing_boot_error"));
 }
 
 TEST_F(ScreenshotShell, UpgradeCard)
 {
-    show(new LandingPageLayout(new NeedToUpgradeCard(QStringLiteral("1.0.0"), QStringLiteral("1.2.0"),
-                                   QStringLiteral("https://console.example/download")),
-        QStringLiteral("1.0.0")));
+    show(rebuiltFrame([] {
+        return new NeedToUpgradeCard(
+            QStringLiteral("1.0.0"), QStringLiteral("1.2.0"), QStringLiteral("https://console.example/download"));
+    }));
     saveScreenshot(&window, QStringLiteral("landing_upgrade_card"));
 }
 
 TEST_F(ScreenshotShell, SignInForms)
 {
     auto *card = new AuthCard([]() -> QCoro::Task<bool> { co_return true; });
-    show(new LandingPageLayout(card, QStringLiteral("1.0.0")));
+    show(signInFrame(card));
     saveScreenshot(&window, QStringLiteral("signin_password"));
     card->setErrorText(QStringLiteral("Incorrect email or password."));
     saveScreenshot(&window, QStringLiteral("signin_password_error"));

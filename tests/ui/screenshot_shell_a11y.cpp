@@ -9,6 +9,7 @@
 #include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/landing_page_layout.h"
 #include "app/screens/main_page/settings/change_language_dialog.h"
+#include "ui/landing_frames.h"
 #include "ui/screenshot.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ struct ScreenshotKeyboard : testing::Test {
 TEST_F(ScreenshotKeyboard, SignInFocusMarks)
 {
     auto *card = new AuthCard([]() -> QCoro::Task<bool> { co_return true; });
-    show(new LandingPageLayout(card, QStringLiteral("1.0.0")), {600, 720});
+    show(signInFrame(card), {600, 720});
     saveScreenshot(&window, QStringLiteral("keyboard_signin_first_field"));
     tab(2);
     saveScreenshot(&window, QStringLiteral("keyboard_signin_eye"));

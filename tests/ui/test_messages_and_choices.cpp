@@ -3,6 +3,7 @@
 #include "app/components/vt_modal.h"
 #include "app/utils/message_bar.h"
 #include "app/utils/show_alert.h"
+#include "i18n/locale_settings.h"
 #include "runtime/open_url_in_browser.h"
 #include "support/captured_stdout.h"
 #include "support/click_at.h"
@@ -202,6 +203,29 @@ TEST_F(SelectDialog, HandlerThatClosesEveryDialogLeavesNothingBehind)
     QApplication::processEvents();
     clickAt(list->findChildren<HoverContainer *>()[0]);
     EXPECT_TRUE(waitUntil([&] { return outer.isNull() && list.isNull(); }));
+}
+
+// A dialog named by a key of the translation table follows a change of language, as the screen
+// below it does; a title the caller computed is its own and stays.
+TEST_F(Window, DialogTitleByKeyFollowsTheLanguageAndAComputedOneStays)
+{
+    auto *byKey = new VTModal(VTModal::TitleKey {u"settings.application_settings"}, new QWidget, &window);
+    auto *computed = new VTModal(QStringLiteral("Port 8080"), new QWidget, &window);
+    byKey->show();
+    computed->show();
+    const auto heading = [](VTModal *dialog) { return dialog->card()->findChild<QLabel *>()->text(); };
+    ASSERT_EQ(heading(byKey), QStringLiteral("Application settings"));
+
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
+    const QString german = QStringLiteral("Anwendungseinstellungen");
+    EXPECT_EQ(byKey->title(), german);
+    EXPECT_EQ(heading(byKey), german);
+    EXPECT_EQ(byKey->accessibleName(), german);
+    EXPECT_EQ(computed->title(), QStringLiteral("Port 8080"));
+    EXPECT_EQ(heading(computed), QStringLiteral("Port 8080"));
+
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("en"));
+    EXPECT_EQ(heading(byKey), QStringLiteral("Application settings"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/components/focus_trap.h"
 #include "app/components/vt_fonts.h"
 #include "app/components/vt_theme.h"
+#include "i18n/locale_settings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +37,7 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     : QDialog(context->window())
     , m_title(title)
     , m_card(new ModalCard(this))
+    , m_heading(new QLabel(title, m_card))
     , m_focusTrap(new FocusTrap(this))
 {
     // A child of the window rather than a window of its own, so it dims exactly the window it
@@ -48,16 +50,15 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     cardLayout->setSpacing(0);
-    auto *heading = new QLabel(title, m_card);
-    heading->setFont(VTFonts::text(Theme::modalTitleSize, QFont::Bold));
-    QPalette palette = heading->palette();
+    m_heading->setFont(VTFonts::text(Theme::modalTitleSize, QFont::Bold));
+    QPalette palette = m_heading->palette();
     palette.setColor(QPalette::WindowText, QColor(Theme::darkBlue));
-    heading->setPalette(palette);
-    heading->setVisible(!title.isEmpty());
+    m_heading->setPalette(palette);
+    m_heading->setVisible(!title.isEmpty());
     auto *headingBox = new QVBoxLayout;
     headingBox->setContentsMargins(
         Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin, Theme::modalTitleMargin);
-    headingBox->addWidget(heading);
+    headingBox->addWidget(m_heading);
     cardLayout->addLayout(headingBox);
     cardLayout->addWidget(content);
 
@@ -68,6 +69,20 @@ VTModal::VTModal(const QString &title, QWidget *content, QWidget *context)
     setFocusPolicy(Qt::StrongFocus);
     coverWindow();
     raise();
+}
+
+VTModal::VTModal(TitleKey title, QWidget *content, QWidget *context)
+    : VTModal(translate(title.key), content, context)
+{
+    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this,
+        [this, key = title.key.toString()] { setTitle(translate(key)); });
+}
+
+void VTModal::setTitle(const QString &title)
+{
+    m_title = title;
+    m_heading->setText(title);
+    setAccessibleName(title);
 }
 
 void VTModal::setMaximumCardSize(QSize size)

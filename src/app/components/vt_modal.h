@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class FocusTrap;
+class QLabel;
 
 // A dialog drawn inside the main window: a dimmed barrier over the whole window and a white card
 // in its middle with a bold title above the content. It holds the keyboard focus while it is open
@@ -10,8 +11,15 @@ class FocusTrap;
 class VTModal : public QDialog {
     Q_OBJECT
 public:
-    // `context` is any widget of the window the dialog belongs to.
+    // A title named by its key in the translation table.
+    struct TitleKey {
+        QStringView key;
+    };
+
+    // `context` is any widget of the window the dialog belongs to. The title is shown as given.
     VTModal(const QString &title, QWidget *content, QWidget *context);
+    // The title is the text of `title`'s key in the current language, and follows a change of language.
+    VTModal(TitleKey title, QWidget *content, QWidget *context);
 
     QString title() const { return m_title; }
     QWidget *card() const { return m_card; }
@@ -32,9 +40,11 @@ protected:
 
 private:
     void coverWindow();
+    void setTitle(const QString &title);
 
     QString m_title;
     QWidget *m_card;
+    QLabel *m_heading;
     FocusTrap *m_focusTrap;
 };
 

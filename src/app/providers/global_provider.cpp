@@ -100,6 +100,7 @@ QCoro::Task<> GlobalProvider::fetchRouteTable()
         m_routeTable.insertOrAssign(route.id, route);
     // The daemon has answered since, and did not list their routes.
     m_refreshes.giveUpUnlisted(refreshesBefore, m_routeTable);
+    startQueuedRefreshes();
     emit changed();
 }
 
@@ -130,17 +131,36 @@ QCoro::Task<std::optional<VeltraneRoute>> GlobalProvider::refreshRoute(qint64 ro
         // Asked after the events that joined, so the table still ends with the daemon's latest answer.
         if (const std::optional<UserRouteStatus> newest = m_refreshes.finish(routeId))
             startDetached(dispatchRouteStatusChanged(UserRouteEventArgs {routeId, *newest}));
+        startQueuedRefreshes();
     }
     if (failure)
         std::rethrow_exception(failure);
     co_return route;
 }
 
+void GlobalProvider::startQueuedRefreshes()
+{
+    while (const std::optional<UserRouteEventArgs> next = m_refreshes.takeStartable(m_routeTable))
+        startDetached(handleRouteEvent(*next));
+}
+
 QCoro::Task<> GlobalProvider::dispatchRouteStatusChanged(UserRouteEventArgs event)
 {
     // A daemon that pushes events faster than it answers must not pile up one refresh per event.
-    if (m_refreshes.join(event.routeId, event.status))
+    switch (m_refreshes.admit(event.routeId, event.status, m_routeTable)) {
+    case RouteRefreshes::Admission::joined:
         co_return;
+    case RouteRefreshes::Admission::queued:
+        startQueuedRefreshes();
+        co_return;
+    case RouteRefreshes::Admission::start:
+        break;
+    }
+    co_await handleRouteEvent(event);
+}
+
+QCoro::Task<> GlobalProvider::handleRouteEvent(UserRouteEventArgs event)
+{
     const quint64 epoch = m_epoch;
     try {
         const std::optional<VeltraneRoute> route = co_await refreshRoute(event.routeId);

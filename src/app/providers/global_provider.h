@@ -78,9 +78,13 @@ private:
 
     QCoro::Task<> fetchRouteTableQuietly();
     // Asks the daemon for route `routeId`. Events of that route arriving meanwhile join this refresh
-    // instead of starting their own; the newest of them is handled once the answer is in. A refresh
-    // given up ends with RequestAbandoned.
+    // instead of starting their own; the newest of them is handled once the answer is in, and so are
+    // the events whose turn this answer frees. A refresh given up ends with RequestAbandoned.
     QCoro::Task<std::optional<VeltraneRoute>> refreshRoute(qint64 routeId);
+    // Refreshes the event's route and passes its status on, once its refresh may start.
+    QCoro::Task<> handleRouteEvent(UserRouteEventArgs event);
+    // Starts the refreshes whose turn has come among the events that wait for one.
+    void startQueuedRefreshes();
 
     RouteTable m_routeTable;
     ApplicationMode m_applicationMode = ApplicationMode::umbralAccess;

@@ -6,6 +6,54 @@
 #include <utility>
 #include <vector>
 
+RouteRefreshes::Admission RouteRefreshes::admit(
+    qint64 routeId, UserRouteStatus status, const RouteTable &table, Clock::time_point now)
+{
+    if (join(routeId, status))
+        return Admission::joined;
+    const auto queued = std::find_if(
+        m_queued.begin(), m_queued.end(), [&](const UserRouteEventArgs &e) { return e.routeId == routeId; });
+    if (queued != m_queued.end()) {
+        queued->status = status;
+        return Admission::joined;
+    }
+    // Events of routes the table holds never wait; the others wait behind those already waiting.
+    if (table.value(routeId) || (m_queued.empty() && mayStart(routeId, table, now)))
+        return Admission::start;
+    if (qsizetype(m_queued.size()) >= kUnknownRoutesQueued) {
+        logger().debug(QStringLiteral("Dropped the event of route %1 while too many routes wait for the daemon")
+                           .arg(m_queued.front().routeId));
+        m_queued.pop_front();
+    }
+    m_queued.push_back(UserRouteEventArgs {routeId, status});
+    return Admission::queued;
+}
+
+std::optional<UserRouteEventArgs> RouteRefreshes::takeStartable(const RouteTable &table, Clock::time_point now)
+{
+    if (m_queued.empty() || !mayStart(m_queued.front().routeId, table, now))
+        return std::nullopt;
+    const UserRouteEventArgs next = m_queued.front();
+    m_queued.pop_front();
+    return next;
+}
+
+bool RouteRefreshes::mayStart(qint64 routeId, const RouteTable &table, Clock::time_point now) const
+{
+    if (table.value(routeId))
+        return true;
+    qsizetype unknown = 0;
+    std::optional<Clock::time_point> oldest;
+    for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
+        if (table.value(it.key()))
+            continue;
+        ++unknown;
+        oldest = oldest ? std::min(*oldest, it->startedAt) : it->startedAt;
+    }
+    // Beyond the limit, the oldest gives way once the daemon has left it unanswered past the patience.
+    return unknown < kUnknownRoutesWaiting || (oldest && now - *oldest >= kPatience);
+}
+
 bool RouteRefreshes::join(qint64 routeId, UserRouteStatus status)
 {
     const auto waiting = m_waiting.find(routeId);
@@ -15,10 +63,11 @@ bool RouteRefreshes::join(qint64 routeId, UserRouteStatus status)
     return true;
 }
 
-std::shared_ptr<RequestCancellation> RouteRefreshes::start(qint64 routeId, const RouteTable &table)
+std::shared_ptr<RequestCancellation> RouteRefreshes::start(
+    qint64 routeId, const RouteTable &table, Clock::time_point now)
 {
     auto cancellation = std::make_shared<RequestCancellation>();
-    m_waiting.insert(routeId, Refresh {m_started++, std::nullopt, cancellation});
+    m_waiting.insert(routeId, Refresh {m_started++, now, std::nullopt, cancellation});
     std::vector<std::pair<quint64, qint64>> unknown;
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
         if (!table.value(it.key()))

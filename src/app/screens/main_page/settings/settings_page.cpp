@@ -170,7 +170,7 @@ void SettingsContent::takePort(std::optional<int> port)
 
 VTModal *showSettingsDialog(QWidget *context)
 {
-    auto *modal = new VTModal(translate(u"settings.application_settings"), new SettingsContent, context);
+    auto *modal = new VTModal(VTModal::TitleKey {u"settings.application_settings"}, new SettingsContent, context);
     modal->show();
     return modal;
 }

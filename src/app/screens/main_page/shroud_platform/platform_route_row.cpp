@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize actionSize(125, Theme::compactButtonHeight);
@@ -43,9 +45,19 @@ VTButton *actionButton()
 {
     auto *button = new VTButton(QString(), VTButtonType::primary);
     button->setFixedSize(actionSize);
-    // "Disconnecting..." has to fit the button's fixed width.
     button->setTextStyle({.size = Theme::compactButtonTextSize, .colour = std::nullopt, .weight = std::nullopt});
     return button;
+}
+
+// The buttons of a row share one width: the usual one, or more while a label needs it ("Verbindung
+// wird hergestellt..." does not fit where "Connecting..." does).
+void fitActionWidth(const QList<VTButton *> &buttons)
+{
+    int width = actionSize.width();
+    for (const VTButton *button : buttons)
+        width = std::max(width, button->sizeHint().width());
+    for (VTButton *button : buttons)
+        button->setFixedWidth(width);
 }
 
 // Shows a bounded start of `text`; when that is not all of it, the tooltip has the rest.
@@ -190,6 +202,7 @@ void PlatformRouteRow::refresh()
         // renames itself whenever it changes, so this comes last.
         nameAccessibly(action.button, action.label + QLatin1Char(' ') + routeName);
     }
+    fitActionWidth({m_connect, m_edit, m_delete});
 
     m_bootTick->setVisible(route.startOnBoot);
     m_bootBlank->setVisible(!route.startOnBoot);

@@ -69,7 +69,7 @@ const QStringList &ShroudPlatformAdvanced::refreshPeriodChoices()
 VTModal *ShroudPlatformAdvanced::open(QWidget *context, std::optional<qint64> routeKey)
 {
     auto *editor = new ShroudPlatformAdvanced(context, routeKey);
-    auto *modal = new VTModal(translate(u"shroud_platform.manage_route"), editor, context);
+    auto *modal = new VTModal(VTModal::TitleKey {u"shroud_platform.manage_route"}, editor, context);
     modal->show();
     editor->m_ruleName->field()->setFocus();
     return modal;
