@@ -29,6 +29,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,11 +43,14 @@ constexpr double kFrameMs = 16;
 struct Pause {
     double wallMs = 0;
     double processorMs = 0;
+    // The work came to its end; otherwise the figures cover a minute of waiting for it.
+    bool settled = true;
 
     void widen(const Pause &other)
     {
         wallMs = std::max(wallMs, other.wallMs);
         processorMs = std::max(processorMs, other.processorMs);
+        settled = settled && other.settled;
     }
 };
 
@@ -78,7 +82,7 @@ Pause longestPause(
     sinceTick.start();
     ticker.start(1);
     work();
-    waitUntil(settled, std::chrono::minutes(1));
+    longest.settled = waitUntil(settled, std::chrono::minutes(1));
     return longest;
 }
 
@@ -87,10 +91,11 @@ template <typename Work> Pause pauseUntilQuiet(Work work)
 {
     QElapsedTimer clock;
     clock.start();
-    qint64 lastChange = 0;
+    // A change may come within the first millisecond, at 0.
+    std::optional<qint64> lastChange;
     const auto connection = QObject::connect(
         &UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, [&] { lastChange = clock.elapsed(); });
-    const Pause pause = longestPause(work, [&] { return lastChange > 0 && clock.elapsed() - lastChange > 250; });
+    const Pause pause = longestPause(work, [&] { return lastChange && clock.elapsed() - *lastChange > 250; });
     QObject::disconnect(connection);
     return pause;
 }
@@ -184,6 +189,11 @@ Pause idlePause()
 void report(
     benchmark::State &state, const std::string &what, const char *counter, const Pause &idle, const Pause &longest)
 {
+    if (!longest.settled) {
+        state.SkipWithError((what + " never came to its end").c_str());
+        Verdicts::failed(what + ": it never came to its end");
+        return;
+    }
     const std::string name(counter);
     state.counters["idle_pause_ms"] = idle.wallMs;
     state.counters[name + "_pause_ms"] = longest.wallMs;
