@@ -16,6 +16,7 @@
 #include "sim_process.h"
 #include "stand_in_notifier.h"
 #include "support/run_task.h"
+#include "thousand_nodes_scenario.h"
 #include "verdict.h"
 
 #include <QApplication>
@@ -24,13 +25,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <nlohmann/json.hpp>
-
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,47 +38,19 @@ constexpr int kNodes = 1000;
 constexpr int kRounds = 20;
 constexpr double kFrameMs = 16;
 
-// The built-in scenario with its nodes replaced by `count` nodes spread over the globe: every node a
-// pu node, every third a master, every fourth a zurazavu.
-QString writeScenario(const QTemporaryDir &dir, int count)
-{
-    std::ifstream builtIn(VELTRANE_SCENARIO_FILE);
-    nlohmann::ordered_json scenario = nlohmann::ordered_json::parse(builtIn);
-    static const char *const continents[] = {"Europe", "Asia", "Africa", "North America", "South America", "Oceania"};
-    nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
-    for (int i = 0; i < count; ++i) {
-        nlohmann::ordered_json lists = {"pu"};
-        if (i % 3 == 0)
-            lists.push_back("master");
-        if (i % 4 == 0)
-            lists.push_back("zurazavu");
-        char id[25];
-        std::snprintf(id, sizeof id, "%024x", i + 1);
-        nodes.push_back({{"lists", lists},
-            {"node",
-                {{"_id", id}, {"address", "10." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ".1"},
-                    {"masterCompatible", i % 3 == 0}, {"status", {{"active", true}}},
-                    {"location",
-                        {{"city", "City " + std::to_string(i)}, {"country", "Country " + std::to_string(i % 120)},
-                            {"continent", continents[i % 6]}, {"lat", -60.0 + (i * 37 % 1300) / 10.0},
-                            {"lng", -180.0 + (i * 53 % 3600) / 10.0}}}}}});
-    }
-    scenario["nodes"] = nodes;
-    const QString path = dir.filePath(QStringLiteral("thousand_nodes.json"));
-    std::ofstream(path.toStdString()) << scenario.dump();
-    return path;
-}
-
 // The longest pause of the event loop in milliseconds: on the wall clock, and on this thread's
 // processor clock, which leaves out the time a busy shared machine keeps the thread waiting.
 struct Pause {
     double wallMs = 0;
     double processorMs = 0;
+    // The work came to its end; otherwise the figures cover a minute of waiting for it.
+    bool settled = true;
 
     void widen(const Pause &other)
     {
         wallMs = std::max(wallMs, other.wallMs);
         processorMs = std::max(processorMs, other.processorMs);
+        settled = settled && other.settled;
     }
 };
 
@@ -111,7 +82,7 @@ Pause longestPause(
     sinceTick.start();
     ticker.start(1);
     work();
-    waitUntil(settled, std::chrono::minutes(1));
+    longest.settled = waitUntil(settled, std::chrono::minutes(1));
     return longest;
 }
 
@@ -120,10 +91,11 @@ template <typename Work> Pause pauseUntilQuiet(Work work)
 {
     QElapsedTimer clock;
     clock.start();
-    qint64 lastChange = 0;
+    // A change may come within the first millisecond, at 0.
+    std::optional<qint64> lastChange;
     const auto connection = QObject::connect(
         &UmbralAccessProvider::instance(), &UmbralAccessProvider::changed, [&] { lastChange = clock.elapsed(); });
-    const Pause pause = longestPause(work, [&] { return lastChange > 0 && clock.elapsed() - lastChange > 250; });
+    const Pause pause = longestPause(work, [&] { return lastChange && clock.elapsed() - *lastChange > 250; });
     QObject::disconnect(connection);
     return pause;
 }
@@ -217,6 +189,11 @@ Pause idlePause()
 void report(
     benchmark::State &state, const std::string &what, const char *counter, const Pause &idle, const Pause &longest)
 {
+    if (!longest.settled) {
+        state.SkipWithError((what + " never came to its end").c_str());
+        Verdicts::failed(what + ": it never came to its end");
+        return;
+    }
     const std::string name(counter);
     state.counters["idle_pause_ms"] = idle.wallMs;
     state.counters[name + "_pause_ms"] = longest.wallMs;

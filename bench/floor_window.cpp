@@ -1,5 +1,6 @@
 // The start-up floor: a minimal Qt Widgets program that shows an empty window, or one with a line of
-// text in the system's font, and reports the first painted frame. Built on its own so that none of
+// text in the system's font, or an empty window as wide as the client's with the map, and reports
+// the first painted frame. Built on its own so that none of
 // the client's libraries are loaded.
 
 #include "process_memory.h"
@@ -44,7 +45,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
-    window.resize(600, 720);
+    const bool wide = argc > 1 && std::strcmp(argv[1], "--wide") == 0;
+    window.resize(wide ? 1200 : 600, 720);
     if (argc > 1 && std::strcmp(argv[1], "--text") == 0)
         new QLabel(QStringLiteral("Veltrane QOVR"), &window);
     FirstPaint frame(&window);

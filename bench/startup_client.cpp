@@ -1,19 +1,27 @@
-// The client as bench_startup measures it: the program's real start, from its command line, with a
-// hook that reports the first painted frame of a screen and the memory at that moment. A program of
+// The client as bench_startup measures it: the program's real start, from its command line, with
+// hooks that report the first painted frames of the loading screen and of the main view, and the
+// memory at those moments. A program of
 // its own, linked like the client and with nothing more, so that no benchmark library is loaded
 // into the start being measured.
 //
 //   startup_client loading SOCKET            the loading screen against a daemon that never answers
-//   startup_client signed-in SOCKET CONTROL  the main view, then 20 daemon reconnects and bursts of
-//                                            route events over one route and over 50, sent through the stand-in's
-//                                            control socket
+//   startup_client signed-in SOCKET CONTROL  the main view; the landing picture decoded, as every
+//                                            lost connection decodes it; then 20 daemon reconnects and
+//                                            bursts of route events over one route and over 50, sent
+//                                            through the stand-in's control socket
+//   startup_client map SOCKET                the main view, then the window widened as the map button
+//                                            does, until the map has painted every node the daemon lists
 
 #include "app/application.h"
 #include "app/client_start.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/global_provider.h"
+#include "app/providers/umbral_access_provider.h"
+#include "app/screens/auth/landing_background.h"
 #include "app/screens/auth/loading_screen.h"
 #include "app/screens/main_page/main_view.h"
+#include "app/screens/main_page/umbral_access/umb_access_map.h"
+#include "app/screens/main_page/umbral_access/umbral_access_page.h"
 #include "control_socket.h"
 #include "process_memory.h"
 #include "shared/process_scope.h"
@@ -91,7 +99,12 @@ void burst(const QString &controlPath, int routes)
 // main view to come back, then pushes bursts of route events, over one route and over many.
 void reconnectsAndBurst(const QString &controlPath)
 {
-    reportMemory("signed-in");
+    // Every lost connection shows the landing picture at once, so the reconnects are compared with
+    // a main view whose process holds the picture too. Waited for on the loop: a blocking wait would
+    // run the decode on this thread rather than a pool thread, as the loading screen has it.
+    LandingBackground::picture();
+    waitUntil(LandingBackground::pictureReady);
+    reportMemory("picture");
     for (int i = 0; i < kReconnects; ++i) {
         sendControl(controlPath, "drop\n", 1);
         waitUntil([] { return !isRunning(); });
@@ -108,14 +121,38 @@ void reconnectsAndBurst(const QString &controlPath)
     QApplication::quit();
 }
 
+// With the main view painted: the window widened as the map button does, then, once the map has
+// painted every node the daemon lists and the page has settled, the memory.
+void showMapWithNodes(QWidget *window)
+{
+    window->resize(1200, 720);
+    UmbAccessMap *map = nullptr;
+    waitUntil(
+        [&] {
+            const auto *page = window->findChild<UmbralAccessPage *>();
+            map = page && page->mapShown() ? page->map() : nullptr;
+            const auto &access = UmbralAccessProvider::instance();
+            return map && access.dataReady() && !access.allNodes().isEmpty()
+                && map->nodes().size() == access.allNodes().size();
+        },
+        std::chrono::minutes(1));
+    if (map) {
+        map->map()->repaint();
+        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        reportMemory("map");
+    }
+    QApplication::quit();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const bool loading = argc == 3 && std::strcmp(argv[1], "loading") == 0;
     const bool signedIn = argc == 4 && std::strcmp(argv[1], "signed-in") == 0;
-    if (!loading && !signedIn) {
-        std::fputs("usage: startup_client loading SOCKET | signed-in SOCKET CONTROL\n", stderr);
+    const bool withMap = argc == 3 && std::strcmp(argv[1], "map") == 0;
+    if (!loading && !signedIn && !withMap) {
+        std::fputs("usage: startup_client loading SOCKET | signed-in SOCKET CONTROL | map SOCKET\n", stderr);
         return 2;
     }
     // The client's own command line, as a developer would start it against this daemon.
@@ -127,14 +164,23 @@ int main(int argc, char *argv[])
     // The program waits 5 s before reconnecting; the benchmark would mostly measure that wait.
     VeltraneApplication::instance().setRetryDelay(std::chrono::milliseconds(50));
     const QString controlPath = signedIn ? QString::fromLocal8Bit(argv[3]) : QString();
-    FirstFrame frame = loading
-        ? FirstFrame(LoadingScreen::staticMetaObject,
-            [] {
-                reportMemory("frame");
-                QApplication::quit();
-            })
-        : FirstFrame(MainView::staticMetaObject, [controlPath] { reconnectsAndBurst(controlPath); });
     std::unique_ptr<MainAppOnDesktop> window;
+    const auto mainViewPainted = [&window, controlPath, withMap] {
+        reportMemory("signed-in");
+        if (withMap)
+            showMapWithNodes(window.get());
+        else
+            reconnectsAndBurst(controlPath);
+    };
+    // Every start shows the loading screen first; against a daemon that never answers it is all there
+    // is. Against one that answers, the main view's time is also taken against this process's own
+    // loading screen, which a busy machine slows alike.
+    const FirstFrame loadingFrame(LoadingScreen::staticMetaObject, [loading] {
+        reportMemory("frame");
+        if (loading)
+            QApplication::quit();
+    });
+    const FirstFrame mainViewFrame(MainView::staticMetaObject, mainViewPainted);
     startProgram(app, false, window);
     return app.exec();
 }

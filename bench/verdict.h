@@ -21,6 +21,8 @@ public:
     {
         record(value > limit, what, value, ">", limit, unit);
     }
+    // Work that did not come to its end leaves no figure to judge: a miss all the same.
+    static void failed(const std::string &what) { lines().push_back("MISSED  " + what); }
     // A figure without a target of its own, shown beside the others for comparison.
     static void figure(const std::string &what, double value, const char *unit)
     {

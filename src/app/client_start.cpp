@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/components/vt_fonts.h"
+#include "app/components/vt_topbar.h"
 #include "app/main_app.h"
 #include "app/providers/app_router_provider.h"
 #include "app/providers/auth_provider.h"
@@ -90,6 +91,7 @@ bool startProgram(QApplication &app, bool noDisplay, std::unique_ptr<MainAppOnDe
     }
     // Started before anything else: reading the system's fonts is the longest step to the first frame.
     VTFonts::preload();
+    VTTopbar::preloadLogo();
 
     logger().info(programIdentity());
     if (parser.isSet(daemonSocket)) {

@@ -86,11 +86,14 @@ TEST(Notification, MissingNotifierIsIgnoredAndLeavesNoDescriptorBehind)
     const QByteArray savedPath = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toUtf8());
+    // What the first notification sets up once (a thread's event loop opens its descriptor in its own
+    // time) is counted before, so only what each further one leaves behind would show.
+    EXPECT_NO_THROW(runTask(PushNotification().send(QStringLiteral("Status: Connected")), std::chrono::seconds(5)));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
     const qsizetype before = openDescriptors();
     for (int i = 0; i < 50; ++i)
         EXPECT_NO_THROW(runTask(PushNotification().send(QStringLiteral("Status: Connected")), std::chrono::seconds(5)));
-    QCoreApplication::processEvents();
-    EXPECT_LE(openDescriptors(), before);
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= before; })) << openDescriptors() - before << " more";
     qputenv("PATH", savedPath);
 }
 

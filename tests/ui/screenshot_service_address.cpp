@@ -41,11 +41,14 @@ struct ScreenshotServiceAddress : SimFixture {
 
 TEST_F(ScreenshotServiceAddress, ConnectedServiceWithoutAnAddress)
 {
+    // The cards follow the loaded services on the event loop's next pass.
     ServiceCard *wiki = nullptr;
-    for (ServiceCard *card : window.findChildren<ServiceCard *>())
-        if (card->service() && card->service()->nickname == QStringLiteral("Team wiki"))
-            wiki = card;
-    ASSERT_NE(wiki, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        for (ServiceCard *card : window.findChildren<ServiceCard *>())
+            if (card->service() && card->service()->nickname == QStringLiteral("Team wiki"))
+                wiki = card;
+        return wiki != nullptr;
+    }));
     clickAt(wiki->connectButton());
     ASSERT_TRUE(waitUntil([&] { return wiki->statusText() == QStringLiteral("Connected"); }));
     clickAt(wiki->infoButton());

@@ -1,6 +1,7 @@
 #include "app/components/layout_centered.h"
 #include "app/components/vt_error_text.h"
 #include "app/components/vt_loading_icon.h"
+#include "app/providers/auth_provider.h"
 #include "app/providers/global_provider.h"
 #include "app/screens/auth/auth_card.h"
 #include "app/screens/auth/boot_error_card.h"
@@ -72,6 +73,31 @@ TEST_F(LandingFrame, BootStateChangeSwapsTheContentInTheSameFrameAndShowsItAtOnc
 
     QApplication::processEvents();
     EXPECT_TRUE(isCentredHorizontally(card));
+}
+
+// The boot notifies several times on its way to the main view: what the screen shows is built again
+// only for a new error or a new language, not for every notification that leaves it as it was.
+TEST_F(LandingFrame, TheContentIsBuiltAgainOnlyWhenWhatItShowsChanges)
+{
+    auto *screen = add(new LoadingScreen);
+    const QPointer<VTLoadingIcon> icon = screen->findChild<VTLoadingIcon *>();
+    ASSERT_FALSE(icon.isNull());
+    emit GlobalProvider::instance().changed();
+    emit AuthProvider::instance().changed();
+    EXPECT_EQ(screen->findChild<VTLoadingIcon *>(), icon.data());
+
+    GlobalProvider::instance().setPrebootError(QStringLiteral("Cannot connect"));
+    const QPointer<BootErrorCard> card = screen->findChild<BootErrorCard *>();
+    ASSERT_FALSE(card.isNull());
+    emit AuthProvider::instance().changed();
+    EXPECT_EQ(screen->findChild<BootErrorCard *>(), card.data());
+
+    LocaleSettings::instance().setLocaleRaw(QStringLiteral("de"));
+    ASSERT_TRUE(waitUntil([&] { return card.isNull(); }));
+    const auto *error = screen->findChild<VTErrorText *>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(),
+        translate(u"error.error_message", {{QStringLiteral("message"), QStringLiteral("Cannot connect")}}));
 }
 
 // From the turning icon to the sign-in form or an error card and back, the logo stays put.

@@ -57,6 +57,14 @@ protected:
     {
         return waitUntil([&] { return page->left()->mainButton()->label() == QString::fromUtf8(label); });
     }
+    // The next control that Tab reaches after `control`.
+    static QWidget *nextControl(QWidget *control)
+    {
+        QWidget *next = control->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        return next;
+    }
     QString mapLabel(const QString &address) const
     {
         const VeltraneNode node = access.getNodeByIP(address);
@@ -73,7 +81,11 @@ TEST_F(UmbralAccessScreen, LoadsOnceShownAndThenShowsTheInactiveRoute)
 {
     UmbAccessLeft *left = open();
     EXPECT_TRUE(left->loadingIndicator()->isVisible());
+    // The route's controls are built once the lists are in.
+    EXPECT_EQ(left->mainButton(), nullptr);
     ASSERT_TRUE(ready());
+    // Built after the map button, they still come after it in the tab order, as when built with it.
+    EXPECT_TRUE(left->scrollArea()->widget()->isAncestorOf(nextControl(left->mapButton())));
 
     EXPECT_EQ(left->title()->text(), QStringLiteral("Umbral Access"));
     EXPECT_EQ(left->statusText()->text(), QStringLiteral("Status: Disconnected"));
@@ -156,6 +168,13 @@ TEST_F(UmbralAccessScreen, TheWideMapLabelsEachNodeWithItsHop)
     ASSERT_TRUE(ready());
     EXPECT_TRUE(page->mapShown());
     EXPECT_EQ(left->width(), 380);
+    // The map was built before the lists came in and the panel's controls with them; Tab still
+    // walks the map button, the panel's controls, then the map.
+    QWidget *next = nextControl(left->mapButton());
+    EXPECT_TRUE(left->scrollArea()->widget()->isAncestorOf(next)) << next->metaObject()->className();
+    while (left->isAncestorOf(next))
+        next = nextControl(next);
+    EXPECT_EQ(next, page->map()->map()) << next->metaObject()->className();
     EXPECT_EQ(page->map()->nodes().size(), access.allNodes().size());
     for (const MapNode &node : page->map()->nodes())
         EXPECT_EQ(node.label, QString()) << node.id.toStdString();
@@ -181,7 +200,8 @@ TEST_F(UmbralAccessScreen, TheMapComesAndGoesWithTheWindowWidth)
     UmbAccessLeft *left = open();
     ASSERT_TRUE(ready());
     EXPECT_FALSE(page->mapShown());
-    EXPECT_FALSE(page->map()->isVisible());
+    // Not built until it is first shown.
+    EXPECT_EQ(page->map(), nullptr);
     EXPECT_EQ(left->width(), 600);
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Show map"));
     // The button's label changes with the map: the button stays wide enough for it, in the panel,
@@ -200,14 +220,25 @@ TEST_F(UmbralAccessScreen, TheMapComesAndGoesWithTheWindowWidth)
     clickAt(left->mapButton());
     EXPECT_EQ(window->size(), QSize(1200, 720));
     ASSERT_TRUE(waitUntil([&] { return page->mapShown(); }));
-    EXPECT_TRUE(page->map()->isVisible());
+    UmbAccessMap *const map = page->map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_EQ(map->nodes().size(), access.allNodes().size());
     EXPECT_EQ(left->mapButton()->label(), QStringLiteral("Hide map"));
     EXPECT_TRUE(waitUntil(buttonFits));
+    // Built after the panel, it still follows the panel's controls in the tab order.
+    QWidget *next = left->mapButton();
+    while (left->isAncestorOf(next))
+        next = nextControl(next);
+    EXPECT_EQ(next, map->map()) << next->metaObject()->className();
 
     clickAt(left->mapButton());
     EXPECT_EQ(window->size(), QSize(600, 720));
     ASSERT_TRUE(waitUntil([&] { return !page->mapShown(); }));
     EXPECT_TRUE(waitUntil(buttonFits));
+    // Kept, with its view, for the next time the window is widened.
+    EXPECT_EQ(page->map(), map);
+    EXPECT_FALSE(map->isVisible());
 
     // The node choice makes the panel scroll.
     clickAt(left->customizeLink());

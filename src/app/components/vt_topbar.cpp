@@ -11,10 +11,13 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFuture>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -47,6 +50,24 @@ private:
     bool m_outlined;
 };
 
+// The logo as the bar shows it on a screen of `ratio` device pixels per pixel.
+QImage scaledLogo(qreal ratio)
+{
+    const QImage logo(QStringLiteral(":/assets/veltrane_logo_white_on_dark.png"));
+    // In the format the bar paints from, so that taking it converts nothing on the interface thread.
+    QImage scaled = logo.scaledToWidth(qRound(Theme::topbarLogoWidth * ratio), Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+// The logo decoded ahead of the first bar, once asked for.
+QFuture<QImage> &preloadedLogo()
+{
+    static QFuture<QImage> future;
+    return future;
+}
+
 // The user's name and plan come from the platform: shown as they are, in the room they have.
 VTElidedLabel *whiteLabel(QWidget *parent)
 {
@@ -74,11 +95,10 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     setFixedHeight(2 * Theme::topbarPadding + Theme::topbarAccountHeight);
 
     m_logo = new QLabel(this);
-    const QPixmap logo(QStringLiteral(":/assets/veltrane_logo_white_on_dark.png"));
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = logo.scaledToWidth(qRound(Theme::topbarLogoWidth * ratio), Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    m_logo->setPixmap(scaled);
+    const QFuture<QImage> &preloaded = preloadedLogo();
+    const bool fits = preloaded.isValid() && preloaded.result().devicePixelRatio() == ratio;
+    m_logo->setPixmap(QPixmap::fromImage(fits ? preloaded.result() : scaledLogo(ratio)));
     m_logo->setAccessibleName(QStringLiteral("logo"));
     m_logo->installEventFilter(this);
 
@@ -113,6 +133,15 @@ VTTopbar::VTTopbar(bool hidden, QWidget *parent)
     row->addSpacing(Theme::topbarButtonGap);
     row->addWidget(m_account);
     row->addSpacing(Theme::topbarEdgeGap);
+}
+
+void VTTopbar::preloadLogo()
+{
+    // Decoding and scaling the logo on the interface thread held the main view's first frame back
+    // by more than a frame; on a pool thread it is done while the boot waits for the daemon.
+    QFuture<QImage> &future = preloadedLogo();
+    if (!future.isValid())
+        future = QtConcurrent::run(scaledLogo, qApp->devicePixelRatio());
 }
 
 void VTTopbar::setUserName(const QString &name)

@@ -17,6 +17,9 @@ class VTTopbar : public QWidget {
 public:
     explicit VTTopbar(bool hidden, QWidget *parent = nullptr);
 
+    // Starts decoding the logo on another thread, for the first visible bar to take when it is built.
+    static void preloadLogo();
+
     void setUserName(const QString &name);
     void setPlanText(const QString &text);
     QString userName() const;

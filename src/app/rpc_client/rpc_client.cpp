@@ -51,23 +51,50 @@ QVariantMap jsonDataArguments(const nlohmann::ordered_json &payload)
     return {{QStringLiteral("json_data"), QString::fromStdString(payload.dump())}};
 }
 
-// The data of a success, or the typed error of a failure.
-nlohmann::ordered_json responseData(const QString &procedure, RPCResponseWrapper response)
+// An answer as read where it was decoded: its log line, and what the caller's reader made of the data
+// of a success, or the error the daemon reported. Logging, and throwing the daemon's errors, wait for
+// the interface thread.
+struct ReadAnswer {
+    QString logLine;
+    std::optional<RPCErrorClass> errorClass;
+    nlohmann::ordered_json errorData;
+    std::any value;
+    std::exception_ptr failure;
+};
+
+ReadAnswer readAnswer(const QString &procedure, RPCResponseWrapper response, const RPCClient::DataReader &read)
 {
     nlohmann::ordered_json data = response.data ? std::move(*response.data) : nullptr;
-    logger().debug(responseLogLine(procedure, data, response.errorClass));
-    if (!response.errorClass) {
+    ReadAnswer answer {responseLogLine(procedure, data, response.errorClass), response.errorClass, nullptr, {}, {}};
+    if (answer.errorClass) {
+        answer.errorData = std::move(data);
+        return answer;
+    }
+    try {
         if (!data.is_object())
             throw DecodingError(QStringLiteral("response data of %1 is not an object").arg(procedure));
-        return data;
+        answer.value = read(std::move(data));
+    } catch (...) {
+        answer.failure = std::current_exception();
     }
-    switch (*response.errorClass) {
+    return answer;
+}
+
+// What the reader made of a success, or the typed error of a failure.
+std::any valueOf(ReadAnswer answer)
+{
+    logger().debug(answer.logLine);
+    if (answer.failure)
+        std::rethrow_exception(answer.failure);
+    if (!answer.errorClass)
+        return std::move(answer.value);
+    switch (*answer.errorClass) {
     case RPCErrorClass::platform:
-        throw VeltraneAPIException(data, getHumanReableError);
+        throw VeltraneAPIException(answer.errorData, getHumanReableError);
     case RPCErrorClass::sdk:
-        throw VeltraneSDKException(data);
+        throw VeltraneSDKException(answer.errorData);
     case RPCErrorClass::generic:
-        throw VeltraneServiceError(data);
+        throw VeltraneServiceError(answer.errorData);
     }
     throw DecodingError(QStringLiteral("unknown error class"));
 }
@@ -142,7 +169,10 @@ void RPCClient::retireConnection()
         return;
     // Reset may be reached from inside the transport's own callbacks, so the old connection is
     // released from the event loop, unless the client closes first. Its channel then abandons the
-    // requests still waiting.
+    // requests still waiting, those whose answers were still being decoded too: nothing of a retired
+    // connection reaches its callers any more.
+    if (channelMethod)
+        channelMethod->dropLinesInDecoding();
     m_retired.push_back({std::move(m_transport), std::move(channelMethod), std::move(m_eventChannel)});
     QMetaObject::invokeMethod(
         &m_releaser, [this] { releaseRetired(); }, Qt::QueuedConnection);
@@ -160,15 +190,27 @@ void RPCClient::releaseRetired()
 QCoro::Task<nlohmann::ordered_json> RPCClient::_makeRPCRequest(
     const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation)
 {
+    DataReader keepData = [](nlohmann::ordered_json response) { return std::any(std::move(response)); };
+    std::any data = co_await exchange(request, std::move(keepData), std::move(cancellation));
+    co_return std::any_cast<nlohmann::ordered_json &&>(std::move(data));
+}
+
+QCoro::Task<std::any> RPCClient::exchange(
+    const IProcedureRequest &request, DataReader read, std::shared_ptr<RequestCancellation> cancellation)
+{
     const QString procedure = QString::fromUtf8(toString(request.name()));
     const nlohmann::ordered_json payload = request.toJson();
     logger().debug(requestLogLine(procedure, payload));
     if (!channelMethod)
         throw GeneralError(QString::fromLatin1("RPCClient: not started"));
 
-    RPCResponseWrapper response
-        = co_await channelMethod->invokeMethod(procedure, jsonDataArguments(payload), std::move(cancellation));
-    co_return responseData(procedure, std::move(response));
+    // Named rather than a temporary of the co_await: g++ 12 destroys such a temporary's captures twice.
+    MethodChannelDesktop::ResponseReader readResponse
+        = [procedure, read = std::move(read)](
+              RPCResponseWrapper response) { return std::any(readAnswer(procedure, std::move(response), read)); };
+    std::any answer = co_await channelMethod->invokeMethodAndRead(
+        procedure, jsonDataArguments(payload), std::move(readResponse), std::move(cancellation));
+    co_return valueOf(std::any_cast<ReadAnswer &&>(std::move(answer)));
 }
 
 qsizetype RPCClient::waitingRequestCount() const

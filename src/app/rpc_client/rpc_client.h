@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ public:
     void close();
 
     MulticastEvent<UserRouteEventArgs> &routeStatusEvent() { return m_routeStatusEvent; }
+    // What a caller makes of the data object of a successful response. It runs where the response is
+    // decoded, maybe off the interface thread, so it may touch nothing shared.
+    using DataReader = std::function<std::any(nlohmann::ordered_json data)>;
+
     // Called once each time the daemon connection is lost, before the client resets itself.
     void setConnectionLostHandler(std::function<void()> handler) { m_connectionLost = std::move(handler); }
 
@@ -109,10 +114,17 @@ public:
     QCoro::Task<> userSignup();
 
 private:
+    // Sends `request` and returns what `read` makes of its response data; throws as _makeRPCRequest.
+    QCoro::Task<std::any> exchange(
+        const IProcedureRequest &request, DataReader read, std::shared_ptr<RequestCancellation> cancellation = {});
     // Sends `request` and reads the response data into the record of the request's procedure.
     template <typename Response>
-    QCoro::Task<std::unique_ptr<Response>> call(
+    QCoro::Task<std::shared_ptr<Response>> call(
         const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation = {});
+    // The same, returning what `take` moves out of the record, which goes where it was read. `take`
+    // runs where the response is decoded, so it may touch the record only.
+    template <typename Response, typename Take>
+    QCoro::Task<std::invoke_result_t<Take, Response &>> callTaking(const IProcedureRequest &request, Take take);
 
     void handleEvent(const nlohmann::ordered_json &data);
     void handleEventStreamDone();

@@ -20,25 +20,49 @@ QCoro::Task<> stopKeepingFirstError(RPCClient &client, qint64 routeId, std::exce
     }
 }
 
-// The nodes of one list; cutting an absurdly long one is worth a warning.
-QList<VeltraneNode> nodesOf(std::unique_ptr<PGetNodeListResponse> response)
+// The nodes of one list, and how many the daemon listed.
+struct NodeListAnswer {
+    QList<VeltraneNode> nodes;
+    std::size_t listed = 0;
+};
+
+NodeListAnswer takeNodes(PGetNodeListResponse &response)
 {
-    if (response->listed > std::size_t(response->result.size()))
+    return {std::move(response.result), response.listed};
+}
+
+// The nodes of one list; cutting an absurdly long one is worth a warning.
+QList<VeltraneNode> nodesOf(NodeListAnswer answer)
+{
+    if (answer.listed > std::size_t(answer.nodes.size()))
         logger().log(LogLevel::warning,
             QStringLiteral("A node list of %1 nodes was cut to its first %2")
-                .arg(response->listed)
-                .arg(response->result.size()));
-    return std::move(response->result);
+                .arg(answer.listed)
+                .arg(answer.nodes.size()));
+    return std::move(answer.nodes);
 }
 
 } // namespace
 
 template <typename Response>
-QCoro::Task<std::unique_ptr<Response>> RPCClient::call(
+QCoro::Task<std::shared_ptr<Response>> RPCClient::call(
     const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation)
 {
-    const RPCProcedureName procedure = request.name();
-    co_return parseRPCResponseAs<Response>(procedure, co_await _makeRPCRequest(request, std::move(cancellation)));
+    DataReader readRecord = [procedure = request.name()](nlohmann::ordered_json data) {
+        return std::any(std::shared_ptr<Response>(parseRPCResponseAs<Response>(procedure, std::move(data))));
+    };
+    std::any record = co_await exchange(request, std::move(readRecord), std::move(cancellation));
+    co_return std::any_cast<std::shared_ptr<Response> &&>(std::move(record));
+}
+
+template <typename Response, typename Take>
+QCoro::Task<std::invoke_result_t<Take, Response &>> RPCClient::callTaking(const IProcedureRequest &request, Take take)
+{
+    DataReader readAndTake = [procedure = request.name(), take](nlohmann::ordered_json data) {
+        return std::any(take(*parseRPCResponseAs<Response>(procedure, std::move(data))));
+    };
+    std::any taken = co_await exchange(request, std::move(readAndTake));
+    co_return std::any_cast<std::invoke_result_t<Take, Response &> &&>(std::move(taken));
 }
 
 QCoro::Task<ServiceInfo> RPCClient::getServiceInfo()
@@ -48,17 +72,20 @@ QCoro::Task<ServiceInfo> RPCClient::getServiceInfo()
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListVnodes()
 {
-    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::pu)));
+    co_return nodesOf(
+        co_await callTaking<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::pu), takeNodes));
 }
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListMaster()
 {
-    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::master)));
+    co_return nodesOf(
+        co_await callTaking<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::master), takeNodes));
 }
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListHolo()
 {
-    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::zurazavu)));
+    co_return nodesOf(
+        co_await callTaking<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::zurazavu), takeNodes));
 }
 
 QCoro::Task<> RPCClient::setConnectionSettings(VeltraneSDKConnSettings settings)

@@ -4,7 +4,11 @@
 #include "shared/request_abandoned.h"
 #include "support/captured_stdout.h"
 
+#include <QThread>
+
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -141,6 +145,7 @@ TEST(MethodChannel, AGivenUpRequestEndsAsAbandonedAndItsLateResponseFindsNobody)
 
 // An unreadable line that names a waiting request ends it with the decoding error; its id is looked
 // for only as far as the nesting that a line may have, so a line nested without bound is never built.
+// The deep lines are large, and decoded off the interface thread.
 TEST(MethodChannel, UnreadableResponseEndsTheRequestItNames)
 {
     const int depth = 1'000'000;
@@ -165,6 +170,7 @@ TEST(MethodChannel, UnreadableResponseEndsTheRequestItNames)
         std::string line = row.line;
         line.replace(line.find("$ID"), 3, reqIdOf(transport->sent.front()).toStdString());
         transport->receive(QString::fromStdString(line));
+        waitUntil([&] { return channel.decodingCount() == 0; });
         EXPECT_EQ(outcome->done, row.ends) << row.name;
         if (outcome->done) {
             EXPECT_THROW(std::rethrow_exception(outcome->error), DecodingError) << row.name;
@@ -182,6 +188,99 @@ TEST(MethodChannel, DestroyedChannelEndsWaitingRequestsAsAbandoned)
     channel.reset();
     ASSERT_TRUE(outcome->done);
     EXPECT_FALSE(outcome->frameAlive);
+    EXPECT_THROW(std::rethrow_exception(outcome->error), RequestAbandoned);
+}
+
+// A response whose data is a list long enough to be decoded off the interface thread.
+QString largeResponse(const QString &reqId)
+{
+    Json list = Json::array();
+    for (int i = 0; list.dump().size() < MethodChannelDesktop::kHeavyLineBytes; ++i)
+        list.push_back({{"_id", std::to_string(i)}, {"address", "10.0.0." + std::to_string(i)}});
+    return QString::fromStdString(
+        Json {{"reqId", reqId.toStdString()}, {"type", "procedure"}, {"data", {{"list", list}}}}.dump());
+}
+
+// Sends `procedure`, notes in `finished` when its caller resumes, and which thread its reader ran on.
+QCoro::Task<> invokeNoting(MethodChannelDesktop &channel, QString procedure, QStringList &finished, QThread *&readOn)
+{
+    MethodChannelDesktop::ResponseReader read = [&readOn](RPCResponseWrapper envelope) {
+        readOn = QThread::currentThread();
+        return std::any(std::move(envelope));
+    };
+    try {
+        co_await channel.invokeMethodAndRead(procedure, payload("{}"), std::move(read));
+        finished << procedure;
+    } catch (const RequestAbandoned &) {
+        finished << procedure + QStringLiteral(" abandoned");
+    }
+}
+
+TEST(MethodChannel, ALargeAnswerIsReadOffTheInterfaceThreadAndAnswersReachTheirCallersInTheOrderTheyCame)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    MethodChannelDesktop channel(transport);
+    QStringList finished;
+    QThread *largeReadOn = nullptr;
+    QThread *smallReadOn = nullptr;
+    auto large = invokeNoting(channel, QStringLiteral("get_nodes_list"), finished, largeReadOn);
+    auto small = invokeNoting(channel, QStringLiteral("get_route"), finished, smallReadOn);
+
+    transport->receive(largeResponse(reqIdOf(transport->sent.at(0))));
+    // Quicker to decode, but it came second, so it reaches its caller second.
+    transport->receive(
+        QStringLiteral(R"({"reqId":"%1","type":"procedure","data":{}})").arg(reqIdOf(transport->sent.at(1))));
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(channel.decodingCount(), 2);
+
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_EQ(finished, (QStringList {QStringLiteral("get_nodes_list"), QStringLiteral("get_route")}));
+    EXPECT_NE(largeReadOn, QThread::currentThread());
+    EXPECT_EQ(channel.pendingCount(), 0);
+    EXPECT_EQ(channel.decodingCount(), 0);
+}
+
+TEST(MethodChannel, ALargeAnswerStillDecodingWhenItsRequestIsGivenUpOrItsChannelGoesReachesNobody)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    auto channel = std::make_unique<MethodChannelDesktop>(transport);
+    QStringList finished;
+    QThread *readOn = nullptr;
+    auto givenUp = std::make_shared<Outcome<RPCResponseWrapper>>();
+    const auto cancellation = std::make_shared<RequestCancellation>();
+    collect(channel->invokeMethod(QStringLiteral("get_nodes_list"), payload("{}"), cancellation), givenUp);
+    auto dropped = invokeNoting(*channel, QStringLiteral("get_nodes_list"), finished, readOn);
+
+    transport->receive(largeResponse(reqIdOf(transport->sent.at(0))));
+    transport->receive(largeResponse(reqIdOf(transport->sent.at(1))));
+    cancellation->abandon();
+    ASSERT_TRUE(givenUp->done);
+    EXPECT_THROW(std::rethrow_exception(givenUp->error), RequestAbandoned);
+    channel.reset();
+    EXPECT_EQ(finished, QStringList {QStringLiteral("get_nodes_list abandoned")});
+
+    settle();
+    EXPECT_EQ(finished, QStringList {QStringLiteral("get_nodes_list abandoned")});
+    EXPECT_FALSE(givenUp->value);
+}
+
+TEST(ClientOnMemoryTransport, ALargeAnswerStillDecodingWhenTheClientResetsReachesNobody)
+{
+    auto transport = std::make_shared<MemoryTransport>();
+    RPCClient client;
+    runTask(client.start(transport));
+    auto outcome = std::make_shared<Outcome<Json>>();
+    collect(client._makeRPCRequest(TestRequest(RPCProcedureName::get_nodes_list)), outcome);
+    ASSERT_EQ(transport->sent.size(), 1);
+
+    transport->receive(largeResponse(reqIdOf(transport->sent.front())));
+    // Decoded by now, its delivery queued ahead of the retired connection's release.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(client.waitingRequestCount(), 1);
+    client.reset();
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    EXPECT_FALSE(outcome->value);
+    ASSERT_TRUE(outcome->error);
     EXPECT_THROW(std::rethrow_exception(outcome->error), RequestAbandoned);
 }
 

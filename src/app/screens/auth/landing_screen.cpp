@@ -31,8 +31,13 @@ LandingScreen::LandingScreen(QWidget *parent)
 
 void LandingScreen::retranslate()
 {
-    m_frame->setVersion(versionTag());
+    refreshVersion();
     retranslateContent();
+}
+
+void LandingScreen::refreshVersion()
+{
+    m_frame->setVersion(versionTag());
 }
 
 void LandingScreen::retranslateContent()
@@ -48,7 +53,7 @@ void LandingScreen::setContent(QWidget *content)
         return;
     }
     m_frame->setContent(content);
-    m_frame->setVersion(versionTag());
+    refreshVersion();
 }
 
 void LandingScreen::setPicturePatience(std::chrono::milliseconds patience)

@@ -22,6 +22,8 @@ protected:
     virtual void retranslateContent();
     // Shows `content` in the landing frame in place of what was there.
     void setContent(QWidget *content);
+    // Shows the client's current version in the landing frame.
+    void refreshVersion();
     // How long the frame waits before it asks for its picture; see LandingBackground.
     void setPicturePatience(std::chrono::milliseconds patience);
     // The dark blue turning icon shown while there is nothing else to show.

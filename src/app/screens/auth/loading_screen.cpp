@@ -17,8 +17,22 @@ LoadingScreen::LoadingScreen(QWidget *parent)
 void LoadingScreen::refresh()
 {
     const auto &error = GlobalProvider::instance().preBootError();
-    setContent(error ? static_cast<QWidget *>(new BootErrorCard(*error)) : loadingIcon());
+    // The boot changes its state objects several times on its way to the main view: the content is
+    // built again only when the error it shows changes.
+    if (m_built && error == m_shownError) {
+        refreshVersion();
+    } else {
+        setContent(error ? static_cast<QWidget *>(new BootErrorCard(*error)) : loadingIcon());
+        m_built = true;
+        m_shownError = error;
+    }
     // A boot that goes well replaces this screen with the main view well within a second, and a
     // user already signed in never needs the picture; a boot error stays, and shows it at once.
     setPicturePatience(error ? 0ms : 1000ms);
+}
+
+void LoadingScreen::retranslateContent()
+{
+    m_built = false;
+    refresh();
 }

@@ -110,7 +110,6 @@ UmbAccessLeft::UmbAccessLeft(QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     styleScrollBars(m_scroll);
-    m_scroll->setWidget(buildContent());
     m_pages->addWidget(m_scroll);
 
     m_mapButton->setFixedHeight(mapButtonHeight);
@@ -191,6 +190,26 @@ QWidget *UmbAccessLeft::buildContent()
     return content;
 }
 
+void UmbAccessLeft::showContent()
+{
+    // Built once the data is there: while the page loads, its labels' fonts and sizes would only
+    // hold back the main view's first frame.
+    QWidget *content = buildContent();
+    m_scroll->setWidget(content);
+    // Taken into the window's tab order at its end; put back where they stood when built with the
+    // panel, right after the map button and so before the map.
+    QList<QWidget *> controls;
+    for (QWidget *next = content->nextInFocusChain(); content->isAncestorOf(next); next = next->nextInFocusChain()) {
+        if (next->focusPolicy() != Qt::NoFocus)
+            controls.append(next);
+    }
+    QWidget *previous = m_mapButton;
+    for (QWidget *control : std::as_const(controls)) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 QWidget *UmbAccessLeft::optionRow(VTCheckbox *box, QLabel *label)
 {
     auto *row = new QWidget;
@@ -213,6 +232,8 @@ void UmbAccessLeft::refresh()
     } else if (!access.dataReady()) {
         m_pages->setCurrentWidget(m_loading);
     } else {
+        if (!m_column)
+            showContent();
         refreshStatus();
         refreshAddress();
         m_autoRetry->setValue(access.autoReconnect());

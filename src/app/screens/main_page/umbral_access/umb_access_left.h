@@ -17,7 +17,8 @@ class VTStatusIndicator;
 
 // The personal route panel: the route's status and public address, the target country, the connect
 // button, the two connection options and the node choice; a loading indicator until the node lists
-// are in, or the state's load error instead of all of it. Updated in place by refresh().
+// are in, or the state's load error instead of all of it. Updated in place by refresh(). The controls
+// of the route are built when the node lists are first in; their accessors are null until then.
 class UmbAccessLeft : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showContent();
     QWidget *buildContent();
     QWidget *optionRow(VTCheckbox *box, QLabel *label);
     void refreshStatus();

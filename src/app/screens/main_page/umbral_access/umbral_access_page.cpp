@@ -20,14 +20,15 @@ constexpr std::chrono::milliseconds clearAfterClose(10);
 UmbralAccessPage::UmbralAccessPage(QWidget *parent)
     : QWidget(parent)
     , m_left(new UmbAccessLeft)
-    , m_map(new UmbAccessMap)
-    , m_columns(new Layout2Columns(m_left, m_map))
+    , m_mapPlace(new QWidget)
+    , m_columns(new Layout2Columns(m_left, m_mapPlace))
     , m_refreshTimer(
           new PageRefreshTimer(this, AppRoute::umbralAccess, [] { return UmbralAccessProvider::instance().load(); }))
 {
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_columns);
+    (new QVBoxLayout(m_mapPlace))->setContentsMargins(0, 0, 0, 0);
 
     (new CoalescedRefresh(this, [this] { refresh(); }))
         ->follow(&UmbralAccessProvider::instance(), &UmbralAccessProvider::changed)
@@ -49,6 +50,11 @@ bool UmbralAccessPage::mapShown() const
 void UmbralAccessPage::refresh()
 {
     const bool wide = screenBigEnoughForMap(this);
+    if (wide && !m_map) {
+        // Built when first shown: the world's outlines cost a narrow window's start time and memory.
+        m_map = new UmbAccessMap;
+        m_mapPlace->layout()->addWidget(m_map);
+    }
     m_columns->setRightPanelShown(wide);
     m_left->refresh();
     if (wide)

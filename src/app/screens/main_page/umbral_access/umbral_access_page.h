@@ -8,8 +8,9 @@ class UmbAccessLeft;
 class UmbAccessMap;
 
 // The Umbral Access screen: the personal route panel, and beside it the map when the window is wide
-// enough. Loads the node lists at the refresh period while shown, and follows every change of the
-// personal route state in place.
+// enough; the map is built the first time it is shown, and kept when the window narrows again.
+// Loads the node lists at the refresh period while shown, and follows every change of the personal
+// route state in place.
 class UmbralAccessPage : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     ~UmbralAccessPage() override;
 
     UmbAccessLeft *left() const { return m_left; }
+    // Null until the window has first been wide enough for the map.
     UmbAccessMap *map() const { return m_map; }
     bool mapShown() const;
     PageRefreshTimer *refreshTimer() const { return m_refreshTimer; }
@@ -30,7 +32,8 @@ protected:
 
 private:
     UmbAccessLeft *m_left;
-    UmbAccessMap *m_map;
+    QWidget *m_mapPlace;
+    UmbAccessMap *m_map = nullptr;
     Layout2Columns *m_columns;
     PageRefreshTimer *m_refreshTimer;
 };
