@@ -50,10 +50,21 @@ void RequestDispatcher::handleLine(SimConnection *connection, const QByteArray &
         return;
     }
     ++m_lateAnswers;
-    QTimer::singleShot(delay, this, [this, target = QPointer(connection), reqId, name, procedure, data] {
-        --m_lateAnswers;
-        answer(target, reqId, name, procedure, data);
-    });
+    QTimer::singleShot(delay, this,
+        [this, generation = m_lateGeneration, target = QPointer(connection), reqId, name, procedure, data] {
+            if (generation != m_lateGeneration)
+                return;
+            --m_lateAnswers;
+            answer(target, reqId, name, procedure, data);
+        });
+}
+
+void RequestDispatcher::abandonLateAnswers()
+{
+    if (m_lateAnswers > 0)
+        logger().info(QStringLiteral("%1 delayed request(s) abandoned").arg(m_lateAnswers));
+    ++m_lateGeneration;
+    m_lateAnswers = 0;
 }
 
 void RequestDispatcher::answer(const QPointer<SimConnection> &connection, const std::string &reqId,

@@ -24,6 +24,8 @@ public:
     void handleLine(SimConnection *connection, const QByteArray &line);
     // Requests whose delayed answer is still to come.
     int lateAnswers() const { return m_lateAnswers; }
+    // Forgets the delayed requests, which then never run, as a daemon that restarts forgets them.
+    void abandonLateAnswers();
 
 private:
     // `procedure` is none for a `name` that matches no procedure.
@@ -35,4 +37,6 @@ private:
     const ProcedureTable &m_procedures;
     FaultPlan &m_faults;
     int m_lateAnswers = 0;
+    // Counts abandonments, so that a delayed request from before one does not run.
+    quint64 m_lateGeneration = 0;
 };

@@ -36,6 +36,7 @@ SimDaemon::SimDaemon(SimOptions options, Scenario scenario, QObject *parent)
     m_accountProcedures.registerInto(m_procedures);
     m_routeProcedures.registerInto(m_procedures);
     connect(&m_server, &SimServer::lineReceived, &m_dispatcher, &RequestDispatcher::handleLine);
+    connect(&m_server, &SimServer::restarting, &m_dispatcher, &RequestDispatcher::abandonLateAnswers);
     connect(&m_engine, &RouteEngine::statusChanged, this,
         [this](qint64 routeId, UserRouteStatus status) { pushEvent(routeId, toString(status)); });
 }

@@ -59,6 +59,7 @@ void SimServer::dropAll()
 void SimServer::restart(std::chrono::milliseconds pause)
 {
     logger().info(QStringLiteral("Restarting: back in %1 ms").arg(pause.count()));
+    emit restarting();
     dropAll();
     m_server.close();
     QTimer::singleShot(pause, this, [this] {

@@ -35,6 +35,8 @@ public:
 
 signals:
     void lineReceived(SimConnection *connection, const QByteArray &line);
+    // The daemon goes down: what it was still working on ends with it.
+    void restarting();
 
 private:
     void acceptPending();

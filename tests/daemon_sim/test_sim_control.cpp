@@ -124,6 +124,22 @@ TEST_F(SimControl, SettledOnlyWhileNothingWillChangeByItself)
     EXPECT_TRUE(waitUntil([&] { return control(controlChannel, "settled") == "ok yes"; }));
 }
 
+// A daemon that restarts forgets the requests it had not run yet: a delayed start is not made later.
+TEST_F(SimControl, ARestartAbandonsTheRequestsStillDelayed)
+{
+    startDaemon();
+    SimTestClient &controlChannel = connectControl();
+    SimTestClient &client = connectClient();
+    signIn(client);
+    control(controlChannel, "delay do_route_start 200");
+    client.send("do_route_start", privacyStart());
+    ASSERT_TRUE(waitUntil([&] { return control(controlChannel, "settled") == "ok no"; }));
+    EXPECT_EQ(control(controlChannel, "restart"), "ok");
+    waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(control(controlChannel, "routes"), "ok []");
+    EXPECT_TRUE(waitUntil([&] { return control(controlChannel, "settled") == "ok yes"; }));
+}
+
 TEST_F(SimControl, DropsEveryConnectionButKeepsListening)
 {
     SimDaemon &daemon = startDaemon();
