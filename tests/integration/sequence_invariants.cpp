@@ -155,7 +155,8 @@ private:
             compare("platform route " + std::to_string(entry.key()), platform.getRouteStatusByKey(entry.key()),
                 {routeId ? m_truth.status(*routeId) : UserRouteStatus::ROUTE_INACTIVE});
         }
-        if (AppRouterProvider::instance().currentRoute() == AppRoute::shroudPlatform
+        // A reload that failed keeps the routes shown, which the daemon may have changed meanwhile.
+        if (AppRouterProvider::instance().currentRoute() == AppRoute::shroudPlatform && platform.routesRead()
             && platform.platformRoutes().keys() != m_truth.platformRoutes.keys())
             fail("the platform routes listed differ from those the daemon stores");
     }

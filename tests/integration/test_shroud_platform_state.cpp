@@ -289,6 +289,19 @@ TEST_F(PlatformStateTest, ASaveOrDeleteCutByALostConnectionListsWhatTheDaemonHol
     EXPECT_EQ(stored().keys(), (QList<qint64> {kept, kept + 1}));
 }
 
+// A reload that fails keeps the routes shown and says they may be stale, until one reads them again.
+TEST_F(PlatformStateTest, AFailedReloadKeepsTheRoutesShownUntilOneReadsThemAgain)
+{
+    const qint64 key = create(QStringLiteral("office"));
+    m_daemon.failNext("get_platform_route_constraint", 1, 0, true);
+    runTask(platform().fetchRouteConstraints());
+    EXPECT_FALSE(platform().routesRead());
+    EXPECT_EQ(platform().platformRoutes().keys(), QList<qint64> {key});
+    runTask(platform().fetchRouteConstraints());
+    EXPECT_TRUE(platform().routesRead());
+    EXPECT_EQ(platform().platformRoutes(), stored());
+}
+
 // A reload answered while a save or delete of ours is under way may predate it; the list keeps what
 // the store makes of the route.
 TEST_F(PlatformStateTest, AReloadThatCrossesAStoreKeepsTheStoredRoute)

@@ -122,8 +122,10 @@ QCoro::Task<> ShroudPlatformProvider::fetchRouteConstraints()
         answer = co_await getVeltranePlatformRouteConstraint();
     } catch (const std::exception &error) {
         logger().error(errorText(error));
+        m_routesRead = false;
         co_return;
     }
+    m_routesRead = true;
     for (auto store = m_lastStoreOf.cbegin(); store != m_lastStoreOf.cend(); ++store) {
         if (store.value() <= storesBefore && !m_storesUnderWay.contains(store.key()))
             continue;
@@ -650,6 +652,7 @@ void ShroudPlatformProvider::clearShroudPlatform()
 {
     reset();
     m_platformRoutes.clear();
+    m_routesRead = true;
     m_selectedRouteKeys.clear();
     m_selectAllTicked = false;
     emit changed();

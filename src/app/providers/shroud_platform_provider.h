@@ -70,6 +70,8 @@ public:
     // of ours changed while the reload was under way keeps what we show for it: the answer may predate
     // the store.
     QCoro::Task<> fetchRouteConstraints();
+    // Whether the last reload read the daemon's list; until one does, the routes shown may be stale.
+    bool routesRead() const { return m_routesRead; }
     QCoro::Task<QMap<qint64, VeltranePlatformRouteConstraint>> getVeltranePlatformRouteConstraint();
     // Takes in the daemon's fresh record of a route after a status event.
     QCoro::Task<> onStatusChanged(VeltraneRoute route);
@@ -176,6 +178,7 @@ private:
     void relistAfterFailedStore(qint64 key, quint64 store, std::optional<VeltranePlatformRouteConstraint> entry);
 
     QMap<qint64, VeltranePlatformRouteConstraint> m_platformRoutes;
+    bool m_routesRead = true;
     QStringList m_dataSourcePool;
     QString m_selectedDataSource;
     bool m_autoReconnect = false;
