@@ -121,10 +121,6 @@ private:
     template <typename Response>
     QCoro::Task<std::shared_ptr<Response>> call(
         const IProcedureRequest &request, std::shared_ptr<RequestCancellation> cancellation = {});
-    // The same, returning what `take` moves out of the record, which goes where it was read. `take`
-    // runs where the response is decoded, so it may touch the record only.
-    template <typename Response, typename Take>
-    QCoro::Task<std::invoke_result_t<Take, Response &>> callTaking(const IProcedureRequest &request, Take take);
 
     void handleEvent(const nlohmann::ordered_json &data);
     void handleEventStreamDone();

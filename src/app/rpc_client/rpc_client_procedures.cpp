@@ -20,26 +20,15 @@ QCoro::Task<> stopKeepingFirstError(RPCClient &client, qint64 routeId, std::exce
     }
 }
 
-// The nodes of one list, and how many the daemon listed.
-struct NodeListAnswer {
-    QList<VeltraneNode> nodes;
-    std::size_t listed = 0;
-};
-
-NodeListAnswer takeNodes(PGetNodeListResponse &response)
-{
-    return {std::move(response.result), response.listed};
-}
-
 // The nodes of one list; cutting an absurdly long one is worth a warning.
-QList<VeltraneNode> nodesOf(NodeListAnswer answer)
+QList<VeltraneNode> nodesOf(const std::shared_ptr<PGetNodeListResponse> &response)
 {
-    if (answer.listed > std::size_t(answer.nodes.size()))
+    if (response->listed > std::size_t(response->result.size()))
         logger().log(LogLevel::warning,
             QStringLiteral("A node list of %1 nodes was cut to its first %2")
-                .arg(answer.listed)
-                .arg(answer.nodes.size()));
-    return std::move(answer.nodes);
+                .arg(response->listed)
+                .arg(response->result.size()));
+    return std::move(response->result);
 }
 
 } // namespace
@@ -55,16 +44,6 @@ QCoro::Task<std::shared_ptr<Response>> RPCClient::call(
     co_return std::any_cast<std::shared_ptr<Response> &&>(std::move(record));
 }
 
-template <typename Response, typename Take>
-QCoro::Task<std::invoke_result_t<Take, Response &>> RPCClient::callTaking(const IProcedureRequest &request, Take take)
-{
-    DataReader readAndTake = [procedure = request.name(), take](nlohmann::ordered_json data) {
-        return std::any(take(*parseRPCResponseAs<Response>(procedure, std::move(data))));
-    };
-    std::any taken = co_await exchange(request, std::move(readAndTake));
-    co_return std::any_cast<std::invoke_result_t<Take, Response &> &&>(std::move(taken));
-}
-
 QCoro::Task<ServiceInfo> RPCClient::getServiceInfo()
 {
     co_return (co_await call<PServiceInfoResponse>(PServiceInfoRequest()))->result;
@@ -72,20 +51,17 @@ QCoro::Task<ServiceInfo> RPCClient::getServiceInfo()
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListVnodes()
 {
-    co_return nodesOf(
-        co_await callTaking<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::pu), takeNodes));
+    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::pu)));
 }
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListMaster()
 {
-    co_return nodesOf(
-        co_await callTaking<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::master), takeNodes));
+    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::master)));
 }
 
 QCoro::Task<QList<VeltraneNode>> RPCClient::getListHolo()
 {
-    co_return nodesOf(
-        co_await callTaking<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::zurazavu), takeNodes));
+    co_return nodesOf(co_await call<PGetNodeListResponse>(PGetNodeListRequest(VeltraneNodeCompat::zurazavu)));
 }
 
 QCoro::Task<> RPCClient::setConnectionSettings(VeltraneSDKConnSettings settings)
